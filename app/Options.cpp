@@ -1,0 +1,99 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace corvella {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseDouble(const std::string& text, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) && width >= 64 &&
+           height >= 64 && width <= 16384 && height <= 16384;
+}
+
+} // namespace
+
+const char* UsageText() {
+    return "usage: corvella [--headless] [--script FILE|-] [--data-dir DIR] [--assets DIR] [--config FILE]\n"
+           "                [--size WxH] [--dt SECONDS] [--seed N] [--utc ISO8601] [--tz-offset MINUTES]\n"
+           "                [--language NAME] [--render-every-frame]\n";
+}
+
+OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
+    OptionsResult result;
+    Options& o = result.Values;
+    auto fail = [&](std::string message) {
+        result.Error = std::move(message);
+        return result;
+    };
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= arguments.size()) return false;
+            out = arguments[++i];
+            return true;
+        };
+        std::string text;
+        if (name == "--headless") {
+            o.Headless = true;
+        } else if (name == "--render-every-frame") {
+            o.RenderEveryFrame = true;
+        } else if (name == "--help" || name == "-h") {
+            o.ShowHelp = true;
+        } else if (name == "--script") {
+            if (!value(o.Script) || o.Script.empty()) return fail("--script needs a file name or -");
+        } else if (name == "--data-dir") {
+            if (!value(o.DataDir) || o.DataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (name == "--assets") {
+            if (!value(o.AssetsDir) || o.AssetsDir.empty()) return fail("--assets needs a folder");
+        } else if (name == "--config") {
+            if (!value(o.ConfigFile) || o.ConfigFile.empty()) return fail("--config needs a file");
+        } else if (name == "--size") {
+            if (!value(text) || !ParseSize(text, o.Width, o.Height))
+                return fail("--size needs WIDTHxHEIGHT in pixels (64..16384), got '" + text + "'");
+            o.SizeGiven = true;
+        } else if (name == "--dt") {
+            if (!value(text) || !ParseDouble(text, o.Dt) || o.Dt <= 0 || o.Dt > 1)
+                return fail("--dt needs seconds per frame (0 < dt <= 1), got '" + text + "'");
+        } else if (name == "--seed") {
+            uint64_t seed = 0;
+            if (!value(text) || !ParseNumber(text, seed)) return fail("--seed needs a whole number, got '" + text + "'");
+            o.Seed = seed;
+        } else if (name == "--utc") {
+            if (!value(text) || text.empty()) return fail("--utc needs a date-time such as 2026-12-23T10:00:00Z");
+            o.Utc = text;
+        } else if (name == "--tz-offset") {
+            int minutes = 0;
+            if (!value(text) || !ParseNumber(text, minutes) || minutes < -14 * 60 || minutes > 14 * 60)
+                return fail("--tz-offset needs minutes from UTC (-840..840), got '" + text + "'");
+            o.TzOffsetMinutes = minutes;
+        } else if (name == "--language") {
+            if (!value(o.Language) || o.Language.empty()) return fail("--language needs a name such as English");
+        } else {
+            return fail("unknown option '" + name + "'");
+        }
+    }
+    return result;
+}
+
+} // namespace corvella

@@ -1,0 +1,37 @@
+#pragma once
+// Command-line options of the corvella program.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvella {
+
+struct Options {
+    bool Headless = false;
+    std::string Script;         // file, or "-" for standard input; empty: no script
+    std::string DataDir;        // empty: the user's data directory
+    std::string AssetsDir;      // empty: found next to the program or in the source tree
+    std::string ConfigFile;     // JSON object of setting overrides
+    int Width = 720;
+    int Height = 1280;
+    bool SizeGiven = false;
+    double Dt = 1.0 / 60.0;
+    std::optional<uint64_t> Seed;
+    std::optional<std::string> Utc; // ISO 8601 instant for the virtual device clock
+    std::optional<int> TzOffsetMinutes;
+    std::string Language;       // empty: from the locale
+    bool RenderEveryFrame = false;
+    bool ShowHelp = false;
+};
+
+struct OptionsResult {
+    Options Values;
+    std::string Error; // empty when the options are valid
+};
+
+OptionsResult ParseOptions(const std::vector<std::string>& arguments);
+const char* UsageText();
+
+} // namespace corvella

@@ -1,0 +1,38 @@
+#pragma once
+// The preferences store: string key to string value. Writes are visible to reads at once;
+// Flush makes everything written so far durable (a crash after Flush loses nothing).
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace corvella {
+
+class Prefs {
+public:
+    virtual ~Prefs() = default;
+    virtual bool Exists(const std::string& key) const = 0;
+    // Empty when the key is absent.
+    virtual std::optional<std::string> Read(const std::string& key) const = 0;
+    virtual void Write(const std::string& key, const std::string& value) = 0;
+    virtual void Delete(const std::string& key) = 0;
+    virtual void DeleteAll() = 0;
+    // Returns false (and logs why) when the data could not be made durable.
+    virtual bool Flush() = 0;
+};
+
+// Held in memory only; Flush always succeeds. For tests and for a store that failed to open.
+std::unique_ptr<Prefs> MakeMemoryPrefs();
+
+struct PrefsOpenResult {
+    std::unique_ptr<Prefs> Store; // null on failure
+    std::string Error;            // what failed, naming the file
+};
+
+// One SQLite database file, created with mode 0600 (its folder is created if missing).
+PrefsOpenResult OpenSqlitePrefs(const std::string& path);
+
+// "$XDG_DATA_HOME/corvella", else "$HOME/.local/share/corvella".
+std::string DefaultDataDirectory();
+
+} // namespace corvella

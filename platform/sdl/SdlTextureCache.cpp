@@ -1,0 +1,186 @@
+#include "platform/sdl/SdlTextureCache.h"
+
+#include "platform/Log.h"
+#include "platform/ResourceLoader.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace corvella {
+
+namespace {
+
+bool EndsWithSvg(const std::string& file) {
+    if (file.size() < 4) return false;
+    std::string tail = file.substr(file.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail == ".svg";
+}
+
+// The longer raster side for drawing a picture of this native size at drawPixels: enough
+// pixels for both axes, rounded up to a bucket, capped.
+int BucketFor(Vec2 native, Vec2 drawPixels) {
+    float longer = std::max(native.x, native.y);
+    if (longer <= 0) return SdlTextureCache::BucketPixels;
+    float scale = std::max(std::abs(drawPixels.x) / native.x, std::abs(drawPixels.y) / native.y);
+    float wanted = longer * scale;
+    int bucket = static_cast<int>(std::ceil(wanted / SdlTextureCache::BucketPixels)) * SdlTextureCache::BucketPixels;
+    return std::clamp(bucket, SdlTextureCache::BucketPixels, SdlTextureCache::MaxRasterPixels);
+}
+
+SurfaceHandle RasteriseSvg(const std::string& file, int width, int height) {
+    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+    if (!source) return nullptr;
+    SurfaceHandle surface(IMG_LoadSizedSVG_RW(source, width, height));
+    SDL_RWclose(source);
+    return surface;
+}
+
+} // namespace
+
+SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, const ResourceLoader* resources, size_t budgetBytes)
+    : renderer(renderer), resources(resources), budgetBytes(budgetBytes) {}
+
+Vec2 SdlTextureCache::RasterSize(Vec2 nativeSize, Vec2 drawPixels) {
+    float bucket = static_cast<float>(BucketFor(nativeSize, drawPixels));
+    if (nativeSize.x >= nativeSize.y) return {bucket, std::ceil(nativeSize.y * bucket / nativeSize.x)};
+    return {std::ceil(nativeSize.x * bucket / nativeSize.y), bucket};
+}
+
+SdlTextureCache::Entry& SdlTextureCache::Lookup(const std::string& sprite) {
+    auto found = entries.find(sprite);
+    if (found != entries.end()) return found->second;
+
+    Entry& entry = entries[sprite];
+    entry.File = resources ? resources->SpriteFile(sprite) : std::string();
+    if (entry.File.empty()) {
+        Log::Warning("missing sprite: " + sprite);
+        entry.Broken = true;
+        return entry;
+    }
+    entry.Svg = EndsWithSvg(entry.File);
+    if (!entry.Svg) {
+        // A PNG has one raster at its own size; loading it also gives the native size.
+        AddRaster(entry, sprite, 0);
+        return entry;
+    }
+    if (auto native = resources->SpriteNativeSize(sprite); native && native->x > 0 && native->y > 0) {
+        entry.Native = *native;
+        return entry;
+    }
+    // The header did not say; the rasteriser's own reading of the file does.
+    SurfaceHandle probe = RasteriseSvg(entry.File, 0, 0);
+    if (!probe) {
+        Log::Error("sprite " + sprite + ": cannot read " + entry.File + ": " + SdlError());
+        entry.Broken = true;
+        return entry;
+    }
+    entry.Native = {static_cast<float>(probe->w), static_cast<float>(probe->h)};
+    return entry;
+}
+
+const Vec2* SdlTextureCache::NativeSize(const std::string& sprite) {
+    Entry& entry = Lookup(sprite);
+    return entry.Broken ? nullptr : &entry.Native;
+}
+
+SDL_Texture* SdlTextureCache::Texture(const std::string& sprite, Vec2 drawPixels) {
+    Entry& entry = Lookup(sprite);
+    if (entry.Broken) return nullptr;
+    int bucket = entry.Svg ? BucketFor(entry.Native, drawPixels) : 0;
+    for (Raster& raster : entry.Rasters) {
+        if (raster.Bucket == bucket) {
+            raster.LastUsed = frame;
+            return raster.Texture.get();
+        }
+    }
+    return AddRaster(entry, sprite, bucket);
+}
+
+SurfaceHandle SdlTextureCache::LoadSurface(const Entry& entry, int bucket) const {
+    if (!entry.Svg) return SurfaceHandle(IMG_Load(entry.File.c_str()));
+    bool wide = entry.Native.x >= entry.Native.y;
+    return RasteriseSvg(entry.File, wide ? bucket : 0, wide ? 0 : bucket);
+}
+
+SDL_Texture* SdlTextureCache::AddRaster(Entry& entry, const std::string& sprite, int bucket) {
+    SurfaceHandle surface = LoadSurface(entry, bucket);
+    if (!surface) {
+        Log::Error("sprite " + sprite + ": cannot load " + entry.File + ": " + SdlError());
+        entry.Broken = true;
+        entry.Rasters.clear();
+        return nullptr;
+    }
+    TextureHandle texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    if (!texture) {
+        // Not marked broken: a texture can fail for a passing reason (memory, a lost device).
+        Log::Error("sprite " + sprite + ": cannot make a texture: " + SdlError());
+        return nullptr;
+    }
+    if (SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND) != 0 ||
+        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear) != 0) {
+        Log::Warning("sprite " + sprite + ": texture blend or scale mode: " + SdlError());
+    }
+
+    Vec2 got = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+    if (!entry.Svg) {
+        entry.Native = got;
+    } else {
+        // Keep the native aspect the rasteriser really drew, so fitting stays exact even
+        // when the file's header said something slightly different.
+        float longer = std::max(entry.Native.x, entry.Native.y);
+        float gotLonger = std::max(got.x, got.y);
+        Vec2 drawnAspect = got * (longer / gotLonger);
+        if (std::abs(drawnAspect.x - entry.Native.x) > 1 || std::abs(drawnAspect.y - entry.Native.y) > 1)
+            entry.Native = drawnAspect;
+    }
+
+    Raster raster;
+    raster.Bucket = bucket;
+    raster.Texture = std::move(texture);
+    raster.Bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
+    raster.LastUsed = frame;
+    bytesUsed += raster.Bytes;
+    SDL_Texture* made = raster.Texture.get();
+    entry.Rasters.push_back(std::move(raster));
+    EvictOverBudget();
+    return made;
+}
+
+void SdlTextureCache::EvictOverBudget() {
+    while (bytesUsed > budgetBytes) {
+        Entry* oldestEntry = nullptr;
+        size_t oldestIndex = 0;
+        uint64_t oldestUse = frame; // anything used this frame stays
+        for (auto& [name, entry] : entries) {
+            for (size_t i = 0; i < entry.Rasters.size(); ++i) {
+                if (entry.Rasters[i].LastUsed < oldestUse) {
+                    oldestUse = entry.Rasters[i].LastUsed;
+                    oldestEntry = &entry;
+                    oldestIndex = i;
+                }
+            }
+        }
+        if (!oldestEntry) return;
+        bytesUsed -= oldestEntry->Rasters[oldestIndex].Bytes;
+        oldestEntry->Rasters.erase(oldestEntry->Rasters.begin() + static_cast<std::ptrdiff_t>(oldestIndex));
+    }
+}
+
+size_t SdlTextureCache::EntryCount() const {
+    size_t count = 0;
+    for (const auto& [name, entry] : entries) count += entry.Rasters.size();
+    return count;
+}
+
+void SdlTextureCache::Reset(SDL_Renderer* newRenderer) {
+    entries.clear();
+    bytesUsed = 0;
+    renderer = newRenderer;
+}
+
+} // namespace corvella

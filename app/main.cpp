@@ -1,1 +1,99 @@
-int main() { return 0; }
+// corvella: the game in a window, or headless under a script (see --help).
+
+#include "app/Application.h"
+#include "app/DesktopLoop.h"
+#include "app/Options.h"
+#include "app/PlatformFactory.h"
+#include "app/ScriptRunner.h"
+#include "app/SdlPresenter.h"
+#include "platform/Log.h"
+#include "platform/ResourceLoader.h"
+#include "platform/Screen.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlSubsystems.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+using namespace corvella;
+
+namespace {
+
+int Fail(const std::string& message, int code) {
+    std::cerr << "corvella: " << message << '\n';
+    return code;
+}
+
+int RunScript(Application& app, const Options& options, std::istream& script) {
+    std::string error;
+    SdlRendererOptions rendererOptions;
+    rendererOptions.Resources = app.Services().Resources.get();
+    auto renderer = SdlRenderer::Headless({options.Width, options.Height}, rendererOptions, error);
+    if (!renderer) return Fail("cannot make the off-screen renderer: " + error, 1);
+    SdlPresenter presenter(*renderer);
+
+    ScriptRunner runner(app, &presenter, options.Dt, options.RenderEveryFrame);
+    ScriptEnd end = runner.Run(script, std::cout);
+    std::cout.flush();
+    switch (end) {
+    case ScriptEnd::Quit: return 0;
+    case ScriptEnd::BadScript: std::fflush(nullptr); std::_Exit(2);
+    case ScriptEnd::EndOfInput:
+        // As if the process were killed: nothing more is written or flushed.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    OptionsResult parsed = ParseOptions(arguments);
+    if (!parsed.Error.empty()) {
+        std::cerr << "corvella: " << parsed.Error << '\n' << UsageText();
+        return 2;
+    }
+    const Options& options = parsed.Values;
+    if (options.ShowHelp) {
+        std::cout << UsageText();
+        return 0;
+    }
+    if (options.Headless && options.Script.empty()) return Fail("--headless needs --script FILE or -", 2);
+
+    AppConfig config;
+    if (!options.ConfigFile.empty()) {
+        AppConfigResult applied = ApplyConfigFile(options.ConfigFile, config);
+        if (!applied.Error.empty()) return Fail(applied.Error, 2);
+        for (const std::string& warning : applied.Warnings) std::cerr << "corvella: " << warning << '\n';
+    }
+
+    std::ifstream scriptFile;
+    std::istream* script = nullptr;
+    if (options.Script == "-") {
+        script = &std::cin;
+    } else if (!options.Script.empty()) {
+        scriptFile.open(options.Script);
+        if (!scriptFile) return Fail("cannot read script " + options.Script, 2);
+        script = &scriptFile;
+    }
+
+    std::string error;
+    auto sdl = SdlSubsystems::Start(options.Headless ? SdlMode::Headless : SdlMode::Windowed, error);
+    if (!sdl) return Fail(error, 1);
+
+    PlatformResult platform = MakePlatform(options, FindAssetsDirectory(options, argv[0]));
+    if (!platform.Error.empty()) return Fail(platform.Error, 1);
+    platform.Services.Sound = MakeSdlAudio(*platform.Services.Resources);
+
+    if (options.Headless) {
+        Application app(std::move(platform.Services), config);
+        if (!app.Start()) return Fail("the game could not start; see the log above", 1);
+        return RunScript(app, options, *script);
+    }
+    return RunDesktop(std::move(platform.Services), config, options, script);
+}

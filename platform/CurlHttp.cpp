@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <curl/curl.h>
+#include <string_view>
 
 namespace corvella {
 

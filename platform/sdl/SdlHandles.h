@@ -1,5 +1,6 @@
 #pragma once
-// Owning handles for SDL objects: each frees its object with the matching SDL call.
+// Owning handles for SDL objects (each frees its object with the matching SDL call) and
+// the small helpers the backend's files share.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -25,6 +26,13 @@ using TextureHandle = std::unique_ptr<SDL_Texture, SdlDeleter>;
 using SurfaceHandle = std::unique_ptr<SDL_Surface, SdlDeleter>;
 using FontHandle = std::unique_ptr<TTF_Font, SdlDeleter>;
 using ChunkHandle = std::unique_ptr<Mix_Chunk, SdlDeleter>;
+
+// A size in pixels (an output, a window).
+struct PixelSize {
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(PixelSize, PixelSize) = default;
+};
 
 // SDL's last error as text, for log lines.
 inline std::string SdlError() {

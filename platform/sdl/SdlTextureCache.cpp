@@ -42,8 +42,8 @@ SurfaceHandle RasteriseSvg(const std::string& file, int width, int height) {
 
 } // namespace
 
-SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, const ResourceLoader* resources, size_t budgetBytes)
-    : renderer(renderer), resources(resources), budgetBytes(budgetBytes) {}
+SdlTextureCache::SdlTextureCache(SDL_Renderer* target, const ResourceLoader* assets, size_t budget)
+    : renderer(target), resources(assets), budgetBytes(budget) {}
 
 Vec2 SdlTextureCache::RasterSize(Vec2 nativeSize, Vec2 drawPixels) {
     float bucket = static_cast<float>(BucketFor(nativeSize, drawPixels));
@@ -178,7 +178,8 @@ size_t SdlTextureCache::EntryCount() const {
 }
 
 void SdlTextureCache::Reset(SDL_Renderer* newRenderer) {
-    entries.clear();
+    // Files and broken marks stay valid; only the textures belonged to the old renderer.
+    for (auto& [name, entry] : entries) entry.Rasters.clear();
     bytesUsed = 0;
     renderer = newRenderer;
 }

@@ -21,10 +21,11 @@ TEST(EasingTest, EveryEaseHitsItsEndPointsExactlyAndClamps) {
         EXPECT_EQ(Evaluate(ease, -0.5f), 0.0f);
         EXPECT_EQ(Evaluate(ease, 3), 1.0f);
         EXPECT_EQ(Evaluate(ease, std::nanf("")), 0.0f);
-        // Just inside the ends every curve is already close to them; Expo's step of
-        // 2^-10 at its end points is the largest.
-        EXPECT_NEAR(Evaluate(ease, 1e-6f), 0.0f, 1e-3f);
-        EXPECT_NEAR(Evaluate(ease, 1 - 1e-6f), 1.0f, 1e-3f);
+        // Just inside the ends every curve is already close to them: Expo steps by 2^-10
+        // there and Circ rises vertically (sqrt(2e-6) at this distance); nothing else
+        // may be further off.
+        EXPECT_NEAR(Evaluate(ease, 1e-6f), 0.0f, 1.5e-3f);
+        EXPECT_NEAR(Evaluate(ease, 1 - 1e-6f), 1.0f, 1.5e-3f);
     }
 }
 
@@ -85,8 +86,9 @@ TEST(EasingTest, FamiliesAreConsistent) {
         for (float t : samples) {
             EXPECT_NEAR(Evaluate(in, t), 1 - Evaluate(out, 1 - t), 2e-6f) << t;
             EXPECT_NEAR(Evaluate(inOut, t), 1 - Evaluate(inOut, 1 - t), 2e-6f) << t;
-            if (!ownInOutCurve && t < 0.5f)
+            if (!ownInOutCurve && t < 0.5f) {
                 EXPECT_NEAR(Evaluate(inOut, t), Evaluate(in, 2 * t) / 2, 2e-6f) << t;
+            }
         }
     }
 }

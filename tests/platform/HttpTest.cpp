@@ -319,7 +319,7 @@ TEST(FakeHttp, DelaysAndSingleUseRules) {
         (std::vector<std::string> {"https://deals.example/data1/7", "https://deals.example/data1/7"}));
 }
 
-TEST(FakeHttp, FirstMatchingRuleAnswersAndCancelSilences) {
+TEST(FakeHttp, FirstMatchingRuleAnswersAndCallbacksMayGetAndCancel) {
     FakeHttp http;
     FakeHttp::Rule specific;
     specific.UrlPrefix = "https://time.example/";
@@ -331,13 +331,22 @@ TEST(FakeHttp, FirstMatchingRuleAnswersAndCancelSilences) {
 
     std::vector<int> statuses;
     auto keep = [&](const HttpResponse& response) { statuses.push_back(response.Status); };
-    http.Get({"https://time.example/now"}, keep);
+    HttpRequestId dueTogether = 0;
+    http.Get({"https://time.example/now"}, [&](const HttpResponse& response) {
+        keep(response);
+        http.Cancel(dueTogether);
+        http.Get({"https://time.example/again"}, keep); // answered by the next Poll
+    });
     http.Get({"https://other.example/"}, keep);
+    dueTogether = http.Get({"https://time.example/cancelled-by-a-callback"}, keep);
     HttpRequestId cancelled = http.Get({"https://time.example/later"}, keep);
     http.Cancel(cancelled);
-    EXPECT_EQ(http.PendingCount(), 2u);
+    EXPECT_EQ(http.PendingCount(), 3u);
     http.Poll();
     EXPECT_EQ(statuses, (std::vector<int> {204, 503}));
+    EXPECT_EQ(http.PendingCount(), 1u);
+    http.Poll();
+    EXPECT_EQ(statuses, (std::vector<int> {204, 503, 204}));
     EXPECT_EQ(http.PendingCount(), 0u);
 }
 

@@ -59,6 +59,8 @@ struct Backend {
     std::function<std::unique_ptr<Prefs>(const TempFolder&)> Make;
 };
 
+void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.Name; }
+
 class PrefsBehaviour : public testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {

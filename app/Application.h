@@ -1,0 +1,93 @@
+#pragma once
+// The running game: the platform services, the engine and the first scene, and the
+// lifecycle (pause, resume, quit) that backends and scripts report. Subsystems hook their
+// save-all and their automation state in here.
+
+#include "app/AppConfig.h"
+#include "platform/Ads.h"
+#include "platform/Analytics.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/Http.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/ResourceLoader.h"
+#include "platform/Screen.h"
+#include "platform/System.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvella {
+
+// The services the application runs on, made by main() (or a test) for one backend.
+struct Platform {
+    std::unique_ptr<Clock> Time;
+    std::unique_ptr<Random> Rng;
+    std::unique_ptr<Prefs> Store;
+    std::unique_ptr<Http> Network;
+    std::unique_ptr<Audio> Sound;
+    std::unique_ptr<Screen> Display;
+    std::unique_ptr<System> Device;
+    std::unique_ptr<Ads> Advertising;
+    std::unique_ptr<Analytics> Tracking;
+    std::unique_ptr<ResourceLoader> Resources;
+};
+
+enum class Lifecycle { Pause, Resume, Quit };
+
+class Application {
+public:
+    Application(Platform platform, AppConfig config);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Opens the table scene. Returns false (logged) when its template cannot be built.
+    bool Start();
+
+    Engine& GetEngine() { return *engine; }
+    const AppConfig& Config() const { return config; }
+    Platform& Services() { return platform; }
+    Node* Scene() const { return scene; }
+
+    // One frame of dt seconds; draw runs at the frame's drawing point.
+    void Frame(double dt, const std::function<void()>& draw = {});
+    // The screen became this size (a resize or a rotation).
+    void Resize(int width, int height);
+
+    void Pause();
+    void Resume();
+    void Quit(); // saves as the platform's quit does; the loop then ends
+    bool IsPaused() const { return paused; }
+    bool QuitRequested() const;
+
+    using LifecycleListener = std::function<void(Lifecycle)>;
+    void AddLifecycleListener(LifecycleListener listener) { lifecycleListeners.push_back(std::move(listener)); }
+
+    // Members added to the automation `state` answer, each under its name.
+    using StateProvider = std::function<nlohmann::json()>;
+    void AddStateProvider(std::string name, StateProvider provider);
+    const std::vector<std::pair<std::string, StateProvider>>& StateProviders() const { return stateProviders; }
+
+private:
+    void Notify(Lifecycle event);
+    void ApplyScreenShape(int width, int height);
+
+    Platform platform;
+    AppConfig config;
+    std::unique_ptr<Engine> engine;
+    Node* scene = nullptr;
+    bool paused = false;
+    bool quitting = false;
+    int sizeListener = 0;
+    std::vector<LifecycleListener> lifecycleListeners;
+    std::vector<std::pair<std::string, StateProvider>> stateProviders;
+};
+
+} // namespace corvella

@@ -1,0 +1,94 @@
+#include "app/DesktopLoop.h"
+
+#include "app/ScriptRunner.h"
+#include "app/SdlPresenter.h"
+#include "platform/Log.h"
+#include "platform/Screen.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace corvella {
+
+namespace {
+
+constexpr double MaxFrameSeconds = 0.1;  // a long stall (a drag of the window) is not replayed as game time
+constexpr Uint32 FrameCapMs = 16;        // about 60 frames a second when vsync is not there
+constexpr Uint32 MinimizedSleepMs = 50;
+
+} // namespace
+
+int RunDesktop(Platform platform, const AppConfig& config, const Options& options, std::istream* script) {
+    std::string error;
+    SdlWindowOptions windowOptions;
+    if (options.SizeGiven) windowOptions.Size = {options.Width, options.Height};
+    auto window = SdlWindow::Create(windowOptions, error);
+    if (!window) {
+        std::cerr << "corvella: cannot open a window: " << error << '\n';
+        return 1;
+    }
+    SdlRendererOptions rendererOptions;
+    rendererOptions.Resources = platform.Resources.get();
+    auto renderer = SdlRenderer::ForWindow(window->Native(), rendererOptions, error);
+    if (!renderer) {
+        std::cerr << "corvella: cannot draw in the window: " << error << '\n';
+        return 1;
+    }
+    SdlPresenter presenter(*renderer);
+
+    Application app(std::move(platform), config);
+    Screen& screen = *app.Services().Display;
+    window->ConnectScreen(screen);
+    window->SyncSize(app.GetEngine(), screen);
+    if (!app.Start()) {
+        std::cerr << "corvella: the game could not start; see the log above\n";
+        return 1;
+    }
+
+    if (script) {
+        ScriptRunner runner(app, &presenter, options.Dt, /*renderEveryFrame=*/true);
+        ScriptEnd end = runner.Run(*script, std::cout);
+        std::cout.flush();
+        if (end == ScriptEnd::Quit) return 0;
+        std::fflush(nullptr);
+        std::_Exit(end == ScriptEnd::BadScript ? 2 : 0); // as if killed: nothing more is stored
+    }
+
+    DrawList list;
+    Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 previous = SDL_GetPerformanceCounter();
+    while (!app.QuitRequested()) {
+        SdlPumpResult events = window->PumpEvents(app.GetEngine(), screen);
+        if (events.TexturesLost) renderer->ForgetTextures();
+        if (events.Paused) app.Pause();
+        if (events.Resumed) app.Resume();
+        if (events.Quit) {
+            app.Quit();
+            break;
+        }
+        if (window->IsMinimized()) {
+            SDL_Delay(MinimizedSleepMs);
+            previous = SDL_GetPerformanceCounter();
+            continue;
+        }
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = std::min(MaxFrameSeconds, static_cast<double>(now - previous) / static_cast<double>(frequency));
+        previous = now;
+        Uint32 frameStart = SDL_GetTicks();
+        app.Frame(dt, [&] {
+            list.Build(app.GetEngine().Root(), app.GetEngine().GetCanvas());
+            presenter.Draw(list);
+        });
+        presenter.Show();
+        Uint32 spent = SDL_GetTicks() - frameStart;
+        if (spent < FrameCapMs) SDL_Delay(FrameCapMs - spent); // vsync usually waits already
+    }
+    return 0;
+}
+
+} // namespace corvella

@@ -1,0 +1,103 @@
+#include "app/PlatformFactory.h"
+
+#include "platform/Ads.h"
+#include "platform/Analytics.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Http.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/ResourceLoader.h"
+#include "platform/Screen.h"
+#include "platform/System.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace corvella {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasTableScene(const fs::path& folder) {
+    std::error_code ignored;
+    return fs::is_regular_file(folder / "UI" / "GamePlay.json", ignored);
+}
+
+std::string SystemLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return "en_US";
+}
+
+} // namespace
+
+std::string FindAssetsDirectory(const Options& options, const std::string& programPath) {
+    if (!options.AssetsDir.empty()) return options.AssetsDir;
+    std::error_code ignored;
+    fs::path program = fs::weakly_canonical(fs::path(programPath), ignored);
+    for (const fs::path& candidate : {program.parent_path() / "assets", program.parent_path() / ".." / "share" / "corvella" / "assets"}) {
+        if (HasTableScene(candidate)) return candidate.string();
+    }
+#ifdef CORVELLA_SOURCE_ASSETS
+    if (HasTableScene(CORVELLA_SOURCE_ASSETS)) return CORVELLA_SOURCE_ASSETS;
+#endif
+    return {};
+}
+
+PlatformResult MakePlatform(const Options& options, const std::string& assetsDirectory) {
+    PlatformResult result;
+    Platform& p = result.Services;
+
+    if (assetsDirectory.empty() || !HasTableScene(assetsDirectory)) {
+        result.Error = "no game assets found" + (assetsDirectory.empty() ? std::string() : " in " + assetsDirectory) +
+                       " (a folder with UI/GamePlay.json; give it with --assets)";
+        return result;
+    }
+
+    // Scripts run on virtual time, so the device clock is virtual too.
+    if (!options.Script.empty()) {
+        SystemClock machine;
+        DateTime start = machine.UtcNow();
+        if (options.Utc) {
+            std::optional<DateTime> parsed = DateTime::FromXmlText(*options.Utc, 0);
+            if (!parsed) {
+                result.Error = "--utc needs an ISO 8601 date-time such as 2026-12-23T10:00:00Z, got '" + *options.Utc + "'";
+                return result;
+            }
+            start = parsed->WithKind(DateTimeKind::Utc);
+        }
+        p.Time = std::make_unique<VirtualClock>(start, options.TzOffsetMinutes.value_or(machine.LocalOffsetMinutes()));
+    } else {
+        p.Time = std::make_unique<SystemClock>();
+    }
+
+    p.Rng = std::make_unique<Random>(options.Seed ? Random(*options.Seed) : Random::FromEntropy());
+
+    std::string dataDir = options.DataDir.empty() ? DefaultDataDirectory() : options.DataDir;
+    PrefsOpenResult store = OpenSqlitePrefs((fs::path(dataDir) / "prefs.sqlite3").string());
+    if (!store.Store) {
+        result.Error = "cannot open the saved data: " + store.Error;
+        return result;
+    }
+    p.Store = std::move(store.Store);
+
+    p.Network = MakeCurlHttp();
+    p.Resources = std::make_unique<ResourceLoader>(assetsDirectory);
+    p.Display = std::make_unique<Screen>();
+    p.Display->SetSize(options.Width, options.Height);
+
+    p.Device = std::make_unique<System>();
+    p.Device->SystemLanguage = options.Language.empty() ? LanguageFromLocale(SystemLocale()) : options.Language;
+#ifdef CORVELLA_VERSION
+    p.Device->AppVersion = CORVELLA_VERSION;
+#endif
+    p.Advertising = MakeNoAds();
+    p.Tracking = MakeNoAnalytics();
+    return result;
+}
+
+} // namespace corvella

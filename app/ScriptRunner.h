@@ -1,0 +1,63 @@
+#pragma once
+// Plays the real game from JSON lines, one command each, answering each with one JSON line
+// (see the automation contract in the README). Time is virtual: every frame is the fixed dt.
+
+#include "app/Application.h"
+#include "platform/DrawList.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace corvella {
+
+class Presenter;
+class LogCapture;
+
+enum class ScriptEnd {
+    Quit,       // the script quit the game (it saved as the platform's quit does)
+    EndOfInput, // the script ended without quit: the run ends as if killed
+    BadScript,  // a malformed line or an unknown command; reported on standard error
+};
+
+class ScriptRunner {
+public:
+    ScriptRunner(Application& app, Presenter* presenter, double dt, bool renderEveryFrame);
+    ~ScriptRunner();
+
+    ScriptEnd Run(std::istream& input, std::ostream& output);
+    // One command; the answer object. Sets `fatal` for an unknown command.
+    nlohmann::json Execute(const nlohmann::json& command, bool& fatal);
+
+    // Where the game's cards are, once a table exists: the screen point (pixels) of a card's
+    // visible part by name ("TH"), and the drop point of a pile by number.
+    std::function<std::optional<Vec2>(const std::string& card)> CardPoint;
+    std::function<std::optional<Vec2>(int pile)> PileDropPoint;
+
+    double VirtualTime() const { return virtualTime; }
+
+private:
+    void RunFrame();
+    void RunFor(double seconds);
+    Node* ResolveNode(const std::string& path, std::string& error) const;
+    std::optional<Vec2> CentreOf(const Node& node) const;
+    std::optional<Vec2> BackgroundPoint() const;
+    void TapAt(Vec2 pixels);
+    void DragBetween(Vec2 from, Vec2 to);
+    nlohmann::json State();
+    nlohmann::json Screenshot(const std::string& path);
+
+    Application& app;
+    Presenter* presenter;
+    double dt;
+    bool renderEveryFrame;
+    double virtualTime = 0;
+    bool quit = false;
+    std::unique_ptr<LogCapture> log;
+    DrawList frameList; // kept between frames so drawing does not allocate anew
+};
+
+} // namespace corvella

@@ -1,0 +1,26 @@
+#pragma once
+// Frames drawn by the SDL renderer, into a window or an off-screen surface.
+
+#include "app/Presenter.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace corvella {
+
+class SdlPresenter final : public Presenter {
+public:
+    explicit SdlPresenter(SdlRenderer& target) : renderer(target) {}
+    void Draw(const DrawList& list) override { renderer.Render(list, ClearColor); }
+    bool SaveScreenshot(const std::string& path, std::string& error) override {
+        error = renderer.SavePng(path);
+        return error.empty();
+    }
+    void Show() override { renderer.Present(); }
+    void Resize(int width, int height) override;
+
+    Color ClearColor = Color::Black(); // what shows where the table draws nothing
+
+private:
+    SdlRenderer& renderer;
+};
+
+} // namespace corvella

@@ -1,0 +1,43 @@
+#pragma once
+// Audio through SDL_mixer: each clip loads on first play and stays loaded; clips play on
+// any free channel of Channels so they overlap. With no sound device (opening fails) the
+// game carries on silently: that is logged once, HasDevice is false and Play of a known
+// clip returns true without a sound.
+
+#include "platform/Audio.h"
+#include "platform/sdl/SdlHandles.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace corvella {
+
+class ResourceLoader;
+
+class SdlAudio final : public Audio {
+public:
+    static constexpr int Channels = 16;
+
+    explicit SdlAudio(const ResourceLoader& resources);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    bool Play(const std::string& clip) override;
+    bool HasDevice() const override { return deviceOpen; }
+    bool HasClip(const std::string& clip) const override;
+
+private:
+    Mix_Chunk* Load(const std::string& clip);
+
+    const ResourceLoader& resources;
+    bool subsystemStarted = false;
+    bool deviceOpen = false;
+    bool busyReported = false;
+    std::unordered_map<std::string, ChunkHandle> clips; // null: unreadable, reported once
+};
+
+std::unique_ptr<Audio> MakeSdlAudio(const ResourceLoader& resources);
+
+} // namespace corvella

@@ -1,0 +1,138 @@
+// Runs the real program headless under scripts, as a driver would.
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace corvella {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct ScriptRun {
+    int ExitCode = -1;
+    std::vector<json> Answers;
+    std::string Raw;
+};
+
+class ScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("corvella-script-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    ScriptRun Play(const std::vector<std::string>& lines, const std::string& extra = "") {
+        fs::path script = folder / "script.jsonl";
+        std::ofstream out(script);
+        for (const auto& line : lines) out << line << '\n';
+        out.close();
+        std::string command = std::string(CORVELLA_BINARY) + " --headless --script " + script.string() +
+                              " --data-dir " + (folder / "data").string() + " --assets " + CORVELLA_ASSETS_DIR +
+                              " --seed 7 --utc 2026-12-23T10:00:00Z " + extra + " 2>" + (folder / "stderr").string();
+        ScriptRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return run;
+        std::array<char, 4096> buffer{};
+        while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.Raw.append(buffer.data(), n);
+        int status = pclose(pipe);
+        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        size_t start = 0;
+        while (start < run.Raw.size()) {
+            size_t end = run.Raw.find('\n', start);
+            if (end == std::string::npos) end = run.Raw.size();
+            run.Answers.push_back(json::parse(run.Raw.substr(start, end - start), nullptr, false));
+            start = end + 1;
+        }
+        return run;
+    }
+    std::string Stderr() {
+        std::ifstream in(folder / "stderr");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path folder;
+};
+
+} // namespace
+
+TEST_F(ScriptTest, AnswersEveryCommandInOrderAndShowsTheTable) {
+    std::string shot = (folder / "table.png").string();
+    ScriptRun run = Play({
+        R"({"cmd":"step","seconds":0.5})",
+        R"({"cmd":"frames","n":3})",
+        R"({"cmd":"tap","node":"Bottom/BtnHint"})",
+        R"({"cmd":"pointer","phase":"down","x":10,"y":10})",
+        R"({"cmd":"pointer","phase":"up","x":10,"y":10})",
+        R"({"cmd":"back"})",
+        R"({"cmd":"screenshot","path":")" + shot + R"("})",
+        R"({"cmd":"state"})",
+        R"({"cmd":"quit"})",
+    });
+    ASSERT_EQ(run.ExitCode, 0) << Stderr();
+    ASSERT_EQ(run.Answers.size(), 9u) << run.Raw;
+    for (const json& answer : run.Answers) EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
+
+    const json& state = run.Answers[7]["state"];
+    // 0.5 s + 3 frames + one frame after each of the five commands before state.
+    EXPECT_NEAR(state["time"]["virtual"].get<double>(), 0.5 + 8.0 / 60, 1e-9);
+    EXPECT_TRUE(state["panels"].is_array());
+    EXPECT_TRUE(state["log"].is_array());
+    EXPECT_TRUE(state["buttons"].contains("BtnHint"));
+    EXPECT_TRUE(state["texts"].contains("ScoreText"));
+    EXPECT_GT(fs::file_size(shot), 1000u);
+}
+
+TEST_F(ScriptTest, ACommandThatCannotBeDoneAnswersWithAnErrorAndTheRunGoesOn) {
+    ScriptRun run = Play({
+        R"({"cmd":"tap","node":"Bottom/NoSuchButton"})",
+        R"({"cmd":"step"})",
+        R"({"cmd":"card","card":"AS","action":"tap"})",
+        R"({"cmd":"resize","width":1280,"height":720})",
+        R"({"cmd":"quit"})",
+    });
+    ASSERT_EQ(run.ExitCode, 0) << Stderr();
+    ASSERT_EQ(run.Answers.size(), 5u);
+    EXPECT_FALSE(run.Answers[0]["ok"].get<bool>());
+    EXPECT_NE(run.Answers[0]["error"].get<std::string>().find("NoSuchButton"), std::string::npos);
+    EXPECT_FALSE(run.Answers[1]["ok"].get<bool>());
+    EXPECT_FALSE(run.Answers[2]["ok"].get<bool>());
+    EXPECT_TRUE(run.Answers[3]["ok"].get<bool>());
+}
+
+TEST_F(ScriptTest, UnknownCommandsAndBadLinesStopTheRunWithAMessage) {
+    for (const std::string& bad : {std::string(R"({"cmd":"teleport"})"), std::string("{not json"),
+                                   std::string(R"({"seconds":1})")}) {
+        ScriptRun run = Play({R"({"cmd":"frames","n":1})", bad, R"({"cmd":"quit"})"});
+        EXPECT_NE(run.ExitCode, 0) << bad;
+        ASSERT_EQ(run.Answers.size(), 2u) << bad;
+        EXPECT_FALSE(run.Answers[1]["ok"].get<bool>());
+        EXPECT_NE(Stderr().find("script line 2"), std::string::npos) << Stderr();
+    }
+}
+
+TEST_F(ScriptTest, BadOptionsExitWithAMessage) {
+    ScriptRun run = Play({R"({"cmd":"quit"})"}, "--size 12");
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(Stderr().find("--size"), std::string::npos);
+
+    std::ofstream(folder / "config.json") << R"({"Nope":1})";
+    run = Play({R"({"cmd":"quit"})"}, "--config " + (folder / "config.json").string());
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_NE(Stderr().find("unknown config member 'Nope'"), std::string::npos);
+}
+
+} // namespace corvella

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Fresh machine to a test report: installs the packages, builds, runs every test with ctest.
+# --sanitize builds and tests with AddressSanitizer and UndefinedBehaviorSanitizer instead.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/tools/install-deps.sh"
+
+build="$root/build"
+options=(-DCORVELLA_WERROR=ON)
+if [ "${1:-}" = "--sanitize" ]; then
+  build="$root/build-sanitize"
+  options+=(-DCORVELLA_SANITIZE=ON -DCORVELLA_BUILD_BENCH=OFF)
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+bash "$root/tools/build.sh" "$build" "${options[@]}"
+# No display or sound device is needed: the tests use the headless backend and dummy drivers.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -163,12 +163,12 @@ void SdlRenderer::Render(std::span<const DrawItem> items, Color clearColor) {
 
 void SdlRenderer::DrawSprite(const DrawItem& item) {
     if (!item.Sprite || item.Sprite->empty()) return;
-    const Vec2* native = sprites.NativeSize(*item.Sprite);
-    if (!native) return;
+    const Vec2* shape = sprites.Shape(*item.Sprite);
+    if (!shape) return;
     Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
-    if (item.PreserveAspect && native->x > 0 && native->y > 0) {
-        float fit = std::min(box.x / native->x, box.y / native->y);
-        box = *native * fit;
+    if (item.PreserveAspect && shape->x > 0 && shape->y > 0) {
+        float fit = std::min(box.x / shape->x, box.y / shape->y);
+        box = *shape * fit;
     }
     if (SDL_Texture* texture = sprites.Texture(*item.Sprite, box)) DrawTexture(texture, item.Center, box, item);
 }

@@ -21,12 +21,12 @@ bool EndsWithSvg(const std::string& file) {
     return tail == ".svg";
 }
 
-// The longer raster side for drawing a picture of this native size at drawPixels: enough
-// pixels for both axes, rounded up to a bucket, capped.
-int BucketFor(Vec2 native, Vec2 drawPixels) {
-    float longer = std::max(native.x, native.y);
-    if (longer <= 0) return SdlTextureCache::BucketPixels;
-    float scale = std::max(std::abs(drawPixels.x) / native.x, std::abs(drawPixels.y) / native.y);
+// The longer raster side for drawing a picture of this shape at drawPixels: enough pixels
+// for both axes, rounded up to a bucket, capped.
+int BucketFor(Vec2 shape, Vec2 drawPixels) {
+    float longer = std::max(shape.x, shape.y);
+    if (longer <= 0 || shape.x <= 0 || shape.y <= 0) return SdlTextureCache::BucketPixels;
+    float scale = std::max(std::abs(drawPixels.x) / shape.x, std::abs(drawPixels.y) / shape.y);
     float wanted = longer * scale;
     int bucket = static_cast<int>(std::ceil(wanted / SdlTextureCache::BucketPixels)) * SdlTextureCache::BucketPixels;
     return std::clamp(bucket, SdlTextureCache::BucketPixels, SdlTextureCache::MaxRasterPixels);
@@ -45,10 +45,10 @@ SurfaceHandle RasteriseSvg(const std::string& file, int width, int height) {
 SdlTextureCache::SdlTextureCache(SDL_Renderer* target, const ResourceLoader* assets, size_t budget)
     : renderer(target), resources(assets), budgetBytes(budget) {}
 
-Vec2 SdlTextureCache::RasterSize(Vec2 nativeSize, Vec2 drawPixels) {
-    float bucket = static_cast<float>(BucketFor(nativeSize, drawPixels));
-    if (nativeSize.x >= nativeSize.y) return {bucket, std::ceil(nativeSize.y * bucket / nativeSize.x)};
-    return {std::ceil(nativeSize.x * bucket / nativeSize.y), bucket};
+Vec2 SdlTextureCache::RasterSize(Vec2 shape, Vec2 drawPixels) {
+    float bucket = static_cast<float>(BucketFor(shape, drawPixels));
+    if (shape.x >= shape.y) return {bucket, std::ceil(shape.y * bucket / shape.x)};
+    return {std::ceil(shape.x * bucket / shape.y), bucket};
 }
 
 SdlTextureCache::Entry& SdlTextureCache::Lookup(const std::string& sprite) {
@@ -58,7 +58,8 @@ SdlTextureCache::Entry& SdlTextureCache::Lookup(const std::string& sprite) {
     Entry& entry = entries[sprite];
     entry.File = resources ? resources->SpriteFile(sprite) : std::string();
     if (entry.File.empty()) {
-        Log::Warning("missing sprite: " + sprite);
+        // The resource loader reports its missing files itself.
+        if (!resources) Log::Warning("missing sprite: " + sprite + " (no resources)");
         entry.Broken = true;
         return entry;
     }
@@ -68,30 +69,27 @@ SdlTextureCache::Entry& SdlTextureCache::Lookup(const std::string& sprite) {
         AddRaster(entry, sprite, 0);
         return entry;
     }
-    if (auto native = resources->SpriteNativeSize(sprite); native && native->x > 0 && native->y > 0) {
-        entry.Native = *native;
-        return entry;
-    }
-    // The header did not say; the rasteriser's own reading of the file does.
-    SurfaceHandle probe = RasteriseSvg(entry.File, 0, 0);
+    // The proportions as the rasteriser reads the file, from a small raster (cheap, and
+    // the file's own size may be huge or in units the header reader does not take).
+    SurfaceHandle probe = RasteriseSvg(entry.File, ShapeProbePixels, ShapeProbePixels);
     if (!probe) {
         Log::Error("sprite " + sprite + ": cannot read " + entry.File + ": " + SdlError());
         entry.Broken = true;
         return entry;
     }
-    entry.Native = {static_cast<float>(probe->w), static_cast<float>(probe->h)};
+    entry.Shape = {static_cast<float>(probe->w), static_cast<float>(probe->h)};
     return entry;
 }
 
-const Vec2* SdlTextureCache::NativeSize(const std::string& sprite) {
+const Vec2* SdlTextureCache::Shape(const std::string& sprite) {
     Entry& entry = Lookup(sprite);
-    return entry.Broken ? nullptr : &entry.Native;
+    return entry.Broken ? nullptr : &entry.Shape;
 }
 
 SDL_Texture* SdlTextureCache::Texture(const std::string& sprite, Vec2 drawPixels) {
     Entry& entry = Lookup(sprite);
     if (entry.Broken) return nullptr;
-    int bucket = entry.Svg ? BucketFor(entry.Native, drawPixels) : 0;
+    int bucket = entry.Svg ? BucketFor(entry.Shape, drawPixels) : 0;
     for (Raster& raster : entry.Rasters) {
         if (raster.Bucket == bucket) {
             raster.LastUsed = frame;
@@ -103,7 +101,7 @@ SDL_Texture* SdlTextureCache::Texture(const std::string& sprite, Vec2 drawPixels
 
 SurfaceHandle SdlTextureCache::LoadSurface(const Entry& entry, int bucket) const {
     if (!entry.Svg) return SurfaceHandle(IMG_Load(entry.File.c_str()));
-    bool wide = entry.Native.x >= entry.Native.y;
+    bool wide = entry.Shape.x >= entry.Shape.y;
     return RasteriseSvg(entry.File, wide ? bucket : 0, wide ? 0 : bucket);
 }
 
@@ -128,15 +126,12 @@ SDL_Texture* SdlTextureCache::AddRaster(Entry& entry, const std::string& sprite,
 
     Vec2 got = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
     if (!entry.Svg) {
-        entry.Native = got;
+        entry.Shape = got;
     } else {
-        // Keep the native aspect the rasteriser really drew, so fitting stays exact even
-        // when the file's header said something slightly different.
-        float longer = std::max(entry.Native.x, entry.Native.y);
+        // Keep the proportions of the real raster: the probe's are rounded to whole pixels.
+        float longer = std::max(entry.Shape.x, entry.Shape.y);
         float gotLonger = std::max(got.x, got.y);
-        Vec2 drawnAspect = got * (longer / gotLonger);
-        if (std::abs(drawnAspect.x - entry.Native.x) > 1 || std::abs(drawnAspect.y - entry.Native.y) > 1)
-            entry.Native = drawnAspect;
+        if (gotLonger > longer) entry.Shape = got;
     }
 
     Raster raster;

@@ -22,14 +22,16 @@ class SdlTextureCache {
 public:
     static constexpr int BucketPixels = 8;
     static constexpr int MaxRasterPixels = 4096;
+    static constexpr int ShapeProbePixels = 256;
     static constexpr size_t DefaultBudgetBytes = size_t{256} << 20;
 
     SdlTextureCache(SDL_Renderer* renderer, const ResourceLoader* resources, size_t budgetBytes = DefaultBudgetBytes);
     SdlTextureCache(const SdlTextureCache&) = delete;
     SdlTextureCache& operator=(const SdlTextureCache&) = delete;
 
-    // The picture's own size in pixels; null when the sprite is missing or unreadable.
-    const Vec2* NativeSize(const std::string& sprite);
+    // The picture's proportions as a size: a PNG's own size, an SVG's size at a longer side
+    // of ShapeProbePixels or more. Null when the sprite is missing or unreadable.
+    const Vec2* Shape(const std::string& sprite);
     // A texture to draw the sprite at this size on screen (pixels, positive); null when
     // missing. The texture's own size may differ from the drawn size.
     SDL_Texture* Texture(const std::string& sprite, Vec2 drawPixels);
@@ -42,8 +44,8 @@ public:
     size_t EntryCount() const;
     size_t BytesUsed() const { return bytesUsed; }
 
-    // The raster size an SVG of this native size gets when drawn at drawPixels.
-    static Vec2 RasterSize(Vec2 nativeSize, Vec2 drawPixels);
+    // The raster size an SVG of this shape gets when drawn at drawPixels.
+    static Vec2 RasterSize(Vec2 shape, Vec2 drawPixels);
 
 private:
     struct Raster {
@@ -56,7 +58,7 @@ private:
         std::string File;
         bool Svg = false;
         bool Broken = false; // missing or unreadable: reported once, never retried
-        Vec2 Native;
+        Vec2 Shape;
         std::vector<Raster> Rasters;
     };
 

@@ -1,0 +1,27 @@
+#pragma once
+// Fixed configuration values of the game. Addresses and anything a test or a deployment
+// may change are settings (app/AppConfig.h), not values here.
+
+#include "platform/Math.h"
+
+#include <array>
+#include <cstdint>
+
+namespace corvella::Config {
+
+constexpr int32_t Draw1LocalCount = 100;
+constexpr int32_t Draw3LocalCount = 20;
+constexpr std::array<int32_t, 3> WinDealGitHubCount = {41342, 0, 38301}; // by draw count - 1
+constexpr const char* DailyChallengePath = "DailyChallenge/";
+
+constexpr Vec3 CardCommonScale = {1, 1, 1};
+constexpr std::array<const char*, 2> CardFaceList = {"bigcard", "standard"};
+constexpr std::array<const char*, 2> CardTextureList = {"GamePlay", "GamePlay"};
+constexpr std::array<Color, 4> BackgroundColorList = {
+    Color{0.5372549f, 0.8901961f, 0.36078432f, 1}, Color{0.44705883f, 0.49803922f, 1, 1},
+    Color{1, 0.8901961f, 0.007843138f, 1}, Color{0, 0.8352941f, 1, 1}};
+
+constexpr Vec2 PortraitScreen = {720, 1280};
+constexpr Vec2 LanscapeScreen = {1280, 720};
+
+} // namespace corvella::Config

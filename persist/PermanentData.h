@@ -1,0 +1,58 @@
+#pragma once
+// The player's settings and the long-term record (daily-challenge marks and month
+// counts), stored under "PermanentData" through the storage pipeline. One record per run,
+// loaded on first use of Instance(); changes stay in memory until Save().
+
+#include "platform/DateTime.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace corvella {
+
+class PermanentData {
+public:
+    // Stored members, in document order. The constructor leaves them all at zero/false/none;
+    // Init() gives the values of a brand-new record.
+    int32_t BackGroundIndex = 0;
+    int32_t CardBackIndex = 0;
+    int32_t CardFaceIndex = 0;
+    bool Draw3Card = false;
+    bool FirstPlayGame = false;
+    int32_t Launch = 0;
+    bool LeftHandOn = false;
+    DateTime OpenGameDateTime;     // device local time of the last once-a-day check
+    int32_t Orientation = 0;       // 0 follow the device, 1 portrait, 2 landscape
+    bool RateUs = false;
+    int32_t ScoreMode = 0;         // 1 none, 2 Standard, 3 Vegas
+    bool Sound = false;
+    bool Version116 = false;
+    std::optional<std::string> DailyDataString;
+    std::optional<std::string> MonthDataString;
+    int32_t UserGroup = 0;         // 1 or 2
+
+    // In memory only; rebuilt from and into the two strings.
+    std::map<int64_t, int32_t> DailyDataDictionary; // day key (ticks of its midnight) → mark 0/1/2
+    std::map<std::string, int32_t> MonthDataDictionary; // "20203" → completed days
+
+    // The one record, read from the store on first use (a fresh Init() record when the key
+    // is missing or unreadable; nothing is written then).
+    static PermanentData& Instance();
+    // Forgets the loaded record so the next Instance() reads the store again (tests, restarts).
+    static void ResetInstance();
+
+    void Init();
+    void Save();
+
+    // Both insert a 0 entry for a day or month not seen before.
+    int32_t GetDailyDay(DateTime time);
+    int32_t GetDailyDay(int64_t tick);
+    int32_t GetMonthData(DateTime time);
+    int32_t GetMonthData(const std::string& tempString);
+
+    static std::string MonthKey(int year, int month); // "{year}{month}", no leading zero
+};
+
+} // namespace corvella

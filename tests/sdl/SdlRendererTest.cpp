@@ -1,0 +1,178 @@
+#include "SdlTestSupport.h"
+
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Node.h"
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace corvella::testing {
+namespace {
+
+using SdlRendererTest = HeadlessSdl;
+
+constexpr Rgba Black = {0, 0, 0, 255};
+constexpr Rgba Red = {255, 0, 0, 255};
+constexpr Rgba Blue = {0, 0, 255, 255};
+constexpr Rgba White = {255, 255, 255, 255};
+
+struct Probe {
+    int X, Y;
+    Rgba Want;
+};
+
+void ExpectPixels(SDL_Surface* frame, const std::vector<Probe>& probes) {
+    for (const Probe& probe : probes) {
+        Rgba got = PixelAt(frame, probe.X, probe.Y);
+        EXPECT_TRUE(Near(got, probe.Want)) << "at (" << probe.X << "," << probe.Y << ") got " << got << " want " << probe.Want;
+    }
+}
+
+TEST_F(SdlRendererTest, SolidRectsAreTintedBlendedInOrderAndRotatedAboutTheirCentre) {
+    std::vector<DrawItem> items = {
+        Solid({60, 50}, {80, 40}, {1, 0, 0, 1}),     // x 20..100, y 30..70
+        Solid({100, 50}, {40, 20}, {0, 0, 1, 0.5f}), // half-transparent blue over red and black
+        Solid({160, 100}, {60, 10}, Color::White(), 90), // turns into x 155..165, y 70..130
+    };
+    renderer->Render(items, Color::Black());
+    SurfaceHandle frame = Frame();
+    ASSERT_TRUE(frame);
+    ExpectPixels(frame.get(), {
+        {21, 31, Red}, {99, 69, Red}, {19, 50, Black}, {60, 29, Black}, {60, 71, Black},
+        {90, 50, {128, 0, 128, 255}},   // blue at half alpha over red
+        {110, 50, {0, 0, 128, 255}},    // over black
+        {160, 72, White}, {160, 128, White}, {156, 100, White},
+        {140, 100, Black}, {175, 100, Black}, {160, 66, Black}, {160, 134, Black},
+    });
+}
+
+TEST_F(SdlRendererTest, SpritesFillTheirRectTintedFlippedAndFitted) {
+    // halves.svg: red left half, blue right half, 40x20. tile.png: green left, white right.
+    std::vector<DrawItem> items = {
+        SpriteItem("Test/halves", {50, 30}, {80, 40}),   // x 10..90, y 10..50
+        SpriteItem("Test/halves", {150, 30}, {-80, 40}), // mirrored
+        SpriteItem("Test/tile", {50, 100}, {80, 40}, {1, 0.5f, 1, 1}),
+        SpriteItem("Test/halves", {150, 105}, {80, 80}), // fitted: 80x40, y 85..125
+    };
+    items.back().PreserveAspect = true;
+    renderer->Render(items, Color::Black());
+    SurfaceHandle frame = Frame();
+    ASSERT_TRUE(frame);
+    ExpectPixels(frame.get(), {
+        {20, 30, Red}, {80, 30, Blue}, {5, 30, Black}, {50, 5, Black},
+        {120, 30, Blue}, {180, 30, Red},
+        {25, 100, {0, 128, 0, 255}}, {75, 100, {255, 128, 255, 255}},
+        {130, 105, Red}, {170, 105, Blue}, {150, 80, Black}, {150, 130, Black},
+    });
+}
+
+TEST_F(SdlRendererTest, MissingOrBrokenSpritesDrawNothingAndAreReportedOnce) {
+    LogCapture log;
+    std::vector<DrawItem> items = {
+        SpriteItem("Test/nothing", {100, 75}, {100, 100}),
+        SpriteItem("Test/broken", {100, 75}, {100, 100}),
+    };
+    for (int frame = 0; frame < 3; ++frame) renderer->Render(items, Color::Black());
+    SurfaceHandle frame = Frame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(InkBounds(frame.get(), Black).w, 0);
+
+    auto count = [&](const std::string& fragment) {
+        int lines = 0;
+        for (const LogLine& line : log.Lines()) lines += line.Text.find(fragment) != std::string::npos ? 1 : 0;
+        return lines;
+    };
+    EXPECT_EQ(count("missing sprite: Test/nothing"), 1);
+    EXPECT_EQ(count("Test/broken"), 1);
+}
+
+TEST_F(SdlRendererTest, SvgRastersAreSharedWithinASizeBucket) {
+    SdlTextureCache& sprites = renderer->Sprites();
+    ASSERT_TRUE(sprites.Texture("Test/halves", {80, 40}));
+    ASSERT_TRUE(sprites.Texture("Test/halves", {200, 100}));
+    EXPECT_EQ(sprites.EntryCount(), 2u);
+    ASSERT_TRUE(sprites.Texture("Test/halves", {77, 38})); // rounds up to the 80-pixel bucket
+    EXPECT_EQ(sprites.EntryCount(), 2u);
+
+    SDL_Texture* bucket80 = sprites.Texture("Test/halves", {80, 40});
+    int width = 0, height = 0;
+    ASSERT_EQ(SDL_QueryTexture(bucket80, nullptr, nullptr, &width, &height), 0);
+    EXPECT_EQ(width, 80);
+    EXPECT_EQ(height, 40);
+    // A stretched draw takes enough pixels for its larger demand.
+    EXPECT_EQ(SdlTextureCache::RasterSize({40, 20}, {50, 60}), (Vec2{120, 60}));
+    EXPECT_EQ(SdlTextureCache::RasterSize({40, 20}, {100000, 1}), (Vec2{4096, 2048}));
+}
+
+TEST_F(SdlRendererTest, SpriteTexturesStayWithinTheirBudget) {
+    SdlRendererOptions options;
+    options.SpriteBudgetBytes = 200 * 100 * 4; // one 200x100 raster
+    renderer = MakeRenderer({200, 150}, options);
+    ASSERT_TRUE(renderer);
+    SdlTextureCache& sprites = renderer->Sprites();
+    sprites.BeginFrame();
+    ASSERT_TRUE(sprites.Texture("Test/halves", {200, 100}));
+    sprites.BeginFrame();
+    ASSERT_TRUE(sprites.Texture("Test/halves", {120, 60}));
+    EXPECT_EQ(sprites.EntryCount(), 1u); // the older one went
+    EXPECT_LE(sprites.BytesUsed(), options.SpriteBudgetBytes);
+    // Within one frame nothing is evicted, even over the budget.
+    ASSERT_TRUE(sprites.Texture("Test/halves", {200, 100}));
+    EXPECT_EQ(sprites.EntryCount(), 2u);
+}
+
+TEST_F(SdlRendererTest, ScreenshotIsAReadablePng) {
+    renderer->Render(std::vector<DrawItem>{Solid({50, 50}, {20, 20}, {0, 1, 0, 1})}, {0.2f, 0.2f, 0.2f, 1});
+    std::string path = (std::filesystem::path(::testing::TempDir()) / "sdl_renderer_shot.png").string();
+    ASSERT_EQ(renderer->SavePng(path), "");
+    SurfaceHandle loaded(IMG_Load(path.c_str()));
+    ASSERT_TRUE(loaded) << SDL_GetError();
+    SurfaceHandle pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->w, 200);
+    EXPECT_EQ(pixels->h, 150);
+    ExpectPixels(pixels.get(), {{50, 50, {0, 255, 0, 255}}, {10, 10, {51, 51, 51, 255}}});
+    std::filesystem::remove(path);
+
+    EXPECT_NE(renderer->SavePng("/nonexistent-dir/shot.png"), "");
+}
+
+TEST_F(SdlRendererTest, HeadlessResizeKeepsDrawing) {
+    renderer->Render(std::vector<DrawItem>{SpriteItem("Test/halves", {50, 30}, {80, 40})}, Color::Black());
+    std::string error;
+    ASSERT_TRUE(renderer->ResizeHeadless({64, 32}, error)) << error;
+    EXPECT_EQ(renderer->OutputSize(), (PixelSize{64, 32}));
+    renderer->Render(std::vector<DrawItem>{SpriteItem("Test/halves", {32, 16}, {64, 32})}, Color::Black());
+    SurfaceHandle frame = Frame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->w, 64);
+    ExpectPixels(frame.get(), {{8, 16, Red}, {56, 16, Blue}});
+}
+
+TEST_F(SdlRendererTest, DrawsTheEngineTreeThroughTheDrawList) {
+    Services services;
+    Engine engine(services);
+    engine.GetCanvas().SetReferenceResolution({200, 150});
+    engine.SetScreenSize(200, 150);
+    Node* panel = engine.Root().AddChild("panel");
+    panel->Size = {100, 50};
+    panel->Position = {-40, 20, 0}; // centre at pixel (60, 55)
+    panel->AddComponent<Image>()->Tint = {1, 0, 0, 1};
+    Node* flag = panel->AddChild("flag");
+    flag->Size = {40, 20};
+    flag->Position = {60, 0, 0}; // pixel centre (120, 55), on top of the panel's edge
+    flag->AddComponent<Image>()->Sprite = "Test/halves";
+
+    DrawList list;
+    list.Build(engine.Root(), engine.GetCanvas());
+    renderer->Render(list, Color::Black());
+    SurfaceHandle frame = Frame();
+    ASSERT_TRUE(frame);
+    ExpectPixels(frame.get(), {{15, 55, Red}, {60, 35, Red}, {60, 25, Black}, {105, 55, Red}, {130, 55, Blue}});
+}
+
+} // namespace
+} // namespace corvella::testing

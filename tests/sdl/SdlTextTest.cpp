@@ -1,0 +1,178 @@
+#include "SdlTestSupport.h"
+
+#include "platform/Text.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace corvella::testing {
+namespace {
+
+constexpr Rgba Black = {0, 0, 0, 255};
+
+class SdlTextTest : public HeadlessSdl {
+protected:
+    // Draws one text item over the rect centred at (200, 100) of size 300x100 on a
+    // 400x200 frame and returns the frame.
+    SurfaceHandle DrawLabel(const Text& label, float pixels = 32, Vec2 size = {300, 100}, Color tint = Color::White()) {
+        if (!big) big = MakeRenderer({400, 200});
+        DrawItem item;
+        item.Type = DrawItem::Kind::Text;
+        item.Center = {200, 100};
+        item.Size = size;
+        item.Tint = tint;
+        item.Label = &label;
+        item.FontPixels = pixels;
+        big->Render(std::vector<DrawItem>{item}, Color::Black());
+        std::string error;
+        SurfaceHandle frame = big->Capture(error);
+        EXPECT_TRUE(frame) << error;
+        return frame;
+    }
+
+    static std::unique_ptr<Text> Label(std::string value, TextAlign horizontal = TextAlign::Center,
+                                       TextAlign vertical = TextAlign::Center) {
+        auto label = std::make_unique<Text>();
+        label->Value = std::move(value);
+        label->HorizontalAlign = horizontal;
+        label->VerticalAlign = vertical;
+        return label;
+    }
+
+    std::unique_ptr<SdlRenderer> big;
+};
+
+TEST_F(SdlTextTest, TextIsAlignedInsideItsRect) {
+    // The rect spans x 50..350, y 50..150. Ink sits inside the line box, so vertical
+    // checks allow for the font's ascent and descent.
+    struct Case {
+        TextAlign Horizontal, Vertical;
+        int WantLeft, WantRight; // -1: not checked
+        int WantTop, WantBottom;
+    };
+    const Case cases[] = {
+        {TextAlign::Center, TextAlign::Center, -1, -1, -1, -1},
+        {TextAlign::Start, TextAlign::Start, 50, -1, 50, -1},
+        {TextAlign::End, TextAlign::End, -1, 350, -1, 150},
+    };
+    for (const Case& c : cases) {
+        auto label = Label("Hello", c.Horizontal, c.Vertical);
+        SurfaceHandle frame = DrawLabel(*label);
+        ASSERT_TRUE(frame);
+        SDL_Rect ink = InkBounds(frame.get(), Black);
+        ASSERT_GT(ink.w, 40);
+        ASSERT_GT(ink.h, 15);
+        int centreX = ink.x + ink.w / 2;
+        int centreY = ink.y + ink.h / 2;
+        if (c.Horizontal == TextAlign::Center) {
+            EXPECT_NEAR(centreX, 200, 3);
+        }
+        if (c.Vertical == TextAlign::Center) {
+            EXPECT_NEAR(centreY, 100, 6);
+        }
+        if (c.WantLeft >= 0) {
+            EXPECT_NEAR(ink.x, c.WantLeft, 5);
+        }
+        if (c.WantRight >= 0) {
+            EXPECT_NEAR(ink.x + ink.w, c.WantRight, 5);
+        }
+        if (c.WantTop >= 0) {
+            EXPECT_NEAR(ink.y, c.WantTop, 10);
+        }
+        if (c.WantBottom >= 0) {
+            EXPECT_NEAR(ink.y + ink.h, c.WantBottom, 12);
+        }
+    }
+}
+
+TEST_F(SdlTextTest, TintColoursTheText) {
+    auto label = Label("Tint");
+    SurfaceHandle frame = DrawLabel(*label, 40, {300, 100}, {1, 0, 0, 1});
+    ASSERT_TRUE(frame);
+    SDL_Rect ink = InkBounds(frame.get(), Black);
+    ASSERT_GT(ink.w, 0);
+    bool solidRed = false;
+    for (int y = ink.y; y < ink.y + ink.h; ++y) {
+        for (int x = ink.x; x < ink.x + ink.w; ++x) {
+            Rgba pixel = PixelAt(frame.get(), x, y);
+            ASSERT_EQ(pixel.g, 0);
+            ASSERT_EQ(pixel.b, 0);
+            solidRed = solidRed || pixel.r > 250;
+        }
+    }
+    EXPECT_TRUE(solidRed);
+}
+
+TEST_F(SdlTextTest, ShrinkToFitKeepsTheTextInsideTheWidth) {
+    auto label = Label("A rather long line of text");
+    SurfaceHandle wide = DrawLabel(*label, 32, {100, 60});
+    ASSERT_TRUE(wide);
+    EXPECT_GT(InkBounds(wide.get(), Black).w, 100); // overflows unless asked to fit
+
+    label->ShrinkToFit = true;
+    SurfaceHandle fitted = DrawLabel(*label, 32, {100, 60});
+    ASSERT_TRUE(fitted);
+    SDL_Rect ink = InkBounds(fitted.get(), Black);
+    EXPECT_GT(ink.w, 80);
+    EXPECT_LE(ink.w, 100);
+    EXPECT_NEAR(ink.x + ink.w / 2, 200, 3);
+}
+
+TEST_F(SdlTextTest, ChineseTextUsesTheFallbackFont) {
+    if (!std::filesystem::exists(FontSet{}.Fallback)) GTEST_SKIP() << "no fallback font installed";
+    LogCapture log;
+    auto label = Label("你好");
+    SurfaceHandle frame = DrawLabel(*label, 40);
+    ASSERT_TRUE(frame);
+    SDL_Rect ink = InkBounds(frame.get(), Black);
+    EXPECT_GT(ink.w, 50); // two full-width glyphs, not two narrow boxes
+    EXPECT_GT(ink.h, 25);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(SdlTextTest, MissingFontIsReportedOnceAndDrawsNothing) {
+    LogCapture log;
+    SdlRendererOptions options;
+    options.Fonts.Regular = "/nonexistent/Font.ttf";
+    options.Fonts.Fallback = "";
+    big = MakeRenderer({400, 200}, options);
+    auto label = Label("Hello");
+    for (int frame = 0; frame < 3; ++frame) {
+        SurfaceHandle pixels = DrawLabel(*label);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(InkBounds(pixels.get(), Black).w, 0);
+    }
+    int reports = 0;
+    for (const LogLine& line : log.Lines()) reports += line.Text.find("/nonexistent/Font.ttf") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(reports, 1);
+}
+
+TEST_F(SdlTextTest, MeasureTextGrowsWithTextSizeAndLines) {
+    Vec2 short32 = renderer->MeasureText("Hi", 32, false);
+    Vec2 long32 = renderer->MeasureText("Hi there", 32, false);
+    Vec2 long64 = renderer->MeasureText("Hi there", 64, false);
+    Vec2 twoLines = renderer->MeasureText("Hi there\nHi", 32, false);
+    EXPECT_GT(short32.x, 10);
+    EXPECT_GT(long32.x, short32.x * 2);
+    EXPECT_NEAR(long64.x, long32.x * 2, long32.x * 0.1f);
+    EXPECT_NEAR(twoLines.x, long32.x, 1);
+    EXPECT_GT(twoLines.y, long32.y * 1.8f);
+    EXPECT_GT(renderer->MeasureText("Hi there", 32, true).x, long32.x); // bold is wider
+    EXPECT_EQ(renderer->MeasureText("", 32, false), (Vec2{0, 0}));
+}
+
+TEST_F(SdlTextTest, FontSizesShareRenderedSteps) {
+    EXPECT_EQ(SdlTextCache::RenderedSize(13.4f), 13);
+    EXPECT_EQ(SdlTextCache::RenderedSize(40.2f), 42); // steps of 2 from 32
+    EXPECT_EQ(SdlTextCache::RenderedSize(41.0f), 42);
+    EXPECT_EQ(SdlTextCache::RenderedSize(100.5f), 104); // steps of 4 from 64
+    EXPECT_EQ(SdlTextCache::RenderedSize(5000), SdlTextCache::MaxFontPixels);
+    for (float size = 1; size < 300; size += 0.37f) {
+        int rendered = SdlTextCache::RenderedSize(size);
+        ASSERT_GE(static_cast<float>(rendered), size - 0.5f) << size;
+        ASSERT_LE(static_cast<float>(rendered), size * 1.07f + 0.5f) << size;
+    }
+}
+
+} // namespace
+} // namespace corvella::testing

@@ -1,0 +1,179 @@
+// Runs on SDL's dummy video driver (no display): a window exists, events are pushed by hand.
+
+#include "SdlTestSupport.h"
+
+#include "platform/Engine.h"
+#include "platform/Screen.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace corvella::testing {
+namespace {
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* driver = std::getenv("SDL_VIDEODRIVER"); !driver || std::string(driver) != "dummy")
+            GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
+        std::string error;
+        subsystems = SdlSubsystems::Start(SdlMode::Windowed, error);
+        ASSERT_TRUE(subsystems) << error;
+        window = SdlWindow::Create({}, error);
+        ASSERT_TRUE(window) << error;
+        renderer = SdlRenderer::ForWindow(window->Native(), {}, error);
+        ASSERT_TRUE(renderer) << error;
+        window->SyncSize(engine, screen);
+        window->ConnectScreen(screen);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    SdlPumpResult Push(SDL_Event event) {
+        SDL_PushEvent(&event);
+        return window->PumpEvents(engine, screen);
+    }
+    static SDL_Event WindowEvent(SDL_WindowEventID id) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(id);
+        return event;
+    }
+    static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.which = which;
+        } else {
+            event.button.x = x;
+            event.button.y = y;
+            event.button.which = which;
+            event.button.button = SDL_BUTTON_LEFT;
+        }
+        return event;
+    }
+    static SDL_Event Finger(Uint32 type, float x, float y, SDL_TouchID touch = 1, SDL_FingerID finger = 7) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        event.tfinger.touchId = touch;
+        event.tfinger.fingerId = finger;
+        return event;
+    }
+    static SDL_Event Key(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.sym = sym;
+        event.key.keysym.mod = mod;
+        return event;
+    }
+
+    std::unique_ptr<SdlSubsystems> subsystems;
+    Screen screen;
+    Services services;
+    Engine engine{services};
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<SdlRenderer> renderer;
+};
+
+TEST_F(SdlWindowTest, OpensPortraitAndFitsTheDesktop) {
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    PixelSize size = window->WindowSize();
+    EXPECT_LE(size.Width, usable.w);
+    EXPECT_LE(size.Height, usable.h);
+    EXPECT_NEAR(static_cast<double>(size.Width) / size.Height, 720.0 / 1280.0, 0.01);
+    EXPECT_EQ(renderer->OutputSize(), window->DrawableSize());
+    EXPECT_EQ(screen.Width(), window->DrawableSize().Width);
+    EXPECT_EQ(engine.GetCanvas().ScreenHeight(), window->DrawableSize().Height);
+}
+
+TEST_F(SdlWindowTest, MouseAndOneFingerMakeOnePointerStream) {
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    engine.Frame(0.016);
+    EXPECT_TRUE(engine.Input().PointerHeld());
+    EXPECT_EQ(engine.Input().PointerPosition(), (Vec2{10, 20})); // dummy windows have one pixel per unit
+
+    // Mouse events SDL made from a touch are ignored; the finger events carry that touch.
+    Push(Mouse(SDL_MOUSEMOTION, 50, 60, SDL_TOUCH_MOUSEID));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 50, 60, SDL_TOUCH_MOUSEID));
+    engine.Frame(0.016);
+    EXPECT_TRUE(engine.Input().PointerHeld());
+    EXPECT_EQ(engine.Input().PointerPosition(), (Vec2{10, 20}));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 12, 22));
+    engine.Frame(0.016);
+    EXPECT_FALSE(engine.Input().PointerHeld());
+
+    PixelSize pixels = window->DrawableSize();
+    Push(Finger(SDL_FINGERDOWN, 0.5f, 0.25f));
+    Push(Finger(SDL_FINGERDOWN, 0.9f, 0.9f, 1, 8)); // a second finger is ignored
+    Push(Finger(SDL_FINGERDOWN, 0.1f, 0.1f, SDL_MOUSE_TOUCHID, 0)); // made from the mouse
+    engine.Frame(0.016);
+    EXPECT_TRUE(engine.Input().PointerHeld());
+    EXPECT_EQ(engine.Input().PointerPosition(), (Vec2{0.5f * static_cast<float>(pixels.Width), 0.25f * static_cast<float>(pixels.Height)}));
+    Push(Finger(SDL_FINGERUP, 0.9f, 0.9f, 1, 8));
+    engine.Frame(0.016);
+    EXPECT_TRUE(engine.Input().PointerHeld());
+    Push(Finger(SDL_FINGERUP, 0.5f, 0.5f));
+    engine.Frame(0.016);
+    EXPECT_FALSE(engine.Input().PointerHeld());
+}
+
+TEST_F(SdlWindowTest, BackKeysAndQuit) {
+    for (SDL_Scancode back : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_AC_BACK}) {
+        Push(Key(back, SDL_GetKeyFromScancode(back)));
+        engine.Frame(0.016);
+        EXPECT_TRUE(engine.Input().BackPressed()) << back;
+        engine.Frame(0.016);
+        EXPECT_FALSE(engine.Input().BackPressed());
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_TRUE(Push(quit).Quit);
+}
+
+TEST_F(SdlWindowTest, PauseAndResumeAreReportedOncePerChange) {
+    SdlPumpResult lost = Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_TRUE(lost.Paused);
+    EXPECT_FALSE(Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED)).Paused);
+    SDL_Event background{};
+    background.type = SDL_APP_DIDENTERBACKGROUND;
+    EXPECT_FALSE(Push(background).Paused);
+    SdlPumpResult restored = Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_TRUE(restored.Resumed);
+    EXPECT_FALSE(restored.Paused);
+    EXPECT_FALSE(Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)).Resumed);
+    EXPECT_FALSE(window->IsPaused());
+
+    // A press held when the game pauses is released where it was.
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 30, 40));
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    engine.Frame(0.016);
+    EXPECT_FALSE(engine.Input().PointerHeld());
+}
+
+TEST_F(SdlWindowTest, CtrlRAndOrientationRequestsReshapeTheWindow) {
+    PixelSize portrait = window->WindowSize();
+    Push(Key(SDL_SCANCODE_R, SDLK_r, KMOD_LCTRL));
+    SdlPumpResult resized = window->PumpEvents(engine, screen); // the size change arrives as an event
+    PixelSize landscape = window->WindowSize();
+    EXPECT_GT(landscape.Width, landscape.Height);
+    EXPECT_EQ(landscape.Width, portrait.Height);
+    EXPECT_TRUE(resized.Resized);
+    EXPECT_EQ(screen.Width(), window->DrawableSize().Width);
+    EXPECT_EQ(screen.Orientation(), ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(engine.GetCanvas().ScreenWidth(), screen.Width());
+
+    screen.RequestOrientation(ScreenOrientation::LandscapeRight); // already landscape
+    EXPECT_EQ(window->WindowSize(), landscape);
+    screen.RequestOrientation(ScreenOrientation::Portrait);
+    window->PumpEvents(engine, screen);
+    EXPECT_EQ(window->WindowSize(), portrait);
+    EXPECT_EQ(screen.Orientation(), ScreenOrientation::Portrait);
+    Push(Key(SDL_SCANCODE_R, SDLK_r)); // without Ctrl: nothing
+    EXPECT_EQ(window->WindowSize(), portrait);
+}
+
+} // namespace
+} // namespace corvella::testing

@@ -33,21 +33,26 @@ SdlAudio::~SdlAudio() {
     }
 }
 
-bool SdlAudio::HasClip(const std::string& clip) const { return !resources.AudioClipFile(clip).empty(); }
+const std::string& SdlAudio::FileOf(const std::string& clip) const {
+    auto found = files.find(clip);
+    if (found == files.end()) found = files.emplace(clip, resources.AudioClipFile(clip)).first;
+    return found->second;
+}
+
+bool SdlAudio::HasClip(const std::string& clip) const { return !FileOf(clip).empty(); }
 
 Mix_Chunk* SdlAudio::Load(const std::string& clip) {
     if (auto found = clips.find(clip); found != clips.end()) return found->second.get();
-    std::string file = resources.AudioClipFile(clip);
+    const std::string& file = FileOf(clip);
     ChunkHandle chunk(Mix_LoadWAV(file.c_str()));
     if (!chunk) Log::Error("cannot load sound " + clip + " from " + file + ": " + SdlError());
     return (clips[clip] = std::move(chunk)).get();
 }
 
 bool SdlAudio::Play(const std::string& clip) {
-    auto loaded = clips.find(clip);
-    if (loaded == clips.end() && !HasClip(clip)) return false;
+    if (!HasClip(clip)) return false;
     if (!deviceOpen) return true;
-    Mix_Chunk* chunk = loaded != clips.end() ? loaded->second.get() : Load(clip);
+    Mix_Chunk* chunk = Load(clip);
     if (!chunk) return false;
     if (Mix_PlayChannel(-1, chunk, 0) < 0 && !busyReported) {
         // Every channel busy: this sound is dropped, which is harmless; said once.

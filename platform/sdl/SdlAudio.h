@@ -29,6 +29,7 @@ public:
     bool HasClip(const std::string& clip) const override;
 
 private:
+    const std::string& FileOf(const std::string& clip) const;
     Mix_Chunk* Load(const std::string& clip);
 
     const ResourceLoader& resources;
@@ -36,6 +37,7 @@ private:
     bool deviceOpen = false;
     bool busyReported = false;
     std::unordered_map<std::string, ChunkHandle> clips; // null: unreadable, reported once
+    mutable std::unordered_map<std::string, std::string> files; // clip → file ("" = missing), looked up once
 };
 
 std::unique_ptr<Audio> MakeSdlAudio(const ResourceLoader& resources);

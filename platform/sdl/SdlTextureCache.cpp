@@ -128,7 +128,7 @@ SDL_Texture* SdlTextureCache::AddRaster(Entry& entry, const std::string& sprite,
     if (!entry.Svg) {
         entry.Shape = got;
     } else {
-        // Keep the proportions of the real raster: the probe's are rounded to whole pixels.
+        // Proportions from the largest raster so far: whole-pixel rounding matters least there.
         float longer = std::max(entry.Shape.x, entry.Shape.y);
         float gotLonger = std::max(got.x, got.y);
         if (gotLonger > longer) entry.Shape = got;

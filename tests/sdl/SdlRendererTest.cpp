@@ -104,6 +104,7 @@ TEST_F(SdlRendererTest, SvgRastersAreSharedWithinASizeBucket) {
     EXPECT_EQ(height, 40);
     // A stretched draw takes enough pixels for its larger demand.
     EXPECT_EQ(SdlTextureCache::RasterSize({40, 20}, {50, 60}), (Vec2{120, 60}));
+    EXPECT_EQ(sprites.Shape("Test/halves")->x, 2 * sprites.Shape("Test/halves")->y);
     EXPECT_EQ(SdlTextureCache::RasterSize({40, 20}, {100000, 1}), (Vec2{4096, 2048}));
 }
 

@@ -5,7 +5,8 @@
 // blending; each is tinted (colour and alpha modulation), rotated clockwise about its
 // centre and flipped along an axis whose size is negative.
 // A frame: Render, then optionally Capture/SavePng, then Present. Reading pixels after
-// Present is undefined on some drivers, hence that order.
+// Present is undefined on some drivers, hence that order. Once its textures exist, a
+// frame allocates nothing here.
 
 #include "platform/DrawList.h"
 #include "platform/sdl/SdlHandles.h"

@@ -116,7 +116,8 @@ SDL_Texture* SdlTextureCache::AddRaster(Entry& entry, const std::string& sprite,
     TextureHandle texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
     if (!texture) {
         // Not marked broken: a texture can fail for a passing reason (memory, a lost device).
-        Log::Error("sprite " + sprite + ": cannot make a texture: " + SdlError());
+        if (!entry.TextureFailureReported) Log::Error("sprite " + sprite + ": cannot make a texture: " + SdlError());
+        entry.TextureFailureReported = true;
         return nullptr;
     }
     if (SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND) != 0 ||

@@ -3,7 +3,8 @@
 // rasterised at the size it is drawn at, rounded up to a bucket of BucketPixels along its
 // longer side so that slightly different sizes share one texture, and capped at
 // MaxRasterPixels. Textures are kept least-recently-used first within a budget of pixel
-// bytes. A missing or unreadable sprite is logged once and then draws nothing.
+// bytes. A missing or unreadable sprite is logged once (a missing file by the resource
+// loader) and then draws nothing.
 // Steady state (every texture already made) allocates nothing per lookup.
 
 #include "platform/Math.h"
@@ -58,6 +59,7 @@ private:
         std::string File;
         bool Svg = false;
         bool Broken = false; // missing or unreadable: reported once, never retried
+        bool TextureFailureReported = false;
         Vec2 Shape;
         std::vector<Raster> Rasters;
     };

@@ -56,8 +56,10 @@ TEST_F(SdlRendererTest, SpritesFillTheirRectTintedFlippedAndFitted) {
         SpriteItem("Test/halves", {150, 30}, {-80, 40}), // mirrored
         SpriteItem("Test/tile", {50, 100}, {80, 40}, {1, 0.5f, 1, 1}),
         SpriteItem("Test/halves", {150, 105}, {80, 80}), // fitted: 80x40, y 85..125
+        SpriteItem("Test/halves", {100, 67}, {30, 16}),  // turned clockwise: red on top
     };
-    items.back().PreserveAspect = true;
+    items[3].PreserveAspect = true;
+    items[4].Rotation = 90;
     renderer->Render(items, Color::Black());
     SurfaceHandle frame = Frame();
     ASSERT_TRUE(frame);
@@ -66,6 +68,7 @@ TEST_F(SdlRendererTest, SpritesFillTheirRectTintedFlippedAndFitted) {
         {120, 30, Blue}, {180, 30, Red},
         {25, 100, {0, 128, 0, 255}}, {75, 100, {255, 128, 255, 255}},
         {130, 105, Red}, {170, 105, Blue}, {150, 80, Black}, {150, 130, Black},
+        {100, 58, Red}, {100, 76, Blue}, {90, 67, Black},
     });
 }
 

@@ -12,6 +12,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   options+=(-DCORVELLA_SANITIZE=ON -DCORVELLA_BUILD_BENCH=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp
 fi
 bash "$root/tools/build.sh" "$build" "${options[@]}"
 # No display or sound device is needed: the tests use the headless backend and dummy drivers.

@@ -85,6 +85,27 @@ TEST_F(SdlTextTest, TextIsAlignedInsideItsRect) {
     }
 }
 
+TEST_F(SdlTextTest, RotatedTextKeepsItsPlaceInTheTurnedRect) {
+    // A 180x60 rect turned clockwise by 90 degrees: its start edge is at the top (y 10).
+    auto label = Label("Hello", TextAlign::Start);
+    if (!big) big = MakeRenderer({400, 200});
+    DrawItem item;
+    item.Type = DrawItem::Kind::Text;
+    item.Center = {200, 100};
+    item.Size = {180, 60};
+    item.Rotation = 90;
+    item.Label = label.get();
+    item.FontPixels = 32;
+    big->Render(std::vector<DrawItem>{item}, Color::Black());
+    std::string error;
+    SurfaceHandle frame = big->Capture(error);
+    ASSERT_TRUE(frame) << error;
+    SDL_Rect ink = InkBounds(frame.get(), Black);
+    EXPECT_GT(ink.h, ink.w); // running down the screen
+    EXPECT_NEAR(ink.y, 10, 5);
+    EXPECT_NEAR(ink.x + ink.w / 2, 200, 6);
+}
+
 TEST_F(SdlTextTest, TintColoursTheText) {
     auto label = Label("Tint");
     SurfaceHandle frame = DrawLabel(*label, 40, {300, 100}, {1, 0, 0, 1});

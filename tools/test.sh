@@ -10,7 +10,8 @@ options=(-DCORVELLA_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-sanitize"
   options+=(-DCORVELLA_SANITIZE=ON -DCORVELLA_BUILD_BENCH=OFF)
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  # Full unwinding so leaks inside system libraries match their suppressions by function.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp
 fi

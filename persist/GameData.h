@@ -27,7 +27,7 @@ public:
     int32_t Draw3Card = 0;                       // 1 or 3 (0 until a game sets it)
     int32_t FlipCard = 0;                        // passes left, -1 unlimited
     int32_t GameScore = 0;
-    GameStatus GameStatus = GameStatus::Clear;
+    corvella::GameStatus GameStatus = corvella::GameStatus::Clear;
     int32_t GameStep = 0;
     int32_t PlayTotalTime = 0;                   // whole seconds
     std::vector<std::vector<CardOption>> PokerCardOptionsLists; // the saved table (13 lists)
@@ -39,11 +39,43 @@ public:
     std::string StepActionSaveString;
     bool WinDeal = false;
 
+    // The one record, read from the store on first use: a stored record whose texts do not
+    // read back (or hold impossible cards or piles) counts as missing, and a fresh record is
+    // used. Applies the one-time reset of games saved before the Version116 settings flag.
     static GameData& Instance();
+    // Forgets the loaded record so the next Instance() reads the store again (tests, restarts).
     static void ResetInstance();
 
     void Init();
+    // Builds the three texts from the three lists and writes the record under "GameData".
     void SaveData();
+
+    // Fills the three lists from the three texts (an empty text leaves its list as it is).
+    // Returns what failed, or the empty text.
+    std::string UnpackTexts();
+
+    static constexpr const char* StoreKey = "GameData";
+    static constexpr const char* XmlRootName = "GameData";
+    template <class Self, class Visit>
+    static void StoredMembers(Self& self, Visit& visit) {
+        visit("CalcTime", self.CalcTime);
+        visit("CardRecordListString", self.CardRecordListString);
+        visit("Continue", self.Continue);
+        visit("DailyGame", self.DailyGame);
+        visit("DailyGameTime", self.DailyGameTime);
+        visit("Draw3Card", self.Draw3Card);
+        visit("FlipCard", self.FlipCard);
+        visit("GameScore", self.GameScore);
+        visit("GameStatus", self.GameStatus);
+        visit("GameStep", self.GameStep);
+        visit("PlayTotalTime", self.PlayTotalTime);
+        visit("Restart", self.Restart);
+        visit("ScoreMode", self.ScoreMode);
+        visit("StartGameDrawStatus", self.StartGameDrawStatus);
+        visit("WinDeal", self.WinDeal);
+        visit("CardOptionsSaveString", self.CardOptionsSaveString);
+        visit("StepActionSaveString", self.StepActionSaveString);
+    }
 };
 
 } // namespace corvella

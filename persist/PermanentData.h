@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvella {
 
@@ -53,6 +54,36 @@ public:
     int32_t GetMonthData(const std::string& tempString);
 
     static std::string MonthKey(int year, int month); // "{year}{month}", no leading zero
+
+    // "{key}_{value}" entries joined by "|"; the empty map is the empty text.
+    static std::string DailyDataToString(const std::map<int64_t, int32_t>& dictionary);
+    static std::string MonthDataToString(const std::map<std::string, int32_t>& dictionary);
+    // Entries that do not read as key and value are skipped (and logged once per text);
+    // of repeated keys the last holds.
+    static std::map<int64_t, int32_t> StringToDailyData(std::string_view text);
+    static std::map<std::string, int32_t> StringToMonthData(std::string_view text);
+
+    static constexpr const char* StoreKey = "PermanentData";
+    static constexpr const char* XmlRootName = "PermanentData";
+    template <class Self, class Visit>
+    static void StoredMembers(Self& self, Visit& visit) {
+        visit("BackGroundIndex", self.BackGroundIndex);
+        visit("CardBackIndex", self.CardBackIndex);
+        visit("CardFaceIndex", self.CardFaceIndex);
+        visit("Draw3Card", self.Draw3Card);
+        visit("FirstPlayGame", self.FirstPlayGame);
+        visit("Launch", self.Launch);
+        visit("LeftHandOn", self.LeftHandOn);
+        visit("OpenGameDateTime", self.OpenGameDateTime);
+        visit("Orientation", self.Orientation);
+        visit("RateUs", self.RateUs);
+        visit("ScoreMode", self.ScoreMode);
+        visit("Sound", self.Sound);
+        visit("Version116", self.Version116);
+        visit("DailyDataString", self.DailyDataString);
+        visit("MonthDataString", self.MonthDataString);
+        visit("UserGroup", self.UserGroup);
+    }
 };
 
 } // namespace corvella

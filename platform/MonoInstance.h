@@ -8,18 +8,20 @@ namespace corvella {
 template <class T>
 class MonoInstance {
 public:
-    static T* Instance() { return instance; }
+    // The base is stored and cast on the way out: casting `this` to T inside the base's
+    // own constructor would name an object whose T part does not exist yet.
+    static T* Instance() { return static_cast<T*>(instance); }
 
 protected:
-    MonoInstance() { instance = static_cast<T*>(this); }
+    MonoInstance() { instance = this; }
     ~MonoInstance() {
-        if (instance == static_cast<T*>(this)) instance = nullptr;
+        if (instance == this) instance = nullptr;
     }
     MonoInstance(const MonoInstance&) = delete;
     MonoInstance& operator=(const MonoInstance&) = delete;
 
 private:
-    static inline T* instance = nullptr;
+    static inline MonoInstance* instance = nullptr;
 };
 
 } // namespace corvella

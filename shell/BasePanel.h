@@ -55,7 +55,6 @@ public:
 
     // The back-key key: the panel node's name.
     const std::string& Key() const;
-    bool IsShown() const { return rotateHandle != 0; }
 
     // Every panel that exists, in creation order (destroyed ones included until they go).
     static const std::vector<BasePanel*>& AllPanels() { return allPanels; }
@@ -66,7 +65,7 @@ public:
 protected:
     // The panel's first frame step (before any FrameStep). The base calls Show().
     virtual void Start() { Show(); }
-    // The panel's per-frame step, from its second frame on... and its first, after Start().
+    // The panel's per-frame step; on the first frame it runs right after Start().
     virtual void FrameStep(float /*dt*/) {}
 
     // Common Show() ending: RegisterBackKey() and RegisterRotateCallBack().
@@ -77,8 +76,7 @@ protected:
     // A routine owned by the panel's node.
     RoutineId StartRoutine(RoutineStep step, Wait first = Wait::NextFrame());
 
-    // The dimmed backdrop: transparent black fading to alpha over duration (real time, so a
-    // paused table does not freeze a dialog).
+    // The dimmed backdrop: transparent black fading to alpha over duration.
     void FadeMaskIn(const std::string& maskPath = "MaskImage", float alpha = 180.0f / 255.0f,
                     float duration = 0.1f);
     // The dialog box grows from 0 to 1 over duration, easing OutBack.

@@ -12,7 +12,7 @@
 namespace corvella {
 
 struct CardOption {
-    CardSuit CardSuit = CardSuit::Heart;
+    corvella::CardSuit CardSuit = corvella::CardSuit::Heart;
     int32_t Column = 0;
     bool IsBack = false;
     int32_t Number = 0;

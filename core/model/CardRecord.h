@@ -12,7 +12,7 @@ namespace corvella {
 
 struct CardRecord {
     int32_t Number = 0;
-    CardSuit CardSuit = CardSuit::Heart;
+    corvella::CardSuit CardSuit = corvella::CardSuit::Heart;
 
     friend bool operator==(const CardRecord&, const CardRecord&) = default;
 

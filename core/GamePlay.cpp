@@ -1,0 +1,477 @@
+// Start-up, the table's buttons and the frame step.
+
+#include "core/GamePlay.h"
+
+#include "core/GameHelper.h"
+#include "persist/GameData.h"
+#include "persist/PermanentData.h"
+#include "persist/StatisticsData.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/ResourceLoader.h"
+#include "platform/Text.h"
+#include "shell/AlertPanel.h"
+#include "shell/BackKeyManager.h"
+#include "shell/BasePanel.h"
+#include "shell/LanguageService.h"
+#include "shell/PanelManager.h"
+#include "shell/ScreenRotateChange.h"
+#include "shell/SoundManager.h"
+#include "table/CardDrag.h"
+#include "table/CardElement.h"
+#include "table/ElementDoubleClick.h"
+#include "table/ElementPress.h"
+#include "table/ScaleEffect.h"
+
+#include <string>
+
+namespace corvella {
+
+namespace {
+
+constexpr const char* BackKeyName = "NewGamePage";
+constexpr const char* FirstDealFile = "SaveData/Draw1/13";
+
+// A node of the table scene by name; a missing one is made (and logged) so that the rules
+// never meet an absent anchor.
+Node& Require(Node& root, const std::string& name) {
+    if (Node* found = root.FindDescendant(name)) return *found;
+    Log::Error("the table scene has no node \"" + name + "\"; an empty one stands in");
+    return *root.AddChild(name);
+}
+
+Node& RequirePath(Node& root, const std::string& path) {
+    if (Node* found = root.Find(path)) return *found;
+    Log::Error("the table scene has no node \"" + path + "\"; an empty one stands in");
+    return *root.AddChild(path);
+}
+
+template <class T>
+T& RequireComponent(Node& node) {
+    if (T* component = node.GetComponent<T>()) return *component;
+    return *node.AddComponent<T>();
+}
+
+} // namespace
+
+GamePlay::GamePlay() = default;
+
+GamePlay::~GamePlay() {
+    if (rotateSubscription) ScreenRotateChange::Unsubscribe(rotateSubscription);
+    if (BackKeyManager* keys = BackKeyManager::Instance(); keys && started) keys->UnRegisterOwner(GetNode()->Id());
+    if (Instance() == this) {
+        CardElement::LayerForPile = nullptr;
+        CardDrag::SelectedCards = nullptr;
+    }
+}
+
+GameData& GamePlay::Data() const { return GameData::Instance(); }
+
+// ---- Start-up --------------------------------------------------------------------------
+
+void GamePlay::Start() {
+    if (started) return;
+    started = true;
+
+    InitGame();
+
+    // Registered first, the table's entry is the bottom of the back-key stack: it only acts
+    // when the key reaches it past every open panel.
+    if (BackKeyManager* keys = BackKeyManager::Instance())
+        keys->Register(BackKeyName, [this] { return OnBackKeyPressed(); }, GetNode()->Id());
+
+    GameData& data = Data();
+    if (data.Continue) StartGame();
+
+    PermanentData& settings = PermanentData::Instance();
+    float rotationDelay = 0.1f;
+    if (!settings.FirstPlayGame) {
+        settings.FirstPlayGame = true;
+        data.CardRecordList.clear();
+        const ResourceLoader* resources = GetEngine().Platform().Resources;
+        std::optional<std::string> deal = resources ? resources->LoadText(FirstDealFile) : std::nullopt;
+        if (deal) {
+            // A file that does not read leaves the record empty, and an empty record is shuffled.
+            std::string_view text = *deal;
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+            if (auto records = StringToCardRecordList(text)) data.CardRecordList = std::move(*records);
+            else Log::Error(std::string("the first deal ") + FirstDealFile + " does not read as a deal record");
+        }
+        data.Draw3Card = 1;
+        data.ScoreMode = settings.ScoreMode;
+        data.Init();
+        StatisticsData::Instance().AddPlayCount(data);
+        data.WinDeal = true;
+        data.StartGameDrawStatus = data.Draw3Card;
+        StartGame();
+        rotationDelay = 1.2f;
+    }
+
+    rotateSubscription = ScreenRotateChange::Subscribe([this] { ScreenRotationOnOnScreenRotateChange(); });
+    ScreenRotationDelayToRotate(rotationDelay);
+
+    ShowGreetingPanels();
+}
+
+void GamePlay::ShowGreetingPanels() {
+    const PermanentData& settings = PermanentData::Instance();
+    if (settings.Launch % 3 == 0 && !settings.RateUs) {
+        OpenPanel("RateUsPanel");
+        return;
+    }
+    if (settings.Launch % 5 == 0 && OpenRecommendAd) OpenRecommendAd();
+}
+
+void GamePlay::InitGame() {
+    // 1. The bottom bar.
+    FindLayout();
+    BtnUndo->Interactable = false;
+    UndoText->Tint = BtnUndo->DisabledColor;
+    newGameScaleEffect = &RequireComponent<ScaleEffect>(*newGameTransform);
+
+    // 2. Counters.
+    SelectedCardColumn = -2;
+    ScoreText->Value = "0";
+    StepText->Value = "0";
+    TimeText->Value = GameHelper::CaculateTime(0, true);
+
+    // 3. Column geometry.
+    dealCardsPosition = dealcardbgground[0]->Position;
+    DealAreaIntervalX = std::abs(dealcardbgground[1]->Position.x - dealcardbgground[0]->Position.x);
+
+    // 4. The stock-reset glow is the reset button's first child.
+    BtnResetBackEffect = nullptr;
+    if (BtnResetBackCards->ChildCount() > 0) BtnResetBackEffect = BtnResetBackCards->Child(0)->GetComponent<Image>();
+    if (!BtnResetBackEffect) {
+        Node* glow = BtnResetBackCards->AddChild("BtnResetBackEffect");
+        glow->SetSiblingIndex(0);
+        BtnResetBackEffect = glow->AddComponent<Image>();
+        BtnResetBackEffect->Touchable = false;
+        BtnResetBackEffect->Tint = {1, 1, 1, 0};
+    }
+
+    // 5. Marker and masks.
+    VegasSpriteGo->SetActive(false);
+    SetMask(MaskForCheck, false);
+    SetMask(MaskForDeal, false);
+    SetMask(MaskForWin, false);
+
+    // 6. Empty piles.
+    DealCardTotalList.assign(7, {});
+    CollectCardTotalList.assign(4, {});
+
+    // 7. The double tap on the table background asks for the collect-all chain.
+    BackgroundDClick->OnDoubleClickAction = [this] { OnDoubleClickAction(); };
+
+    // 8. Anchors and background.
+    RefreshCollectPostion();
+    RefreshBackGround();
+
+    // 9.
+    SetNewGameButtonEffect(true);
+}
+
+void GamePlay::FindLayout() {
+    Node& root = *GetNode();
+    UiParneTransform = &Require(root, "UiParneTransform");
+    Node& ui = *UiParneTransform;
+
+    hintTransform = &RequirePath(ui, "Bottom/BtnHint");
+    newGameTransform = &RequirePath(ui, "Bottom/BtnStart");
+    settingTransform = &RequirePath(ui, "Bottom/BtnSetting");
+    statiTransform = &RequirePath(ui, "Bottom/BtnStatic");
+    dailyTransform = &RequirePath(ui, "Bottom/BtnDaily");
+    undoTransform = &RequirePath(ui, "Bottom/BtnUndo");
+    BtnUndo = &RequireComponent<Button>(*undoTransform);
+    Node* undoLabel = undoTransform->FindDescendant("UndoText");
+    if (!undoLabel && undoTransform->ChildCount() > 0) undoLabel = undoTransform->Child(0);
+    UndoText = &RequireComponent<Text>(undoLabel ? *undoLabel : Require(*undoTransform, "UndoText"));
+    bottomImage = &RequireComponent<Image>(RequirePath(ui, "Bottom"));
+
+    TopUITransform = &Require(ui, "Top");
+    MiddleUITransform = &Require(ui, "Middle");
+    WashCardsTransform = &Require(ui, "WashCardsTransform");
+    OpenCardsTransform = &Require(ui, "OpenCardsTransform");
+    DealCardTransform = &Require(ui, "DealCardTransform");
+    for (size_t i = 0; i < DealCardStorageTransforms.size(); ++i) {
+        DealCardStorageTransforms[i] = &Require(ui, "DealCardStorageTransforms" + std::to_string(i));
+        dealcardbgground[i] = &Require(ui, "dealcardbgground" + std::to_string(i));
+    }
+    for (size_t i = 0; i < CollectCardStorageTransforms.size(); ++i) {
+        CollectCardStorageTransforms[i] = &Require(ui, "CollectCardStorageTransforms" + std::to_string(i));
+        cardCollectionbgground[i] = &Require(ui, "cardCollectionbgground" + std::to_string(i));
+    }
+    SelectCardTransform = &Require(ui, "SelectCardTransform");
+    CheckCardsTransform = &Require(ui, "CheckCardsTransform");
+    OpenCardAreaTransform = &Require(ui, "OpenCardAreaTransform");
+    BtnResetBackCards = &Require(ui, "BtnResetBackCards");
+    VegasSpriteGo = &Require(ui, "VegasSpriteGo");
+    BtnAutoComplete = &Require(ui, "BtnAutoComplete");
+    MaskForDeal = &Require(ui, "MaskForDeal");
+    MaskForCheck = &Require(ui, "MaskForCheck");
+    MaskForWin = &Require(ui, "MaskForWin");
+    ScoreText = &RequireComponent<Text>(Require(ui, "ScoreText"));
+    StepText = &RequireComponent<Text>(Require(ui, "StepText"));
+    TimeText = &RequireComponent<Text>(Require(ui, "TimeText"));
+    HintText = &RequireComponent<Text>(Require(ui, "HintText"));
+    WinText = &Require(ui, "WinText");
+
+    Node& background = Require(root, "BackGroundImage");
+    BackGroundImage = &RequireComponent<Image>(background);
+    BackgroundDClick = &RequireComponent<ElementDoubleClick>(background);
+    UICanvasScaler = &GetEngine().GetCanvas();
+
+    AttachLayoutBehaviours();
+    layoutFound = true;
+}
+
+void GamePlay::AttachLayoutBehaviours() {
+    // Every button of the table calls OnButtonClick with the index bound in the layout.
+    BindButtons(*UiParneTransform, [this](int index) { OnButtonClick(index); });
+    // Cards find their pile's layer and the drag handlers the held run through the controller.
+    CardElement::LayerForPile = [this](int32_t pile) { return LayerForPile(pile); };
+    CardDrag::SelectedCards = [this]() -> std::vector<CardElement*>& { return SelectedCardsList; };
+}
+
+// ---- Buttons and back key ----------------------------------------------------------------
+
+bool GamePlay::OnBackKeyPressed() {
+    PlaySound("button");
+    OpenPanel("QuitPanel");
+    return false;
+}
+
+void GamePlay::OnButtonClick(int index) {
+    switch (index) {
+    case 1:
+        PlaySound("button");
+        OpenPanel("NewGamePanel");
+        break;
+    case 2:
+        if (!TimeSyncSuccess || !TimeSyncSuccess()) {
+            if (AlertPanel* alert = AlertPanel::Instance()) alert->Show(AlertPanelDesc::WaitForTimeAlert);
+            break;
+        }
+        PlaySound("button");
+        if (BasePanel* daily = PanelManager::FindOpen("DailyChallengePanel")) daily->Show();
+        else OpenPanel("DailyChallengePanel");
+        break;
+    case 3:
+        PlaySound("button");
+        OpenPanel("SettingPanel");
+        break;
+    case 4: Hint(); break;
+    case 5: OnUndoRelease(); break;
+    case 6:
+        PlaySound("button");
+        OnDoubleClickAction();
+        break;
+    case 7:
+        PlaySound("button");
+        OnResetCardRelease();
+        break;
+    case 8:
+        PlaySound("button");
+        OpenPanel("StatisticsPanel");
+        break;
+    default: break;
+    }
+}
+
+void GamePlay::SetNewGameButtonEffect(bool show) {
+    if (!newGameScaleEffect) return;
+    newGameScaleEffect->IsEnable = show;
+    if (!show && newGameTransform) newGameTransform->Scale = {1, 1, 1};
+}
+
+void GamePlay::OpenPanel(const std::string& templateName) {
+    if (PanelManager* manager = PanelManager::Instance()) manager->Open(templateName);
+    else if (UiParneTransform) PanelManager::OpenUnder(templateName, *UiParneTransform);
+}
+
+// ---- Frame step ----------------------------------------------------------------------------
+
+void GamePlay::Update(float dt) {
+    if (!started) Start();
+    GameData& data = Data();
+
+    // 1. The undo repeat guard.
+    undoCheckTime -= dt;
+
+    // 2. A new deck has just been laid out.
+    if (WashedCardsList.size() == 52) {
+        InitCardsList.clear();
+        data.GameStatus = GameStatus::Start;
+    }
+
+    // 3. The deal, and its end once the stagger has run out.
+    if (data.GameStatus == GameStatus::Start) {
+        DealCards();
+        if (dealCardTime > 0) {
+            dealCardTime -= dt;
+        } else {
+            data.GameStatus = GameStatus::Playing;
+            DealCardDelayRotate();
+            SetMask(MaskForDeal, false);
+        }
+    }
+
+    // 4. The clock.
+    if (data.GameStatus == GameStatus::Playing) UpdateGameTime(dt);
+
+    // 5. One card of the collect-all chain per 0.1 s.
+    RunCollectChainStep(dt);
+
+    // 6.-8. The hint display.
+    RunHintDisplay(dt);
+}
+
+void GamePlay::RunCollectChainStep(float dt) {
+    if (!doubleClickForCollect) return;
+    if (doubleClickForCollectDelay > 0) {
+        doubleClickForCollectDelay -= dt;
+        return;
+    }
+    doubleClickForCollect = false;
+    size_t before = UserActionList.size();
+    SetMask(MaskForCheck, true);
+    // The waste first, then the columns from the left; at most one card per step.
+    CheckCollectCard(Pile::Waste);
+    for (int column = 0; column < Pile::ColumnCount && UserActionList.size() <= before; ++column) CheckCollectCard(column);
+    SetMask(MaskForCheck, false);
+    doubleClickForCollectDelay = 0.1f;
+    if (UserActionList.size() > before) {
+        doubleClickForCollect = true;
+        SetMask(MaskForCheck, true);
+        CheckGameWin();
+    }
+}
+
+void GamePlay::RunHintDisplay(float dt) {
+    if (!showHint) return;
+
+    hintDelay -= dt;
+    if (hintDelay < 0) {
+        hintDelay = 1.2f;
+        ++currentHint;
+        int count = static_cast<int>(HintInfoList.size());
+        HintText->Value = LanguageService::Instance().GetFromFile(
+            "UI", "Play.HintDesc", "", {std::to_string(currentHint + 1), std::to_string(count)});
+        if (currentHint < count) {
+            ShowHintRecord(HintInfoList[static_cast<size_t>(currentHint)]);
+        } else {
+            showHint = false;
+            HintText->Value.clear();
+        }
+    }
+
+    // Any touch ends the display at once.
+    if (GetEngine().Input().PointerHeld()) CancelHintDisplay();
+}
+
+void GamePlay::CancelHintDisplay() {
+    showHint = false;
+    if (HintText) HintText->Value.clear();
+    if (CheckCardsTransform) {
+        for (size_t i = 0; i < CheckCardsTransform->ChildCount(); ++i) {
+            Node* ghost = CheckCardsTransform->Child(i);
+            GetEngine().GetTweens().Kill(*ghost);
+            ghost->Destroy();
+        }
+    }
+    if (BtnResetBackEffect && BtnResetBackEffect->Tint.a > 0) {
+        GetEngine().GetTweens().Kill(*BtnResetBackEffect->GetNode());
+        BtnResetBackEffect->Tint = {1, 1, 1, 0};
+    }
+}
+
+// ---- Shared queries --------------------------------------------------------------------
+
+GamePlay::CardList* GamePlay::PileList(int pile) {
+    if (pile == Pile::Stock) return &WashedCardsList;
+    if (pile == Pile::Waste) return &OpenCardsList;
+    if (Pile::IsColumn(pile) && DealCardTotalList.size() == 7) return &DealCardTotalList[static_cast<size_t>(pile)];
+    if (Pile::IsFoundation(pile) && CollectCardTotalList.size() == 4)
+        return &CollectCardTotalList[static_cast<size_t>(pile - Pile::FirstFoundation)];
+    return nullptr;
+}
+
+const GamePlay::CardList* GamePlay::PileList(int pile) const { return const_cast<GamePlay*>(this)->PileList(pile); }
+
+Node* GamePlay::LayerForPile(int pile) const {
+    if (pile == Pile::Stock) return WashCardsTransform;
+    if (pile == Pile::Waste) return OpenCardsTransform;
+    if (Pile::IsColumn(pile)) return DealCardStorageTransforms[static_cast<size_t>(pile)];
+    if (Pile::IsFoundation(pile)) return CollectCardStorageTransforms[static_cast<size_t>(pile - Pile::FirstFoundation)];
+    return nullptr;
+}
+
+Vec3 GamePlay::FoundationPosition(int pile) const {
+    switch (pile) {
+    case 7: return {firstEndPos.x, firstEndPos.y, 0};
+    case 8: return {secondEndPos.x, secondEndPos.y, 0};
+    case 9: return {thirdEndPos.x, thirdEndPos.y, 0};
+    default: return {fourthEndPos.x, fourthEndPos.y, 0};
+    }
+}
+
+bool GamePlay::IsLandscape() const { return ScreenRotateChange::Orientation() > 2; }
+
+// ---- Card view helpers -------------------------------------------------------------------
+
+void GamePlay::SettleCard(CardElement& card) const {
+    Node* root = card.GetNode();
+    if (!root) return;
+    Tweens& tweens = GetEngine().GetTweens();
+    Node* parts[3] = {root, root->ChildCount() > 1 ? root->Child(1) : nullptr, card.CardFaceTransform};
+    // An end step may start the next phase of a flip; a few rounds finish any chain.
+    for (int round = 0; round < 4; ++round) {
+        bool any = false;
+        for (Node* part : parts) {
+            if (part && tweens.IsTweening(*part)) {
+                tweens.Complete(*part, true);
+                any = true;
+            }
+        }
+        if (!any) break;
+    }
+    // Whatever the phases left behind, the card now shows the side its state says.
+    for (Node* part : {parts[1], parts[2]}) {
+        if (part) part->Scale = {1, 1, 1};
+    }
+    card.SetCardFront(!card.IsBack());
+}
+
+void GamePlay::PlaceCard(CardElement& card, Vec3 position) const {
+    SettleCard(card);
+    card.SetTargetPosition(position);
+}
+
+void GamePlay::MoveCard(CardElement& card, Vec3 position, float time, float delay, bool reattach, int index) const {
+    card.MoveToTarget(position, time, delay, reattach, index);
+    // The rules place the next card relative to where this one rests, not where it is now.
+    card.TargetPosition = position;
+}
+
+void GamePlay::SetBackTapEnabled(CardElement& card, bool enabled) const {
+    if (card.BtnCardBack) card.BtnCardBack->Enabled = enabled;
+}
+
+void GamePlay::SetFacePressEnabled(CardElement& card, bool enabled) const {
+    if (card.BtnCardFace) card.BtnCardFace->IsEnable = enabled;
+}
+
+void GamePlay::SetDragEnabled(CardElement& card, bool enabled) const {
+    if (card.CardDragHandler) card.CardDragHandler->IsEnable = enabled;
+}
+
+void GamePlay::SetMask(Node* mask, bool on) const {
+    if (mask) mask->SetActive(on);
+}
+
+void GamePlay::PlaySound(const std::string& name) const { SoundManager::Play(name); }
+
+} // namespace corvella

@@ -1,0 +1,50 @@
+#include "shell/LanguageText.h"
+
+#include "platform/Node.h"
+#include "platform/Text.h"
+#include "shell/LanguageService.h"
+
+namespace corvella {
+
+corvella::Text* LanguageText::Text() {
+    Init();
+    return lb;
+}
+
+void LanguageText::Init() {
+    if (!Localization) Localization = &LanguageService::Instance();
+    if (!lb && GetNode()) lb = GetNode()->GetComponent<corvella::Text>();
+}
+
+void LanguageText::SetText(const std::string& file, const std::string& key, const std::vector<std::string>& args) {
+    Init();
+    File = file;
+    Key = key;
+    param = args;
+    if (lb) lb->Value = Localization->GetFromFile(file, key, lb->Value, args);
+    issetText = true;
+}
+
+void LanguageText::Update(float) { Apply(); }
+
+void LanguageText::Apply() {
+    if (applied) return;
+    applied = true;
+    if (issetText) return;
+    Init();
+    if (lb && !File.empty() && !Key.empty()) lb->Value = Localization->GetFromFile(File, Key, lb->Value);
+}
+
+void LanguageText::AttachAll(Node& root) {
+    const corvella::Text* text = root.GetComponent<corvella::Text>();
+    if (text && !text->LocalizationFile.empty() && !text->LocalizationKey.empty() && !root.GetComponent<LanguageText>()) {
+        LanguageText* component = root.AddComponent<LanguageText>();
+        component->File = text->LocalizationFile;
+        component->Key = text->LocalizationKey;
+        // At once, as the template is built, so a text the dialog's code sets later wins.
+        component->Apply();
+    }
+    for (size_t i = 0; i < root.ChildCount(); ++i) AttachAll(*root.Child(i));
+}
+
+} // namespace corvella

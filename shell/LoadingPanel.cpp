@@ -1,0 +1,45 @@
+#include "shell/LoadingPanel.h"
+
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "shell/PanelManager.h"
+
+#include <cmath>
+
+namespace corvella {
+
+namespace {
+constexpr float SpinnerDegreesPerSecond = 300; // one turn in 1.2 s, clockwise
+} // namespace
+
+LoadingPanel::LoadingPanel() { instance = this; }
+
+LoadingPanel::~LoadingPanel() {
+    if (instance == this) instance = nullptr;
+}
+
+LoadingPanel* LoadingPanel::Instance() {
+    return instance && instance->GetNode() && !instance->GetNode()->IsDestroyed() ? instance : nullptr;
+}
+
+void LoadingPanel::CreateLoadingPanel() {
+    if (Instance()) return;
+    PanelManager* manager = PanelManager::Instance();
+    if (!manager) {
+        Log::Error("LoadingPanel cannot open: there is no PanelManager to open it under");
+        return;
+    }
+    manager->Open("LoadingPanel");
+}
+
+void LoadingPanel::Show() { RegisterShown(); }
+
+void LoadingPanel::Hide() { DestroyAndUnregister(); }
+
+void LoadingPanel::FrameStep(float dt) {
+    if (Node* spinner = GetNode()->FindDescendant("Spinner")) {
+        spinner->Rotation = std::fmod(spinner->Rotation - SpinnerDegreesPerSecond * dt, 360.0f);
+    }
+}
+
+} // namespace corvella

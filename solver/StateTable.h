@@ -1,0 +1,37 @@
+#pragma once
+// The search's closed set: 64-bit position keys in one open-addressing table that doubles
+// as it fills, up to a byte limit. Key 0 is reserved for empty slots (a zero key is stored
+// as 1). Two positions with the same 64-bit key count as one: at the few tens of millions
+// of keys a search can hold, the chance of any such clash is below one in a million.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace corvella {
+
+class StateTable {
+public:
+    enum class InsertResult { Added, Present, Full };
+
+    explicit StateTable(size_t byteLimit);
+
+    InsertResult Insert(uint64_t key);
+    size_t Count() const { return count; }
+    // Bytes held now, and the most held at once (growth briefly holds the old table too).
+    size_t Bytes() const { return capacity * sizeof(uint64_t); }
+    size_t PeakBytes() const { return peakBytes; }
+
+private:
+    bool Grow();
+
+    size_t byteLimit;
+    size_t capacity = 0;
+    size_t mask = 0;
+    size_t count = 0;
+    size_t growAt = 0;
+    size_t peakBytes = 0;
+    std::unique_ptr<uint64_t[]> slots;
+};
+
+} // namespace corvella

@@ -1,0 +1,33 @@
+#pragma once
+// A table position with every card known: what the solver starts from and what the replay
+// checker plays on. A deal gives the opening position; tests write small positions by hand.
+
+#include "solver/Cards.h"
+#include "solver/Deal.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace corvella {
+
+struct TableLayout {
+    struct Column {
+        std::vector<CardCode> Down; // face-down cards, bottom first
+        std::vector<CardCode> Up;   // face-up run on them, bottom first
+    };
+
+    std::array<Column, 7> Columns;
+    std::vector<CardCode> Stock;                    // top card (the next one drawn) last
+    std::vector<CardCode> Waste;                    // top card (the playable one) last
+    std::array<std::vector<CardCode>, 4> Foundations; // piles 7..10, Ace first
+
+    static TableLayout FromDeal(const Deal& deal);
+
+    // Empty when the position is one the game can hold: 52 distinct cards, each face-up part
+    // a descending run of alternating colours, no face-down card on top of a column, each
+    // foundation an Ace-first run of one suit. Otherwise what is wrong.
+    std::string Problem() const;
+};
+
+} // namespace corvella

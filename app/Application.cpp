@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/RecordJson.h"
+
 #include "platform/Ads.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
@@ -11,6 +13,18 @@
 #include "platform/ResourceLoader.h"
 #include "platform/Screen.h"
 #include "platform/System.h"
+#include "persist/PermanentData.h"
+#include "persist/StatisticsData.h"
+#include "persist/GameData.h"
+#include "persist/Storage.h"
+#include "shell/BackKeyManager.h"
+#include "shell/GameDataManager.h"
+#include "shell/PanelManager.h"
+#include "shell/ShellPanels.h"
+#include "shell/SoundManager.h"
+#include "core/GamePlay.h"
+#include "core/TableAutomation.h"
+#include "table/TableComponents.h"
 
 namespace corvella {
 
@@ -50,15 +64,56 @@ Application::~Application() {
 }
 
 bool Application::Start() {
+    // The records read and write through this run's store, random source and clock.
+    Storage::Store = platform.Store.get();
+    Storage::Rng = platform.Rng.get();
+    Storage::Time = platform.Time.get();
+
     if (platform.Tracking) platform.Tracking->Initialize();
     if (platform.Advertising) platform.Advertising->Initialize();
+    StartServices();
+    PermanentData::Instance().Launch += 1;
+
     if (!platform.Resources) return false;
     scene = platform.Resources->Instantiate("GamePlay", engine->Root());
     if (!scene) {
         Log::Error("the table scene \"GamePlay\" could not be built");
         return false;
     }
+    table = OpenTable(*scene);
+    if (!table) {
+        Log::Error("the game controller could not start on the table scene");
+        return false;
+    }
+    gameDataManager->SaveGameOnTable = [this] {
+        if (table) table->SaveGameData();
+    };
+    AddStateProvider("status", [] { return TableAutomation::Status(GameData::Instance()); });
+    AddStateProvider("piles", [this] { return TableAutomation::Piles(*table); });
+    AddStateProvider("game", [] { return TableAutomation::Game(GameData::Instance()); });
+    AddStateProvider("undo", [this] { return TableAutomation::Undo(*table); });
     return true;
+}
+
+void Application::StartServices() {
+    // The long-lived services sit on one node drawn under everything; the table scene and
+    // its dialogs come and go above it.
+    RegisterShellPanels();
+    RegisterTableComponents();
+    services = engine->Root().AddChild("Services");
+    gameDataManager = services->AddComponent<GameDataManager>();
+    services->AddComponent<SoundManager>();
+    services->AddComponent<BackKeyManager>();
+
+    AddStateProvider("panels", [] {
+        nlohmann::json keys = nlohmann::json::array();
+        if (BackKeyManager* manager = BackKeyManager::Instance()) {
+            for (const std::string& key : manager->Keys()) keys.push_back(key);
+        }
+        return keys;
+    });
+    AddStateProvider("settings", [] { return RecordToJson(PermanentData::Instance()); });
+    AddStateProvider("statistics", [] { return RecordToJson(StatisticsData::Instance()); });
 }
 
 void Application::ApplyScreenShape(int width, int height) {
@@ -82,6 +137,7 @@ void Application::Resize(int width, int height) {
 void Application::Pause() {
     if (paused) return;
     paused = true;
+    if (gameDataManager) gameDataManager->OnApplicationPause();
     Notify(Lifecycle::Pause);
     if (platform.Store) platform.Store->Flush();
 }
@@ -95,6 +151,7 @@ void Application::Resume() {
 void Application::Quit() {
     if (quitting) return;
     quitting = true;
+    if (gameDataManager) gameDataManager->OnApplicationQuit();
     Notify(Lifecycle::Quit);
     if (platform.Store) platform.Store->Flush();
     if (platform.Device) platform.Device->Quit();

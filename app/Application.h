@@ -25,6 +25,9 @@
 
 namespace corvella {
 
+class GameDataManager;
+class GamePlay;
+
 // The services the application runs on, made by main() (or a test) for one backend.
 struct Platform {
     std::unique_ptr<Clock> Time;
@@ -55,6 +58,7 @@ public:
     const AppConfig& Config() const { return config; }
     Platform& Services() { return platform; }
     Node* Scene() const { return scene; }
+    GamePlay* Table() const { return table; } // the game controller, once started
 
     // One frame of dt seconds; draw runs at the frame's drawing point.
     void Frame(double dt, const std::function<void()>& draw = {});
@@ -76,6 +80,7 @@ public:
     const std::vector<std::pair<std::string, StateProvider>>& StateProviders() const { return stateProviders; }
 
 private:
+    void StartServices();
     void Notify(Lifecycle event);
     void ApplyScreenShape(int width, int height);
 
@@ -83,6 +88,9 @@ private:
     AppConfig config;
     std::unique_ptr<Engine> engine;
     Node* scene = nullptr;
+    Node* services = nullptr;
+    GamePlay* table = nullptr;
+    GameDataManager* gameDataManager = nullptr;
     bool paused = false;
     bool quitting = false;
     int sizeListener = 0;

@@ -5,6 +5,8 @@
 #include "platform/Image.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "shell/PanelManager.h"
+#include "core/TableAutomation.h"
 
 #include <cmath>
 #include <iostream>
@@ -47,9 +49,15 @@ std::optional<double> NumberField(const json& command, const char* name) {
 
 } // namespace
 
-ScriptRunner::ScriptRunner(Application& application, Presenter* framePresenter, double frameDt, bool everyFrame)
+ScriptRunner::ScriptRunner(Application& application, Presenter* framePresenter, double frameDt, bool everyFrame,
+                           std::unique_ptr<LogCapture> startLog)
     : app(application), presenter(framePresenter), dt(frameDt), renderEveryFrame(everyFrame),
-      log(std::make_unique<LogCapture>()) {}
+      log(startLog ? std::move(startLog) : std::make_unique<LogCapture>()) {
+    if (GamePlay* table = app.Table()) {
+        CardPoint = [table](const std::string& card) { return TableAutomation::CardPoint(*table, card); };
+        PileDropPoint = [table](int pile) { return TableAutomation::PileDropPoint(*table, pile); };
+    }
+}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -285,6 +293,7 @@ json ScriptRunner::State() {
             for (size_t i = 0; i < node->ChildCount(); ++i) stack.push_back(node->Child(i));
         }
     }
+    for (const auto& [path, value] : PanelManager::VisibleTexts()) texts[path] = value;
     state["texts"] = texts;
     state["buttons"] = buttons;
 

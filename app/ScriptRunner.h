@@ -25,7 +25,10 @@ enum class ScriptEnd {
 
 class ScriptRunner {
 public:
-    ScriptRunner(Application& app, Presenter* presenter, double dt, bool renderEveryFrame);
+    // `log` collects the lines the `state` answers report; pass one started before the game
+    // so start-up lines are included (null: lines from now on).
+    ScriptRunner(Application& app, Presenter* presenter, double dt, bool renderEveryFrame,
+                 std::unique_ptr<LogCapture> log = nullptr);
     ~ScriptRunner();
 
     ScriptEnd Run(std::istream& input, std::ostream& output);

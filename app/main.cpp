@@ -27,7 +27,7 @@ int Fail(const std::string& message, int code) {
     return code;
 }
 
-int RunScript(Application& app, const Options& options, std::istream& script) {
+int RunScript(Application& app, const Options& options, std::istream& script, std::unique_ptr<LogCapture> log) {
     std::string error;
     SdlRendererOptions rendererOptions;
     rendererOptions.Resources = app.Services().Resources.get();
@@ -35,7 +35,7 @@ int RunScript(Application& app, const Options& options, std::istream& script) {
     if (!renderer) return Fail("cannot make the off-screen renderer: " + error, 1);
     SdlPresenter presenter(*renderer);
 
-    ScriptRunner runner(app, &presenter, options.Dt, options.RenderEveryFrame);
+    ScriptRunner runner(app, &presenter, options.Dt, options.RenderEveryFrame, std::move(log));
     ScriptEnd end = runner.Run(script, std::cout);
     std::cout.flush();
     switch (end) {
@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
         script = &scriptFile;
     }
 
+    // A script's `state` answers report the log from the very start.
+    auto startLog = options.Headless ? std::make_unique<LogCapture>() : nullptr;
     std::string error;
     auto sdl = SdlSubsystems::Start(options.Headless ? SdlMode::Headless : SdlMode::Windowed, error);
     if (!sdl) return Fail(error, 1);
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
     if (options.Headless) {
         Application app(std::move(platform.Services), config);
         if (!app.Start()) return Fail("the game could not start; see the log above", 1);
-        return RunScript(app, options, *script);
+        return RunScript(app, options, *script, std::move(startLog));
     }
     return RunDesktop(std::move(platform.Services), config, options, script);
 }

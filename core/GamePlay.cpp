@@ -16,16 +16,18 @@
 #include "shell/AlertPanel.h"
 #include "shell/BackKeyManager.h"
 #include "shell/BasePanel.h"
+#include "shell/GameDataManager.h"
 #include "shell/LanguageService.h"
 #include "shell/PanelManager.h"
-#include "shell/ScreenRotateChange.h"
 #include "shell/SoundManager.h"
 #include "table/CardDrag.h"
 #include "table/CardElement.h"
 #include "table/ElementDoubleClick.h"
 #include "table/ElementPress.h"
 #include "table/ScaleEffect.h"
+#include "table/ScreenRotation.h"
 
+#include <span>
 #include <string>
 
 namespace corvella {
@@ -60,8 +62,9 @@ T& RequireComponent(Node& node) {
 GamePlay::GamePlay() = default;
 
 GamePlay::~GamePlay() {
-    if (rotateSubscription) ScreenRotateChange::Unsubscribe(rotateSubscription);
+    if (rotateSubscription) ScreenRotation::OnScreenRotateChange.RemoveListener(rotateSubscription);
     if (BackKeyManager* keys = BackKeyManager::Instance(); keys && started) keys->UnRegisterOwner(GetNode()->Id());
+    if (GameDataManager* manager = GameDataManager::Instance(); manager && started) manager->SaveGameOnTable = nullptr;
     if (Instance() == this) {
         CardElement::LayerForPile = nullptr;
         CardDrag::SelectedCards = nullptr;
@@ -82,6 +85,9 @@ void GamePlay::Start() {
     // when the key reaches it past every open panel.
     if (BackKeyManager* keys = BackKeyManager::Instance())
         keys->Register(BackKeyName, [this] { return OnBackKeyPressed(); }, GetNode()->Id());
+
+    // The application's save-all step saves the table through the controller.
+    if (GameDataManager* manager = GameDataManager::Instance()) manager->SaveGameOnTable = [this] { SaveGameData(); };
 
     GameData& data = Data();
     if (data.Continue) StartGame();
@@ -110,7 +116,7 @@ void GamePlay::Start() {
         rotationDelay = 1.2f;
     }
 
-    rotateSubscription = ScreenRotateChange::Subscribe([this] { ScreenRotationOnOnScreenRotateChange(); });
+    rotateSubscription = ScreenRotation::OnScreenRotateChange.AddListener([this] { ScreenRotationOnOnScreenRotateChange(); });
     ScreenRotationDelayToRotate(rotationDelay);
 
     ShowGreetingPanels();
@@ -233,7 +239,7 @@ void GamePlay::AttachLayoutBehaviours() {
     BindButtons(*UiParneTransform, [this](int index) { OnButtonClick(index); });
     // Cards find their pile's layer and the drag handlers the held run through the controller.
     CardElement::LayerForPile = [this](int32_t pile) { return LayerForPile(pile); };
-    CardDrag::SelectedCards = [this]() -> std::vector<CardElement*>& { return SelectedCardsList; };
+    CardDrag::SelectedCards = [this] { return std::span<CardElement* const>(SelectedCardsList); };
 }
 
 // ---- Buttons and back key ----------------------------------------------------------------
@@ -418,7 +424,7 @@ Vec3 GamePlay::FoundationPosition(int pile) const {
     }
 }
 
-bool GamePlay::IsLandscape() const { return ScreenRotateChange::Orientation() > 2; }
+bool GamePlay::IsLandscape() const { return ScreenRotation::Orientation > 2; }
 
 // ---- Card view helpers -------------------------------------------------------------------
 

@@ -105,6 +105,19 @@ std::optional<TextAlign> Alignment(const Json& value, bool vertical) {
     return std::nullopt;
 }
 
+// Type name → factory; filled by the game before its templates are built.
+std::vector<std::pair<std::string, UiTemplate::ComponentFactory>>& ComponentRegistry() {
+    static std::vector<std::pair<std::string, UiTemplate::ComponentFactory>> registry;
+    return registry;
+}
+
+const UiTemplate::ComponentFactory* FindFactory(std::string_view type) {
+    for (const auto& entry : ComponentRegistry()) {
+        if (entry.first == type) return &entry.second;
+    }
+    return nullptr;
+}
+
 class Builder {
 public:
     explicit Builder(std::string_view name) : templateName(name) {}
@@ -123,6 +136,7 @@ public:
         if (const Json* member = Member(object, "image")) ApplyImage(*member, *node, path);
         if (const Json* member = Member(object, "text")) ApplyText(*member, *node, path);
         if (const Json* member = Member(object, "button")) ApplyButton(*member, *node, path);
+        if (const Json* member = Member(object, "components")) ApplyComponents(*member, *node, path);
 
         if (const Json* children = Member(object, "children")) {
             if (depth >= MaxDepth) {
@@ -266,10 +280,92 @@ private:
              [&](Color v) { button->PressedColor = v; });
     }
 
+    void ApplyComponents(const Json& list, Node& node, const std::string& path) const {
+        if (!list.is_array()) {
+            Warn(path, "components", "an array of type names or objects with a \"type\"");
+            return;
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Json& entry = list[i];
+            const std::string where = "components[" + std::to_string(i) + "]";
+            const Json* type = entry.is_object() ? Member(entry, "type") : &entry;
+            if (!type || !type->is_string()) {
+                Warn(path, where, "a type name or an object with a \"type\"");
+                continue;
+            }
+            const std::string& typeName = type->get_ref<const std::string&>();
+            const UiTemplate::ComponentFactory* factory = FindFactory(typeName);
+            if (!factory) {
+                Log::Warning("UI template " + std::string(templateName) + ": node \"" + path + "\": component \"" +
+                             typeName + "\" is not registered; skipped");
+                continue;
+            }
+            ComponentFields fields;
+            if (entry.is_object()) {
+                for (auto it = entry.begin(); it != entry.end(); ++it) {
+                    if (it.key() == "type") continue;
+                    ComponentFields::Value value;
+                    if (it->is_boolean()) {
+                        value.Type = ComponentFields::Value::Kind::Bool;
+                        value.BoolValue = it->get<bool>();
+                    } else if (it->is_number()) {
+                        value.Type = ComponentFields::Value::Kind::Number;
+                        value.NumberValue = it->get<double>();
+                    } else if (it->is_string()) {
+                        value.Type = ComponentFields::Value::Kind::String;
+                        value.StringValue = it->get<std::string>();
+                    } else {
+                        Warn(path, where + "." + it.key(), "a number, true/false or a string");
+                        continue;
+                    }
+                    fields.Values.emplace_back(it.key(), std::move(value));
+                }
+            }
+            (*factory)(node, fields);
+        }
+    }
+
     std::string_view templateName;
 };
 
 } // namespace
+
+const ComponentFields::Value* ComponentFields::Find(std::string_view key, Value::Kind kind) const {
+    for (const auto& entry : Values) {
+        if (entry.first == key) return entry.second.Type == kind ? &entry.second : nullptr;
+    }
+    return nullptr;
+}
+
+std::optional<float> ComponentFields::Number(std::string_view key) const {
+    const Value* value = Find(key, Value::Kind::Number);
+    if (!value) return std::nullopt;
+    return static_cast<float>(value->NumberValue);
+}
+
+std::optional<bool> ComponentFields::Bool(std::string_view key) const {
+    const Value* value = Find(key, Value::Kind::Bool);
+    if (!value) return std::nullopt;
+    return value->BoolValue;
+}
+
+std::optional<std::string> ComponentFields::String(std::string_view key) const {
+    const Value* value = Find(key, Value::Kind::String);
+    if (!value) return std::nullopt;
+    return value->StringValue;
+}
+
+void UiTemplate::RegisterComponent(std::string type, ComponentFactory factory) {
+    for (auto& entry : ComponentRegistry()) {
+        if (entry.first == type) {
+            entry.second = std::move(factory);
+            return;
+        }
+    }
+    ComponentRegistry().emplace_back(std::move(type), std::move(factory));
+}
+
+bool UiTemplate::IsComponentRegistered(std::string_view type) { return FindFactory(type) != nullptr; }
 
 Node* UiTemplate::Build(std::string_view json, std::string_view templateName, Node& parent) {
     // Comments are allowed so templates can explain their layout.

@@ -8,23 +8,59 @@
 //     "image": { "sprite", "color", "touchable", "preserveAspect" },
 //     "text": { "value", "file", "key", "size", "color", "align", "valign", "bold", "shrink" },
 //     "button": { "onClick", "interactable", "disabledColor", "pressedColor" },
+//     "components": [ "CardScale", { "type": "ScaleEffect", "MaxScale": 1.1 }, … ],
 //     "children": [ … ] }
 // Anchors apply in the order anchor, stretch, anchorMin/anchorMax, so explicit anchors
 // refine a shorthand. Colours are [r, g, b] or [r, g, b, a] in 0..255, or "#RRGGBB[AA]".
 // Unknown members are ignored; a member of the wrong type keeps its default and logs a
 // warning naming the template and the node's path.
+//
+// "components" names behaviours that the game registers by type name; they are added after
+// the image, text and button, in list order. An object entry carries per-node values that
+// the factory reads. An unregistered type is skipped with a warning.
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace corvella {
 
 class Node;
+
+// The scalar members of one "components" entry (besides "type"), for its factory.
+class ComponentFields {
+public:
+    // Empty when the member is missing or of another type.
+    std::optional<float> Number(std::string_view key) const;
+    std::optional<bool> Bool(std::string_view key) const;
+    std::optional<std::string> String(std::string_view key) const;
+
+    struct Value {
+        enum class Kind : uint8_t { Number, Bool, String } Type = Kind::Number;
+        double NumberValue = 0;
+        bool BoolValue = false;
+        std::string StringValue;
+    };
+    std::vector<std::pair<std::string, Value>> Values;
+
+private:
+    const Value* Find(std::string_view key, Value::Kind kind) const;
+};
 
 class UiTemplate {
 public:
     // Builds the tree under parent and returns its root; null, with an error line naming
     // the template, when the text is not JSON or its root is not an object.
     static Node* Build(std::string_view json, std::string_view templateName, Node& parent);
+
+    // Adds the named behaviour to a node being built. Registering a type again replaces it.
+    using ComponentFactory = std::function<void(Node& node, const ComponentFields& fields)>;
+    static void RegisterComponent(std::string type, ComponentFactory factory);
+    static bool IsComponentRegistered(std::string_view type);
 };
 
 } // namespace corvella

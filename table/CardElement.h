@@ -33,7 +33,7 @@ public:
     std::string CardColor;                  // "Red" or "Black"
     int32_t CardColumn = -2;                // pile number; while picked up, the pile it came from
     int32_t CardNumber = 0;                 // 1..13
-    CardSuit CardSuit = CardSuit::Heart;
+    corvella::CardSuit CardSuit = corvella::CardSuit::Heart;
     bool DragThisCard = false;
     bool IsSelecting = false;
     Vec3 TargetPosition;
@@ -48,6 +48,9 @@ public:
     Node* mTransform = nullptr;             // the root node
     Node* CardFaceTransform = nullptr;
     Image* HintImageEffect = nullptr;       // only on hint ghosts
+    // The rank-and-suit corner under the face ("Label"), shown only while the face picture
+    // is missing, so an unfinished asset set still plays readably.
+    Node* CardLabelTransform = nullptr;
 
     CardCallback OnCardBackPressedAction;
     CardCallback OnCardReleasedAction;
@@ -80,13 +83,26 @@ public:
     // Where a card's layer is, by pile number; set by the game controller.
     static inline std::function<Node*(int32_t pile)> LayerForPile;
 
+    // A new card node from the card template, under parent, with its CardElement (not yet
+    // initialised); null, logged, when the template cannot be built.
+    static CardElement* Create(Node& parent);
+    // A new card under parent showing the same card in the same state (suit, number, face
+    // up or down, pile, position, scale), with no callbacks bound: the stand-in a hint
+    // ghost is made from.
+    CardElement* MakeCopy(Node& parent) const;
+
+    bool IsOpening() const { return opening; }
+    bool IsShaking() const { return cardshake; }
+
 private:
     void ReattachToPile(int index);
+    void RefreshLabel(bool show);
 
     Vec3 currentPosition;
     bool isBack = true;
     bool opening = false;
     bool cardshake = false;
+    bool eventsBound = false; // Init ties the face and back handlers to this card once
 };
 
 } // namespace corvella

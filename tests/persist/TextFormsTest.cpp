@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 namespace corvella {
@@ -105,20 +107,66 @@ TEST(CardOptionText, CoordinatesUseShortestSevenDigitForm) {
     EXPECT_EQ(FormatCoordinate(std::numeric_limits<float>::quiet_NaN()), "0");
 }
 
+// Switches the process to a locale whose decimal point is ",": an installed one, or one
+// built with localedef into a temporary folder. Restores the previous locale when done.
+class CommaLocale {
+public:
+    CommaLocale() {
+        const char* current = std::setlocale(LC_ALL, nullptr);
+        previous = current != nullptr ? current : "C";
+        if (TrySet()) return;
+        if (std::system("command -v localedef >/dev/null 2>&1") != 0) return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvella-locale-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        folder = pattern;
+        const std::string build = "localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
+        if (std::system(build.c_str()) != 0) return;
+        const char* oldPath = std::getenv("LOCPATH");
+        if (oldPath != nullptr) previousLocPath = oldPath;
+        setenv("LOCPATH", folder.c_str(), 1);
+        TrySet();
+    }
+    ~CommaLocale() {
+        std::setlocale(LC_ALL, previous.c_str());
+        if (!folder.empty()) {
+            if (previousLocPath) {
+                setenv("LOCPATH", previousLocPath->c_str(), 1);
+            } else {
+                unsetenv("LOCPATH");
+            }
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+    bool Active() const { return active; }
+
+private:
+    bool TrySet() {
+        for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8"}) {
+            if (std::setlocale(LC_ALL, name) != nullptr && *std::localeconv()->decimal_point == ',') {
+                active = true;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string previous;
+    std::string folder;
+    std::optional<std::string> previousLocPath;
+    bool active = false;
+};
+
 TEST(CardOptionText, DecimalPointIgnoresTheProcessLocale) {
-    // A locale with "," as its decimal point, where one is installed.
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-    const bool commaLocale = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr || std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
+    CommaLocale locale;
+    if (!locale.Active()) GTEST_SKIP() << "no locale with a decimal comma could be installed";
     CardOption card;
     card.Position = {-85.5f, 12.25f, 0};
-    const std::string text = card.ToString();
+    EXPECT_EQ(card.ToString(), "0_0_0_False_-85.5_12.25_0");
     const std::optional<CardOption> read = CardOption::StringToCardOption("0_1_0_False_-85.5_12.25_0");
-    std::setlocale(LC_ALL, saved.c_str());
-    EXPECT_EQ(text, "0_0_0_False_-85.5_12.25_0");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->Position, (Vec3{-85.5f, 12.25f, 0}));
-    if (!commaLocale) GTEST_SKIP() << "no comma-decimal locale installed; checked under the C locale only";
+    EXPECT_EQ(CardOption::StringToCardOption("0_1_0_False_-85,5_12_0"), std::nullopt);
 }
 
 TEST(CardOptionText, RejectsMalformedCards) {

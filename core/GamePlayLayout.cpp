@@ -1,0 +1,222 @@
+// The table layout of each orientation, re-placing the cards after a change, the start-up
+// orientation routine and the table's pictures (background, card faces and backs).
+//
+// Slots, stock button, waste area and every card layer are children of "Middle" at its
+// origin, so card positions and slot positions share one frame and compare directly.
+
+#include "core/GamePlay.h"
+
+#include "core/GameHelper.h"
+#include "core/model/Config.h"
+#include "persist/PermanentData.h"
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Node.h"
+#include "platform/ResourceLoader.h"
+#include "table/CardElement.h"
+#include "table/ScreenRotation.h"
+
+#include <cmath>
+#include <string>
+
+namespace corvella {
+
+namespace {
+
+struct BottomButton {
+    const char* Path;
+    float PortraitX;
+    float LandscapeX;
+};
+
+constexpr BottomButton BottomButtons[] = {
+    {"Bottom/BtnSetting", -300, -580}, {"Bottom/BtnStatic", -180, -460}, {"Bottom/BtnDaily", -60, -340},
+    {"Bottom/BtnStart", 60, 340},      {"Bottom/BtnHint", 180, 460},     {"Bottom/BtnUndo", 300, 580},
+};
+
+void SetXY(Node& node, float x, float y) {
+    node.Position.x = x;
+    node.Position.y = y;
+    node.Position.z = 0;
+}
+
+} // namespace
+
+// ---- Orientation change ----------------------------------------------------------------
+
+void GamePlay::ScreenRotationOnOnScreenRotateChange() {
+    if (!layoutFound) return;
+    // 1. The canvas and the two bars, found once.
+    if (!rotationHandlerFound) {
+        UICanvasScaler = &GetEngine().GetCanvas();
+        TopUITransform = UiParneTransform->Find("Top") ? UiParneTransform->Find("Top") : TopUITransform;
+        MiddleUITransform = UiParneTransform->Find("Middle") ? UiParneTransform->Find("Middle") : MiddleUITransform;
+        rotationHandlerFound = true;
+    }
+    // 2. Lifted cards go home before anything moves.
+    CancelSelectedCards(true);
+
+    // 3. The canvas takes the reference of the new orientation.
+    Engine& engine = GetEngine();
+    UICanvasScaler->SetReferenceResolution(IsLandscape() ? Config::LanscapeScreen : Config::PortraitScreen);
+    engine.SetScreenSize(UICanvasScaler->ScreenWidth(), UICanvasScaler->ScreenHeight());
+
+    // 4. At the end of the frame, once the canvas has its new size.
+    engine.StartRoutine(GetNode(), [this] {
+        ApplyTableLayout();
+        RefreshPositionAfterScreenRotation();
+        RefreshBackGround();
+        return Wait::Done();
+    }, Wait::EndOfFrame());
+}
+
+void GamePlay::ApplyTableLayout() {
+    const bool landscape = IsLandscape();
+    const bool screenLong = GameHelper::ScreenLong(GetEngine().GetCanvas());
+
+    for (Node* slot : dealcardbgground) slot->Position.y = landscape ? 530.0f : 360.0f;
+    for (size_t k = 0; k < cardCollectionbgground.size(); ++k) {
+        if (landscape) SetXY(*cardCollectionbgground[k], -580, 550 - 150 * static_cast<float>(k));
+        else SetXY(*cardCollectionbgground[k], dealcardbgground[k]->Position.x, 523);
+    }
+    if (landscape) {
+        SetXY(*BtnResetBackCards, 532, 314);
+        SetXY(*VegasSpriteGo, 532, 314);
+        SetXY(*OpenCardAreaTransform, 528, 515);
+    } else {
+        SetXY(*BtnResetBackCards, 306, 523);
+        SetXY(*VegasSpriteGo, 306, 523);
+        SetXY(*OpenCardAreaTransform, 150, 523);
+    }
+    for (const BottomButton& button : BottomButtons) {
+        if (Node* found = UiParneTransform->Find(button.Path)) SetXY(*found, landscape ? button.LandscapeX : button.PortraitX, 10);
+    }
+    if (landscape) {
+        SetXY(*TopUITransform, 0, -20);
+        SetXY(*MiddleUITransform, 0, -640);
+    } else {
+        SetXY(*TopUITransform, 0, screenLong ? -80.0f : -20.0f);
+        SetXY(*MiddleUITransform, 0, screenLong ? -700.0f : -640.0f);
+    }
+    bottomImage->Enabled = !landscape;
+}
+
+void GamePlay::RefreshCollectPostion() {
+    firstEndPos = cardCollectionbgground[0]->Position.XY();
+    secondEndPos = cardCollectionbgground[1]->Position.XY();
+    thirdEndPos = cardCollectionbgground[2]->Position.XY();
+    fourthEndPos = cardCollectionbgground[3]->Position.XY();
+    initCardPos = BtnResetBackCards->Position;
+    openCardPos = OpenCardAreaTransform->Position;
+}
+
+Vec3 GamePlay::GetEndPosition(int index) const {
+    size_t slot = index >= 1 && index <= 3 ? static_cast<size_t>(index) : 0;
+    Vec3 position = cardCollectionbgground[slot]->Position;
+    return {position.x, position.y, 0};
+}
+
+void GamePlay::RefreshPositionAfterScreenRotation() {
+    // 1. The anchors of the new layout.
+    RefreshCollectPostion();
+    dealCardsPosition = dealcardbgground[0]->Position;
+    DealAreaIntervalX = std::abs(dealcardbgground[1]->Position.x - dealcardbgground[0]->Position.x);
+
+    // 2. Foundations onto their slots.
+    for (size_t f = 0; f < CollectCardTotalList.size(); ++f) {
+        Vec3 slot = GetEndPosition(static_cast<int>(f));
+        for (CardElement* card : CollectCardTotalList[f]) PlaceCard(*card, {slot.x, slot.y, 0});
+    }
+
+    // 3. Each column moves as a whole onto its slot, keeping its spacing. Its cards finish
+    //    their flights first, or a flight's end would put them back where they were headed.
+    for (size_t k = 0; k < DealCardTotalList.size(); ++k) {
+        CardList& column = DealCardTotalList[k];
+        if (column.empty()) continue;
+        for (CardElement* card : column) SettleCard(*card);
+        Vec3 slot = dealcardbgground[k]->Position;
+        Vec3 shift = slot - column.front()->CurrentPosition();
+        if (shift.x * shift.x + shift.y * shift.y + shift.z * shift.z < 1e-10f) continue;
+        for (CardElement* card : column) card->SetTargetPosition(card->CurrentPosition() + shift);
+    }
+
+    // 4. The stock.
+    for (CardElement* card : WashedCardsList) PlaceCard(*card, initCardPos);
+
+    // 5. The waste fan; only the top three places differ.
+    const float x = openCardPos.x;
+    const float s = OpenCardIntervalX;
+    const size_t n = OpenCardsList.size();
+    for (size_t i = 0; i < n; ++i) {
+        float targetX = x - s;
+        if (n == 2 && i == 1) targetX = x;
+        if (n >= 3 && i == n - 2) targetX = x;
+        if (n >= 3 && i == n - 1) targetX = x + s;
+        PlaceCard(*OpenCardsList[i], {targetX, openCardPos.y, openCardPos.z});
+    }
+}
+
+// ---- Start-up orientation routine ------------------------------------------------------
+
+void GamePlay::ScreenRotationDelayToRotate(float delay) {
+    GetEngine().StartRoutine(GetNode(),
+                             Sequence()
+                                 .WaitGame(delay)
+                                 .Then([this] {
+                                     ScreenRotation::InitScreenSetting();
+                                     if (PermanentData::Instance().Orientation == 0) ScreenRotation::CheckRotate = true;
+                                     ScreenRotation::ScreenAutoRotateSetting(true);
+                                     // The layout is applied at least once, event or not.
+                                     ScreenRotationOnOnScreenRotateChange();
+                                 })
+                                 .WaitGame(0.2)
+                                 .Then([] {
+                                     ScreenRotation::CheckRotate = true;
+                                     ScreenRotation::InitAutoRotate();
+                                 })
+                                 .Build());
+}
+
+// ---- Pictures ------------------------------------------------------------------------------
+
+void GamePlay::RefreshBackGround() {
+    if (!BackGroundImage) return;
+    const int index = PermanentData::Instance().BackGroundIndex;
+    const ResourceLoader* resources = GetEngine().Platform().Resources;
+    auto use = [&](const std::string& sprite) {
+        // Without the picture the table keeps a plain felt of the same tint.
+        BackGroundImage->Sprite = resources && resources->HasSprite(sprite) ? sprite : std::string();
+    };
+    if (index >= 0 && index < static_cast<int>(Config::BackgroundColorList.size())) {
+        use("GamePlay/background_0");
+        BackGroundImage->Tint = Config::BackgroundColorList[static_cast<size_t>(index)];
+    } else {
+        std::string name = "GamePlay/bg_" + std::to_string(index);
+        if (IsLandscape()) name += "_h";
+        use(name);
+        BackGroundImage->Tint = BackGroundImage->Sprite.empty() ? Config::BackgroundColorList[0] : Color::White();
+    }
+}
+
+void GamePlay::RefreshCardBack() {
+    auto refresh = [](const CardList& list) {
+        for (CardElement* card : list) card->RefreshCardBack();
+    };
+    refresh(WashedCardsList);
+    refresh(OpenCardsList);
+    for (const CardList& column : DealCardTotalList) refresh(column);
+    for (const CardList& foundation : CollectCardTotalList) refresh(foundation);
+}
+
+void GamePlay::RefreshCardFace() {
+    auto refresh = [](const CardList& list) {
+        for (CardElement* card : list) card->RefreshCardFace();
+    };
+    refresh(WashedCardsList);
+    refresh(OpenCardsList);
+    for (const CardList& column : DealCardTotalList) refresh(column);
+    for (const CardList& foundation : CollectCardTotalList) refresh(foundation);
+}
+
+} // namespace corvella

@@ -1,0 +1,537 @@
+// Moving face-up cards: picking up a run, where it may go, dropping it on a column or a
+// foundation, tapping it to the best place, returning it, and turning exposed cards.
+
+#include "core/GamePlay.h"
+
+#include "persist/GameData.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "table/CardElement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace corvella {
+
+// ---- Pick-up ---------------------------------------------------------------------------
+
+void GamePlay::OnCardSelectedAction(CardElement& cardElement) {
+    // The card view leaves the press's card and pile for the rules to record.
+    SelectedCardTransform = &cardElement;
+    SelectedCardColumn = cardElement.CardColumn;
+
+    GameData& data = Data();
+    // 1.-2.
+    if (data.GameStatus != GameStatus::Playing) return;
+    if (!data.CalcTime) data.CalcTime = true;
+
+    // 3. A run still held goes back first.
+    if (!SelectedCardsList.empty()) {
+        BackToTheOriginalColumn(true);
+        ClearSelectionMarks();
+        SelectedCardsList.clear();
+    }
+
+    // 4.
+    if (cardElement.IsBack()) {
+        CheckSelectCards(-1);
+    } else if (Pile::IsColumn(cardElement.CardColumn)) {
+        const CardList& column = DealCardTotalList[static_cast<size_t>(cardElement.CardColumn)];
+        auto found = std::find(column.begin(), column.end(), &cardElement);
+        CheckSelectCards(found == column.end() ? -1 : static_cast<int>(found - column.begin()));
+    } else {
+        CheckSelectCards(-2);
+    }
+}
+
+void GamePlay::CheckSelectCards(int cardindex) {
+    const int pile = SelectedCardColumn;
+    if (pile == Pile::Waste) {
+        // Any visible waste card takes the top card.
+        if (!OpenCardsList.empty()) {
+            CardElement* top = OpenCardsList.back();
+            top->IsSelecting = true;
+            SelectedCardsList.push_back(top);
+            OpenCardsList.pop_back();
+            RefreshOpenCardCollider();
+            SetSelectCardsMoveStatus(Pile::Waste);
+        }
+    } else if (Pile::IsColumn(pile)) {
+        CardList& column = DealCardTotalList[static_cast<size_t>(pile)];
+        size_t first = cardindex < 0 ? 0 : static_cast<size_t>(cardindex);
+        size_t picked = 0;
+        for (size_t i = first; i < column.size(); ++i) {
+            if (column[i]->IsBack()) continue;
+            column[i]->IsSelecting = true;
+            SelectedCardsList.push_back(column[i]);
+            ++picked;
+        }
+        column.resize(column.size() - picked);
+        SetSelectCardsMoveStatus(pile);
+    } else if (Pile::IsFoundation(pile)) {
+        CardList& foundation = *PileList(pile);
+        if (!foundation.empty()) {
+            CardElement* top = foundation.back();
+            top->IsSelecting = true;
+            SelectedCardsList.push_back(top);
+            foundation.pop_back();
+            RefreshCollectCardCollider(pile);
+            SetSelectCardsMoveStatus(pile);
+        }
+    }
+
+    // The held run rides in the drag layer, above every pile. A drag mark left over from an
+    // earlier press must not turn this press's tap into a drop.
+    for (CardElement* card : SelectedCardsList) {
+        card->DragThisCard = false;
+        SetDragEnabled(*card, true);
+        card->SetCardParent(*SelectCardTransform);
+    }
+}
+
+void GamePlay::SetSelectCardsMoveStatus(int column) {
+    DealCardsMoveInAllowState.assign(11, false);
+    if (SelectedCardsList.empty() || column < Pile::Waste) return;
+    const CardElement& base = *SelectedCardsList.front();
+    const CardElement& top = *SelectedCardsList.back();
+    for (int k = 0; k < Pile::ColumnCount; ++k) {
+        if (k == column) continue;
+        const CardList& target = DealCardTotalList[static_cast<size_t>(k)];
+        bool allowed = target.empty() ? base.CardNumber == 13
+                                      : target.back()->CardNumber == base.CardNumber + 1 &&
+                                            target.back()->CardColor != base.CardColor;
+        DealCardsMoveInAllowState[static_cast<size_t>(k)] = allowed;
+    }
+    for (int k = Pile::FirstFoundation; k < Pile::FirstFoundation + Pile::FoundationCount; ++k) {
+        if (k == column) continue;
+        const CardList& target = *PileList(k);
+        bool allowed = target.empty() ? top.CardNumber == 1
+                                      : target.back()->CardSuit == top.CardSuit &&
+                                            target.back()->CardNumber == top.CardNumber - 1;
+        DealCardsMoveInAllowState[static_cast<size_t>(k)] = allowed;
+    }
+}
+
+// ---- Release -------------------------------------------------------------------------------
+
+void GamePlay::OnCardReleasedAction(CardElement& cardElement) {
+    OnCardRelease(cardElement.CardColumn, -100, false, false);
+}
+
+void GamePlay::OnCardRelease(int fromColumn, int toColumn, bool /*reselect*/, bool click) {
+    if (SelectedCardsList.empty()) return;
+    CardElement& base = *SelectedCardsList.front();
+    const bool dragged = base.DragThisCard;
+    if (base.CardColumn == fromColumn && !dragged) {
+        AutoMoveToAvaiblePlace();
+        return;
+    }
+
+    // 1. The run rests where the pointer left it.
+    for (CardElement* card : SelectedCardsList) card->SetTargetPosition(card->CurrentPosition());
+
+    // 2.-4.
+    const int origin = base.CardColumn;
+    const int target = toColumn == -100 ? FindDropTarget() : toColumn;
+    bool success = false;
+    if (target < 0) {
+        BackToTheOriginalColumn(!dragged);
+        PlaySound("noplace");
+    } else if (Pile::IsColumn(target)) {
+        if (target == origin) {
+            BackToTheOriginalColumn(false);
+            PlaySound("noplace");
+        } else {
+            success = SelectCardsToGamePool(target, click, !dragged);
+            PlaySound(success ? "put" : "noplace");
+        }
+    } else if (Pile::IsFoundation(target)) {
+        success = SelectedCardToCollect(target);
+        CheckGameWin();
+        if (success) PlayCardCollectSound();
+        else PlaySound("noplace");
+    } else {
+        BackToTheOriginalColumn(!dragged);
+        PlaySound("noplace");
+    }
+
+    // 5.-6.
+    if (success && fromColumn == Pile::Waste) RefreshOpenListToResetSite();
+    ClearSelectionMarks();
+    SelectedCardsList.clear();
+
+    // 7.-8.
+    if (success) AfterSuccessfulMoveWithEmptyStock();
+    SetUndoStepStatus();
+}
+
+void GamePlay::AfterSuccessfulMoveWithEmptyStock() {
+    if (!WashedCardsList.empty()) return;
+    haveCanMoveCards = false;
+    HintOperate(false);
+    if (haveCanMoveCards) CheckAutoCollect();
+    else GameLost();
+}
+
+int GamePlay::FindDropTarget() const {
+    if (SelectedCardsList.empty() || !SelectedCardTransform) return -1;
+    // h: the pressed card, in whole units; p: the run's base card.
+    Vec3 pressed = SelectedCardTransform->CurrentPosition();
+    Vec2 h{std::trunc(pressed.x), std::trunc(pressed.y)};
+    Vec3 p = SelectedCardsList.front()->CurrentPosition();
+    const int origin = SelectedCardsList.front()->CardColumn;
+    const Vec3 a = dealCardsPosition;
+    const float s = DealAreaIntervalX;
+
+    auto allowed = [&](int pile) {
+        return pile != origin && DealCardsMoveInAllowState.size() == 11 && DealCardsMoveInAllowState[static_cast<size_t>(pile)];
+    };
+    // The nearest allowed candidate; on equal distances the lower pile number wins.
+    int best = -1;
+    float bestDistance = 9999;
+    auto consider = [&](int pile, float distance) {
+        if (allowed(pile) && distance < bestDistance) {
+            bestDistance = distance;
+            best = pile;
+        }
+    };
+
+    if (!IsLandscape()) {
+        // Foundations lie above columns 0..3; above the column row only they count.
+        bool aboveColumns = dealcardbgground[0]->Position.y + 35 < h.y;
+        auto pileX = [&](int pile) {
+            int m = Pile::IsFoundation(pile) ? pile - Pile::FirstFoundation : pile;
+            return a.x + s * static_cast<float>(m);
+        };
+        int first = aboveColumns ? Pile::FirstFoundation : 0;
+        int last = aboveColumns ? Pile::FirstFoundation + Pile::FoundationCount : Pile::ColumnCount;
+        for (int pile = first; pile < last; ++pile) consider(pile, std::abs(h.x - pileX(pile)));
+        if (best >= 0 && std::abs(p.x - pileX(best)) > 60) return -1;
+        return best;
+    }
+
+    if (h.x <= -470) {
+        // The foundations stand in a strip on the left.
+        for (int f = 0; f < Pile::FoundationCount; ++f)
+            consider(f + Pile::FirstFoundation, std::abs(h.y - cardCollectionbgground[static_cast<size_t>(f)]->Position.y));
+        if (best >= 0 &&
+            std::abs(p.y - cardCollectionbgground[static_cast<size_t>(best - Pile::FirstFoundation)]->Position.y) > 80)
+            return -1;
+        return best;
+    }
+    for (int k = 0; k < Pile::ColumnCount; ++k) consider(k, std::abs(h.x - dealcardbgground[static_cast<size_t>(k)]->Position.x));
+    if (best >= 0 && std::abs(p.x - (a.x + s * static_cast<float>(best))) > 80) return -1;
+    return best;
+}
+
+// ---- Placing on a column ---------------------------------------------------------------
+
+bool GamePlay::SelectCardsToGamePool(int index, bool click, bool quickback) {
+    if (!Pile::IsColumn(index) || SelectedCardsList.empty()) return false;
+    CardElement& base = *SelectedCardsList.front();
+    const int origin = base.CardColumn;
+    CardList& column = DealCardTotalList[static_cast<size_t>(index)];
+    GameData& data = Data();
+
+    auto place = [&](CardElement& card, Vec3 position) {
+        card.CardColumn = index;
+        card.IsSelecting = false;
+        card.DragThisCard = false;
+        if (click) {
+            MoveCard(card, position, 0.15f, 0, true);
+        } else {
+            PlaceCard(card, position);
+            card.SetCardParent(*DealCardStorageTransforms[static_cast<size_t>(index)]);
+        }
+        column.push_back(&card);
+    };
+    auto score = [&] {
+        if (origin == Pile::Waste) ScoreChange(data.ScoreMode == 2 ? 5 : 0);
+        else if (Pile::IsFoundation(origin)) ScoreChange(data.ScoreMode == 3 ? -5 : -10);
+    };
+
+    bool result = false;
+    if (column.empty()) {
+        // 2. Only a King, or a run based on one, opens an empty column.
+        if (index == origin || base.CardNumber != 13) {
+            BackToTheOriginalColumn(false);
+        } else {
+            UserAction record = MoveRecord(origin, index, static_cast<int>(SelectedCardsList.size()));
+            record.LastCardBack = OriginTopIsFaceDown(origin);
+            UserActionList.push_back(record);
+            for (size_t i = 0; i < SelectedCardsList.size(); ++i) {
+                place(*SelectedCardsList[i], {dealCardsPosition.x + DealAreaIntervalX * static_cast<float>(index),
+                                              dealCardsPosition.y - DealCardIntervalY * static_cast<float>(i), 0});
+            }
+            SelectedCardsList.clear();
+            StepAdd();
+            score();
+            FlipLastCard();
+            result = true;
+        }
+    } else {
+        // 3. On a top card: from the first card of the run one rank below it.
+        CardElement& top = *column.back();
+        auto fits = std::find_if(SelectedCardsList.begin(), SelectedCardsList.end(),
+                                 [&](CardElement* card) { return card->CardNumber == top.CardNumber - 1; });
+        if (!CheckCardColor(base, top)) {
+            BackToTheOriginalColumn(false);
+        } else if (fits == SelectedCardsList.end()) {
+            BackToTheOriginalColumn(quickback);
+        } else {
+            const size_t from = static_cast<size_t>(fits - SelectedCardsList.begin());
+            const int moved = static_cast<int>(SelectedCardsList.size() - from);
+            UserAction record = MoveRecord(origin, index, moved);
+            record.LastCardBack = from == 0 && OriginTopIsFaceDown(origin);
+            UserActionList.push_back(record);
+            const Vec3 anchor = top.TargetPosition;
+            for (size_t j = from; j < SelectedCardsList.size(); ++j) {
+                place(*SelectedCardsList[j],
+                      {anchor.x, anchor.y - DealCardIntervalY * static_cast<float>(j - from + 1), 0});
+            }
+            SelectedCardsList.resize(from);
+            StepAdd();
+            score();
+            if (!SelectedCardsList.empty()) BackToTheOriginalColumn(quickback);
+            else FlipLastCard();
+            result = true;
+        }
+    }
+    // 4.
+    SetUndoStepStatus();
+    return result;
+}
+
+bool GamePlay::CheckCardColor(const CardElement& fromcard, const CardElement& tocard) {
+    bool sameParity = (fromcard.CardNumber % 2) == (tocard.CardNumber % 2);
+    bool sameColour = fromcard.CardColor == tocard.CardColor;
+    return sameParity == sameColour;
+}
+
+// ---- Placing on a foundation -----------------------------------------------------------
+
+bool GamePlay::SelectedCardToCollect(int tocolumn) {
+    // 1.
+    if (!Pile::IsFoundation(tocolumn) || SelectedCardsList.empty()) return false;
+    CardElement& top = *SelectedCardsList.back();
+    if (top.CardColumn == tocolumn) {
+        BackToTheOriginalColumn(false);
+        return false;
+    }
+
+    // 2. Only the run's top card can go.
+    CardList& foundation = *PileList(tocolumn);
+    const bool fits = foundation.empty() ? top.CardNumber == 1
+                                         : foundation.back()->CardSuit == top.CardSuit &&
+                                               foundation.back()->CardNumber == top.CardNumber - 1;
+    const int origin = top.CardColumn;
+    UserAction record = MoveRecord(origin, tocolumn, 1);
+    if (fits) {
+        top.IsSelecting = false;
+        top.DragThisCard = false;
+        top.CardColumn = tocolumn;
+        MoveCard(top, FoundationPosition(tocolumn), 0.15f, 0, true);
+        foundation.push_back(&top);
+        SelectedCardsList.pop_back();
+    }
+
+    // 3. The rest of the run goes home.
+    if (!SelectedCardsList.empty()) {
+        BackToTheOriginalColumn(false);
+        ClearSelectionMarks();
+        SelectedCardsList.clear();
+    }
+    if (!fits) return false;
+
+    // 4.
+    record.LastCardBack = OriginTopIsFaceDown(origin);
+    UserActionList.push_back(record);
+    StepAdd();
+    // A card hopping between foundations earns nothing: it would pay again on every hop.
+    if (!Pile::IsFoundation(origin)) ScoreChange(Data().ScoreMode == 3 ? 5 : 10);
+    RefreshCollectCardCollider(tocolumn);
+    FlipLastCard();
+    return true;
+}
+
+// ---- Tap ---------------------------------------------------------------------------------
+
+void GamePlay::AutoMoveToAvaiblePlace() {
+    if (SelectedCardsList.empty()) return;
+    const int origin = SelectedCardsList.front()->CardColumn;
+    auto allowed = [&](int pile) {
+        return DealCardsMoveInAllowState.size() == 11 && DealCardsMoveInAllowState[static_cast<size_t>(pile)];
+    };
+
+    bool moved = false;
+    // 1. A single card prefers a foundation.
+    if (SelectedCardsList.size() == 1) {
+        for (int f = Pile::FirstFoundation; f < Pile::FirstFoundation + Pile::FoundationCount && !moved; ++f) {
+            if (!allowed(f)) continue;
+            SelectedCardToCollect(f);
+            PlayCardCollectSound();
+            moved = true;
+        }
+    }
+    // 2. Then the columns from the left.
+    for (int k = 0; k < Pile::ColumnCount && !moved; ++k) {
+        if (!allowed(k)) continue;
+        SelectCardsToGamePool(k, true, false);
+        PlaySound("flingcard1");
+        moved = true;
+    }
+
+    if (!moved) {
+        // 3. Nowhere to go: the run shakes where it lies and is back on its pile.
+        PlaySound("noplace");
+        CardList* pile = PileList(origin);
+        for (CardElement* card : SelectedCardsList) {
+            card->IsSelecting = false;
+            card->DragThisCard = false;
+            card->ShakeCard();
+            if (Node* layer = LayerForPile(card->CardColumn)) card->SetCardParent(*layer);
+            if (pile) pile->push_back(card);
+        }
+        SelectedCardsList.clear();
+        if (origin == Pile::Waste) RefreshOpenCardCollider();
+        if (Pile::IsFoundation(origin)) RefreshCollectCardCollider(origin);
+        SetUndoStepStatus();
+        return;
+    }
+
+    // 4. Finish.
+    ClearSelectionMarks();
+    SelectedCardsList.clear();
+    if (origin == Pile::Waste) RefreshOpenListToResetSite();
+    if (!CheckGameWin() && WashedCardsList.empty()) CheckAutoCollect();
+    SetUndoStepStatus();
+}
+
+// ---- Return to origin ------------------------------------------------------------------
+
+void GamePlay::BackToTheOriginalColumn(bool quick) {
+    if (SelectedCardsList.empty()) return;
+    for (CardElement* card : SelectedCardsList) {
+        card->IsSelecting = false;
+        card->DragThisCard = false;
+    }
+    CardElement& base = *SelectedCardsList.front();
+    const int pile = base.CardColumn;
+
+    if (pile == Pile::Waste) {
+        ReturnToWaste(base, quick);
+        return;
+    }
+    if (Pile::IsColumn(pile)) {
+        CardList& column = DealCardTotalList[static_cast<size_t>(pile)];
+        Vec3 first;
+        if (column.empty()) {
+            first = {dealCardsPosition.x + DealAreaIntervalX * static_cast<float>(pile), dealCardsPosition.y, 0};
+        } else {
+            const CardElement& top = *column.back();
+            float step = top.IsBack() ? DealCardBackIntervalY : DealCardIntervalY;
+            first = {top.TargetPosition.x, top.TargetPosition.y - step, 0};
+        }
+        for (size_t i = 0; i < SelectedCardsList.size(); ++i) {
+            CardElement& card = *SelectedCardsList[i];
+            Vec3 position{first.x, first.y - DealCardIntervalY * static_cast<float>(i), 0};
+            if (quick) {
+                PlaceCard(card, position);
+                card.SetCardParent(*DealCardStorageTransforms[static_cast<size_t>(pile)]);
+            } else {
+                MoveCard(card, position, 0.15f, 0, true, static_cast<int>(column.size()));
+            }
+            column.push_back(&card);
+        }
+        return;
+    }
+    if (Pile::IsFoundation(pile)) {
+        CardList& foundation = *PileList(pile);
+        Vec3 position = FoundationPosition(pile);
+        if (quick) PlaceCard(base, position);
+        else MoveCard(base, position, 0.15f, 0, true);
+        base.SetCardParent(*LayerForPile(pile));
+        foundation.push_back(&base);
+        RefreshCollectCardCollider(pile);
+    }
+}
+
+void GamePlay::ReturnToWaste(CardElement& card, bool quick) {
+    card.SetCardParent(*OpenCardsTransform);
+    OpenCardsList.push_back(&card);
+    RefreshOpenCardCollider();
+    const float x = openCardPos.x;
+    const float s = OpenCardIntervalX;
+    auto put = [&](size_t index, float targetX, bool animate) {
+        CardElement& waste = *OpenCardsList[index];
+        Vec3 target{targetX, openCardPos.y, openCardPos.z};
+        Vec3 d = waste.CurrentPosition() - target;
+        if (d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f) return;
+        if (animate) MoveCard(waste, target, 0.15f, 0, false);
+        else PlaceCard(waste, target);
+    };
+    size_t n = OpenCardsList.size();
+    if (n == 1) {
+        put(0, x - s, false);
+    } else if (n == 2) {
+        put(0, x - s, false);
+        put(1, x, !quick);
+    } else {
+        for (size_t i = 0; i + 3 < n; ++i) put(i, x - s, false);
+        put(n - 3, x - s, !quick);
+        put(n - 2, x, !quick);
+        put(n - 1, x + s, !quick);
+    }
+}
+
+void GamePlay::CancelSelectedCards(bool quicksite) {
+    if (SelectedCardsList.empty()) return;
+    BackToTheOriginalColumn(quicksite);
+    SelectedCardsList.clear();
+}
+
+void GamePlay::ClearSelectionMarks() {
+    for (CardElement* card : SelectedCardsList) {
+        card->IsSelecting = false;
+        card->DragThisCard = false;
+    }
+}
+
+// ---- After a move ----------------------------------------------------------------------
+
+void GamePlay::FlipLastCard() {
+    for (CardList& column : DealCardTotalList) {
+        if (column.empty() || !column.back()->IsBack()) continue;
+        column.back()->FromBackToOpen(0.1f, 0.05f);
+        if (Data().ScoreMode == 2) ScoreChange(5);
+    }
+}
+
+void GamePlay::PlayCardCollectSound() {
+    soundid = soundid + 1 > 10 ? 1 : soundid + 1;
+    PlaySound("piano" + std::to_string(soundid));
+}
+
+void GamePlay::RefreshCollectCardCollider(int column) {
+    CardList* foundation = Pile::IsFoundation(column) ? PileList(column) : nullptr;
+    if (!foundation || foundation->empty()) return;
+    for (CardElement* card : *foundation) SetFacePressEnabled(*card, false);
+    SetFacePressEnabled(*foundation->back(), true);
+}
+
+UserAction GamePlay::MoveRecord(int from, int to, int moveCount) const {
+    UserAction record;
+    record.From = from;
+    record.To = to;
+    record.MoveCount = moveCount;
+    return record;
+}
+
+bool GamePlay::OriginTopIsFaceDown(int origin) const {
+    if (!Pile::IsColumn(origin)) return false;
+    const CardList& column = DealCardTotalList[static_cast<size_t>(origin)];
+    return !column.empty() && column.back()->IsBack();
+}
+
+} // namespace corvella

@@ -1,0 +1,159 @@
+#include "core/TableAutomation.h"
+
+#include "core/GamePlay.h"
+#include "core/model/CardSuit.h"
+#include "core/model/GameStatus.h"
+#include "persist/GameData.h"
+#include "persist/Storage.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "shell/LanguageText.h"
+#include "shell/PanelManager.h"
+#include "table/CardElement.h"
+
+#include <vector>
+
+namespace corvella {
+
+using nlohmann::json;
+
+GamePlay* OpenTable(Node& scene) {
+    GamePlay* table = scene.GetComponent<GamePlay>();
+    if (!table) table = scene.AddComponent<GamePlay>();
+    if (!PanelManager::Instance()) {
+        Node* ui = scene.FindDescendant("UiParneTransform");
+        (ui ? ui : &scene)->AddComponent<PanelManager>();
+    }
+    LanguageText::AttachAll(scene);
+    table->Start();
+    return table;
+}
+
+namespace TableAutomation {
+
+namespace {
+
+std::string NameOf(const CardElement& card) { return CardName(card.CardNumber, card.CardSuit); }
+
+json Names(const std::vector<CardElement*>& cards) {
+    json list = json::array();
+    for (const CardElement* card : cards) list.push_back(NameOf(*card));
+    return list;
+}
+
+Vec2 ToPixels(const CardElement& card, Vec2 local) {
+    const Node& node = *card.GetNode();
+    Vec2 canvas = node.Parent() ? node.Parent()->CanvasTransform().Apply(local) : local;
+    return node.GetEngine().GetCanvas().LayoutToPixels(canvas);
+}
+
+} // namespace
+
+json Piles(const GamePlay& table) {
+    json piles;
+    piles["stock"] = Names(table.WashedCardsList);
+    piles["waste"] = Names(table.OpenCardsList);
+    json columns = json::array();
+    for (const auto& column : table.DealCardTotalList) {
+        json cards = json::array();
+        for (const CardElement* card : column) cards.push_back({{"card", NameOf(*card)}, {"up", !card->IsBack()}});
+        columns.push_back(cards);
+    }
+    piles["columns"] = columns;
+    json foundations = json::array();
+    for (const auto& foundation : table.CollectCardTotalList) foundations.push_back(Names(foundation));
+    piles["foundations"] = foundations;
+    piles["selected"] = Names(table.SelectedCardsList);
+    return piles;
+}
+
+json Status(const GameData& game) { return GameStatusName(game.GameStatus); }
+
+json Game(const GameData& game) {
+    return {
+        {"CalcTime", game.CalcTime},
+        {"CardRecordListString", CardRecordListToString(game.CardRecordList)},
+        {"Continue", game.Continue},
+        {"DailyGame", game.DailyGame},
+        {"DailyGameTime", game.DailyGameTime.ToXmlText(Storage::LocalOffsetMinutes())},
+        {"Draw3Card", game.Draw3Card},
+        {"FlipCard", game.FlipCard},
+        {"GameScore", game.GameScore},
+        {"GameStatus", GameStatusName(game.GameStatus)},
+        {"GameStep", game.GameStep},
+        {"PlayTotalTime", game.PlayTotalTime},
+        {"Restart", game.Restart},
+        {"ScoreMode", game.ScoreMode},
+        {"StartGameDrawStatus", game.StartGameDrawStatus},
+        {"WinDeal", game.WinDeal},
+        {"CardOptionsSaveString", game.CardOptionsSaveString},
+        {"StepActionSaveString", game.StepActionSaveString},
+    };
+}
+
+json Undo(const GamePlay& table) {
+    json list = json::array();
+    for (const UserAction& action : table.UserActionList) list.push_back(action.ToString());
+    return list;
+}
+
+std::optional<Vec2> CardPoint(const GamePlay& table, const std::string& name) {
+    int32_t number = 0;
+    CardSuit suit = CardSuit::Heart;
+    if (!ParseCardName(name, number, suit)) return std::nullopt;
+
+    // Where the card lies and what lies over it decide which part of it shows.
+    auto locate = [&](const std::vector<CardElement*>& pile, bool fannedDown, bool fannedRight) -> std::optional<Vec2> {
+        for (size_t i = 0; i < pile.size(); ++i) {
+            const CardElement& card = *pile[i];
+            if (card.CardNumber != number || card.CardSuit != suit) continue;
+            const Node& node = *card.GetNode();
+            Vec2 at = node.Position.XY();
+            Vec2 size = node.RectSize();
+            if (i + 1 == pile.size()) return ToPixels(card, at);
+            Vec2 next = pile[i + 1]->GetNode()->Position.XY();
+            if (fannedDown && at.y - next.y > 1) return ToPixels(card, {at.x, (at.y + next.y) * 0.5f + size.y * 0.5f});
+            if (fannedRight && next.x - at.x > 1) return ToPixels(card, {(at.x + next.x) * 0.5f - size.x * 0.5f, at.y});
+            return std::nullopt;
+        }
+        return std::nullopt;
+    };
+    std::optional<Vec2> point;
+    auto search = [&](const std::vector<CardElement*>& pile, bool down, bool right) {
+        if (!point) point = locate(pile, down, right);
+    };
+    search(table.WashedCardsList, false, false);
+    search(table.OpenCardsList, false, true);
+    for (const auto& column : table.DealCardTotalList) search(column, true, false);
+    for (const auto& foundation : table.CollectCardTotalList) search(foundation, false, false);
+    for (const CardElement* card : table.SelectedCardsList) {
+        if (!point && card->CardNumber == number && card->CardSuit == suit) point = ToPixels(*card, card->GetNode()->Position.XY());
+    }
+    return point;
+}
+
+std::optional<Vec2> PileDropPoint(const GamePlay& table, int pile) {
+    Vec3 place;
+    if (Pile::IsColumn(pile)) {
+        const auto& column = table.DealCardTotalList[static_cast<size_t>(pile)];
+        if (column.empty()) {
+            place = table.dealcardbgground[static_cast<size_t>(pile)]->Position;
+        } else {
+            place = column.back()->TargetPosition;
+            place.y -= table.DealCardIntervalY;
+        }
+    } else if (Pile::IsFoundation(pile)) {
+        place = table.GetEndPosition(pile - Pile::FirstFoundation);
+    } else {
+        return std::nullopt;
+    }
+    // The card layers are children of "Middle" at its origin: convert through one of them.
+    const Node* layer = table.LayerForPile(pile);
+    if (!layer || !layer->Parent()) return std::nullopt;
+    Vec2 canvas = layer->CanvasTransform().Apply(place.XY());
+    return layer->GetEngine().GetCanvas().LayoutToPixels(canvas);
+}
+
+} // namespace TableAutomation
+
+} // namespace corvella

@@ -1,0 +1,21 @@
+#include "shell/GameDataManager.h"
+
+#include "persist/GameData.h"
+#include "persist/PermanentData.h"
+#include "persist/StatisticsData.h"
+
+namespace corvella {
+
+void GameDataManager::SaveData() {
+    PermanentData::Instance().Save();
+    StatisticsData::Instance().Save();
+    GameData& game = GameData::Instance();
+    game.Continue = game.GameStatus == GameStatus::Playing;
+    if (SaveGameOnTable) SaveGameOnTable();
+}
+
+void GameDataManager::OnApplicationPause() { SaveData(); }
+
+void GameDataManager::OnApplicationQuit() { SaveData(); }
+
+} // namespace corvella

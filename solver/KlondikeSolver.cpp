@@ -1,0 +1,943 @@
+#include "solver/KlondikeSolver.h"
+
+#include "solver/SolutionReplay.h"
+#include "solver/StateTable.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <cstdio>
+
+// How the search stays exhaustive while it prunes.
+//
+// The search is a depth-first walk over positions with a closed set, so it visits every
+// position its move generator can reach. A loss is therefore proven when no winning line
+// needs a move the generator leaves out. Every reduction below keeps that true:
+//
+// - Columns are interchangeable, so the closed set keys positions with columns unordered, and
+//   only the first empty column is offered to a King. Foundations are keyed by what is left
+//   on the table, which names each suit's height.
+// - Draw one: every stock or waste card can be brought to the top by draws and redeals
+//   alone, so the waste size is left out of the key. Draw three: waste sizes 0, n and the
+//   multiples of three reach each other by draws and redeals alone and share one key.
+// - A card goes to its foundation at once when no card that could ever be placed on it is
+//   still off the foundations (the other colour one rank below and every card two ranks
+//   below are up; nothing can bring back a use for it), from a column top, and in draw one
+//   also from the stock (removing a draw-three stock card would change which cards the
+//   later draws show, so there it stays an ordinary move).
+// - A run moved between the two same-rank, same-colour cards that can hold it changes
+//   nothing but which of the two is exposed; such a move can wait until the exposed card is
+//   used, so it is only made when that card can go to its foundation or the run's twin
+//   (same rank and colour) can be placed on it.
+// - A card taken back from a foundation can likewise wait until something is placed on it
+//   (or the card under it on the foundation comes down too), so it is only offered when
+//   such a card can be moved now. Moving the whole of a column that is not a King run
+//   onto another card only helps once a King goes into the gap, so it needs a King that
+//   can move there now. A King already at the bottom of a column never moves to an empty
+//   one (that would only swap columns).
+// - A position in which some set of cards can never leave their places (each one's
+//   foundation predecessor and both possible parents lie under cards of the set, and it
+//   does not sit on a parent that could carry it away) is a dead end and is not searched.
+
+namespace corvella {
+
+const char* SolveOutcomeName(SolveOutcome outcome) {
+    switch (outcome) {
+    case SolveOutcome::Win: return "win";
+    case SolveOutcome::Lose: return "lose";
+    case SolveOutcome::Unknown: return "unknown";
+    }
+    return "unknown";
+}
+
+namespace {
+
+constexpr int ColumnCount = 7;
+constexpr int MaxColumnCards = 20; // 6 face-down + a full run of 13, with one spare
+constexpr int MaxTalon = 24;
+constexpr uint8_t NoCard = 0xFF;
+
+constexpr uint64_t Mix(uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+struct ZobristKeys {
+    uint64_t Card[CardCodeCount];   // a face-up card in a column
+    uint64_t Talon[CardCodeCount];  // a card in the stock or waste
+    uint64_t Waste[MaxTalon + 1];   // draw-three waste size (canonical)
+    uint64_t Down[ColumnCount][8];  // column c with this many face-down cards (0 for none)
+
+    ZobristKeys() {
+        uint64_t x = 0x2545F4914F6CDD1Dull;
+        auto next = [&x] { return Mix(x += 0x9E3779B97F4A7C15ull); };
+        for (uint64_t& k : Card) k = next();
+        for (uint64_t& k : Talon) k = next();
+        for (uint64_t& k : Waste) k = next();
+        for (auto& column : Down) {
+            column[0] = 0;
+            for (int i = 1; i < 8; ++i) column[i] = next();
+        }
+    }
+};
+
+const ZobristKeys KeyTable;
+inline const ZobristKeys& Keys() { return KeyTable; }
+
+// Per card: rank, suit, the two cards it may lie on (parents) and the two that may lie on it
+// (kids), NoCard where there are none, and its twin (same rank and colour).
+struct RuleTables {
+    uint8_t Rank[CardCodeCount];
+    uint8_t Suit[CardCodeCount];
+    uint8_t Parent[CardCodeCount][2];
+    uint8_t Kid[CardCodeCount][2];
+    uint8_t Twin[CardCodeCount];
+
+    RuleTables() {
+        for (int card = 0; card < CardCodeCount; ++card) {
+            int rank = CodeRank(card), suit = CodeSuit(card);
+            int other = suit < 2 ? 2 : 0;
+            Rank[card] = static_cast<uint8_t>(rank);
+            Suit[card] = static_cast<uint8_t>(suit);
+            for (int i = 0; i < 2; ++i) {
+                Parent[card][i] = rank == 13 ? NoCard : static_cast<uint8_t>(MakeCode(other + i, rank + 1));
+                Kid[card][i] = rank == 1 ? NoCard : static_cast<uint8_t>(MakeCode(other + i, rank - 1));
+            }
+            Twin[card] = static_cast<uint8_t>(MakeCode(suit ^ 1, rank));
+        }
+    }
+};
+
+const RuleTables RuleTable;
+inline const RuleTables& Rules() { return RuleTable; }
+
+enum class MoveKind : uint8_t { TalonToFoundation, TalonToColumn, ColumnToFoundation, ColumnToColumn, FoundationToColumn };
+
+// A = waste size that shows the card (talon moves), source column, or suit (foundation);
+// B = target column; N = cards moved between columns.
+struct Move {
+    MoveKind Kind;
+    uint8_t A;
+    uint8_t B;
+    uint8_t N;
+    int32_t Score;
+};
+
+// A move as played, with what undoing and writing it out need.
+struct Played {
+    Move M;
+    uint8_t Card;      // the card moved (the base card for runs)
+    bool Flipped;      // the source column's new top card was turned face up
+    uint8_t OldWaste;  // waste size before a talon move
+    uint8_t OldTalon;  // stock + waste size before a talon move
+};
+
+struct Position {
+    uint8_t Cards[ColumnCount][MaxColumnCards];
+    uint8_t Len[ColumnCount];
+    uint8_t Down[ColumnCount];
+    // Stock and waste as one sequence in dealing order: the waste bottom to top, then the
+    // stock top to bottom. Waste cards are Talon[0..Waste-1]; Talon[Waste-1] is playable.
+    uint8_t Talon[MaxTalon];
+    uint8_t TalonSize;
+    uint8_t Waste;
+    uint8_t Found[4];
+    uint64_t ColumnKey[ColumnCount];
+    uint64_t ColumnMix[ColumnCount];
+    uint64_t TalonKey;
+    uint64_t TalonMask; // bit per card in the stock or waste
+    int DownTotal;
+    int FoundTotal;
+};
+
+constexpr int OppositeA(int suit) { return suit < 2 ? 2 : 0; }
+constexpr int OppositeB(int suit) { return suit < 2 ? 3 : 1; }
+
+class Search {
+public:
+    Search(const SolveOptions& solveOptions, const TableLayout& layout)
+        : options(solveOptions), table(solveOptions.TableByteLimit) {
+        draw3 = options.DrawCount == 3;
+        Load(layout);
+    }
+
+    SolveResult Run();
+
+private:
+    // --- position keeping ---
+    void Load(const TableLayout& layout);
+    void Refresh(int c) { pos.ColumnMix[c] = Mix(pos.ColumnKey[c]); }
+    void Push(int c, uint8_t card) {
+        pos.Cards[c][pos.Len[c]++] = card;
+        pos.ColumnKey[c] ^= Keys().Card[card];
+    }
+    uint8_t Pop(int c) {
+        uint8_t card = pos.Cards[c][--pos.Len[c]];
+        pos.ColumnKey[c] ^= Keys().Card[card];
+        return card;
+    }
+    bool FlipIfNeeded(int c) {
+        if (pos.Len[c] == 0 || pos.Len[c] != pos.Down[c]) return false;
+        int down = pos.Down[c]--;
+        pos.ColumnKey[c] ^= Keys().Down[c][down] ^ Keys().Down[c][down - 1] ^ Keys().Card[pos.Cards[c][pos.Len[c] - 1]];
+        --pos.DownTotal;
+        return true;
+    }
+    void Unflip(int c) {
+        int down = ++pos.Down[c];
+        pos.ColumnKey[c] ^= Keys().Down[c][down] ^ Keys().Down[c][down - 1] ^ Keys().Card[pos.Cards[c][pos.Len[c] - 1]];
+        ++pos.DownTotal;
+    }
+    uint8_t TakeTalon(int q) {
+        uint8_t card = pos.Talon[q - 1];
+        std::memmove(pos.Talon + q - 1, pos.Talon + q, static_cast<size_t>(pos.TalonSize - q));
+        --pos.TalonSize;
+        pos.Waste = static_cast<uint8_t>(q - 1);
+        pos.TalonKey ^= Keys().Talon[card];
+        pos.TalonMask ^= uint64_t{1} << card;
+        return card;
+    }
+    void PutBackTalon(int q, uint8_t card, uint8_t oldWaste) {
+        std::memmove(pos.Talon + q, pos.Talon + q - 1, static_cast<size_t>(pos.TalonSize - (q - 1)));
+        pos.Talon[q - 1] = card;
+        ++pos.TalonSize;
+        pos.Waste = oldWaste;
+        pos.TalonKey ^= Keys().Talon[card];
+        pos.TalonMask ^= uint64_t{1} << card;
+    }
+    uint64_t Hash() const {
+        uint64_t h = 0;
+        for (int c = 0; c < ColumnCount; ++c) h += pos.ColumnMix[c];
+        uint64_t talon = pos.TalonKey;
+        if (draw3) {
+            int w = pos.Waste;
+            if (w == pos.TalonSize || w % 3 == 0) w = 0;
+            talon ^= Keys().Waste[w];
+        }
+        return h + Mix(talon ^ 0x6A09E667F3BCC909ull);
+    }
+
+    Played Apply(const Move& m);
+    void Undo(const Played& p);
+    void UndoTo(size_t mark) {
+        while (path.size() > mark) {
+            Undo(path.back());
+            path.pop_back();
+        }
+    }
+    void Play(const Move& m) { path.push_back(Apply(m)); }
+    void AutoPlay();
+
+    // --- rules ---
+    bool FitsFoundation(int card) const { return pos.Found[CodeSuit(card)] == CodeRank(card) - 1; }
+    int Reachable(uint8_t* sizes) const;
+    struct Uses;
+    bool OnFoundation(int card) const;
+    bool CanGoUpSoon(int card, const Uses& uses) const;
+    bool CanHold(int card, const Uses& uses) const;
+    bool StockCardCanHold(int card, const Uses& uses, int depth) const;
+    bool NextCanFollow(int card, const Uses& uses) const;
+    int Generate(Move* out);
+    bool Deadlocked() const;
+    bool TrivialWin() const { return pos.DownTotal == 0 && (!draw3 || pos.TalonSize == 0); }
+    void FinishTrivially();
+
+    bool Dfs();
+    bool OutOfBudget();
+    std::vector<SolutionStep> WriteSteps() const;
+
+    SolveOptions options;
+    bool draw3 = false;
+    bool checkDeadlocks = std::getenv("CORVELLA_NO_DEADLOCK") == nullptr;
+    bool noDown = std::getenv("CORVELLA_NO_DOWN") != nullptr;
+    bool noSwap = std::getenv("CORVELLA_NO_SWAP") != nullptr;
+    Position pos{};
+    Position start{};
+    int startPileOfSuit[4] = {-1, -1, -1, -1};
+    StateTable table;
+    std::vector<Played> path;
+    std::vector<Move> moveStack;
+    uint64_t nodes = 0;
+public:
+    uint64_t kindCount[12] = {};
+private:
+    bool stopped = false;
+    std::string stopNote;
+    std::chrono::steady_clock::time_point begin;
+};
+
+void Search::Load(const TableLayout& layout) {
+    pos = Position{};
+    for (int c = 0; c < ColumnCount; ++c) {
+        const TableLayout::Column& column = layout.Columns[c];
+        for (CardCode code : column.Down) pos.Cards[c][pos.Len[c]++] = code;
+        for (CardCode code : column.Up) pos.Cards[c][pos.Len[c]++] = code;
+        pos.Down[c] = static_cast<uint8_t>(column.Down.size());
+        pos.DownTotal += pos.Down[c];
+        uint64_t key = Keys().Down[c][pos.Down[c]];
+        for (CardCode code : column.Up) key ^= Keys().Card[code];
+        pos.ColumnKey[c] = key;
+        Refresh(c);
+    }
+    for (CardCode code : layout.Waste) pos.Talon[pos.TalonSize++] = code;
+    pos.Waste = pos.TalonSize;
+    for (auto it = layout.Stock.rbegin(); it != layout.Stock.rend(); ++it) pos.Talon[pos.TalonSize++] = *it;
+    for (int i = 0; i < pos.TalonSize; ++i) {
+        pos.TalonKey ^= Keys().Talon[pos.Talon[i]];
+        pos.TalonMask |= uint64_t{1} << pos.Talon[i];
+    }
+    for (int f = 0; f < 4; ++f) {
+        if (layout.Foundations[f].empty()) continue;
+        int suit = CodeSuit(layout.Foundations[f][0]);
+        pos.Found[suit] = static_cast<uint8_t>(layout.Foundations[f].size());
+        startPileOfSuit[suit] = 7 + f;
+        pos.FoundTotal += pos.Found[suit];
+    }
+    start = pos;
+}
+
+Played Search::Apply(const Move& m) {
+    Played p{m, NoCard, false, pos.Waste, pos.TalonSize};
+    switch (m.Kind) {
+    case MoveKind::TalonToFoundation:
+        p.Card = TakeTalon(m.A);
+        ++pos.Found[CodeSuit(p.Card)];
+        ++pos.FoundTotal;
+        break;
+    case MoveKind::TalonToColumn:
+        p.Card = TakeTalon(m.A);
+        Push(m.B, p.Card);
+        Refresh(m.B);
+        break;
+    case MoveKind::ColumnToFoundation:
+        p.Card = Pop(m.A);
+        ++pos.Found[CodeSuit(p.Card)];
+        ++pos.FoundTotal;
+        p.Flipped = FlipIfNeeded(m.A);
+        Refresh(m.A);
+        break;
+    case MoveKind::ColumnToColumn: {
+        int first = pos.Len[m.A] - m.N;
+        p.Card = pos.Cards[m.A][first];
+        for (int i = first; i < pos.Len[m.A]; ++i) {
+            uint8_t card = pos.Cards[m.A][i];
+            Push(m.B, card);
+            pos.ColumnKey[m.A] ^= Keys().Card[card];
+        }
+        pos.Len[m.A] = static_cast<uint8_t>(first);
+        p.Flipped = FlipIfNeeded(m.A);
+        Refresh(m.A);
+        Refresh(m.B);
+        break;
+    }
+    case MoveKind::FoundationToColumn:
+        p.Card = static_cast<uint8_t>(MakeCode(m.A, pos.Found[m.A]));
+        --pos.Found[m.A];
+        --pos.FoundTotal;
+        Push(m.B, p.Card);
+        Refresh(m.B);
+        break;
+    }
+    return p;
+}
+
+void Search::Undo(const Played& p) {
+    const Move& m = p.M;
+    switch (m.Kind) {
+    case MoveKind::TalonToFoundation:
+        --pos.Found[CodeSuit(p.Card)];
+        --pos.FoundTotal;
+        PutBackTalon(m.A, p.Card, p.OldWaste);
+        break;
+    case MoveKind::TalonToColumn:
+        Pop(m.B);
+        Refresh(m.B);
+        PutBackTalon(m.A, p.Card, p.OldWaste);
+        break;
+    case MoveKind::ColumnToFoundation:
+        if (p.Flipped) Unflip(m.A);
+        Push(m.A, p.Card);
+        --pos.Found[CodeSuit(p.Card)];
+        --pos.FoundTotal;
+        Refresh(m.A);
+        break;
+    case MoveKind::ColumnToColumn: {
+        if (p.Flipped) Unflip(m.A);
+        int first = pos.Len[m.B] - m.N;
+        for (int i = first; i < pos.Len[m.B]; ++i) {
+            uint8_t card = pos.Cards[m.B][i];
+            Push(m.A, card);
+            pos.ColumnKey[m.B] ^= Keys().Card[card];
+        }
+        pos.Len[m.B] = static_cast<uint8_t>(first);
+        Refresh(m.A);
+        Refresh(m.B);
+        break;
+    }
+    case MoveKind::FoundationToColumn:
+        Pop(m.B);
+        Refresh(m.B);
+        ++pos.Found[m.A];
+        ++pos.FoundTotal;
+        break;
+    }
+}
+
+void Search::AutoPlay() {
+    // Only the next card of each suit can go up; look for it only when it would be safe.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (int suit = 0; suit < 4; ++suit) {
+            int rank = pos.Found[suit] + 1;
+            if (rank > 13 || pos.Found[OppositeA(suit)] < rank - 1 || pos.Found[OppositeB(suit)] < rank - 1 ||
+                pos.Found[suit ^ 1] < rank - 2) {
+                continue;
+            }
+            int card = MakeCode(suit, rank);
+            for (int c = 0; c < ColumnCount; ++c) {
+                if (pos.Len[c] && pos.Cards[c][pos.Len[c] - 1] == card) {
+                    Play({MoveKind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 1, 0});
+                    moved = true;
+                    break;
+                }
+            }
+            if (moved || draw3 || !((pos.TalonMask >> card) & 1)) continue;
+            for (int i = 0; i < pos.TalonSize; ++i) {
+                if (pos.Talon[i] == card) {
+                    Play({MoveKind::TalonToFoundation, static_cast<uint8_t>(i + 1), 0, 1, 0});
+                    moved = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// Waste sizes at which a card shows on top, the nearest (fewest draws) first.
+int Search::Reachable(uint8_t* sizes) const {
+    int n = pos.TalonSize, w = pos.Waste, count = 0;
+    if (n == 0) return 0;
+    if (!draw3) {
+        if (w > 0) sizes[count++] = static_cast<uint8_t>(w);
+        for (int q = w + 1; q <= n; ++q) sizes[count++] = static_cast<uint8_t>(q);
+        for (int q = 1; q < w; ++q) sizes[count++] = static_cast<uint8_t>(q);
+        return count;
+    }
+    uint32_t seen = 0;
+    auto add = [&](int q) {
+        if (q < 1 || (seen & (1u << q))) return;
+        seen |= 1u << q;
+        sizes[count++] = static_cast<uint8_t>(q);
+    };
+    add(w);
+    for (int q = w + 3; q < n; q += 3) add(q);
+    add(n);
+    for (int q = 3; q < n; q += 3) add(q);
+    return count;
+}
+
+// Which moves can wait. A move that turns no card over and (in draw three) leaves the stock
+// alone can be put off until a later move needs it; moving it later past any move that does
+// not need it keeps every line legal. So a winning line exists in which each such move is
+// followed, up to its first use, only by other such moves. Those never turn a card over and
+// never change which stock cards a draw-three pass shows, so a waiting move is only made
+// when its use can come about that way: "Soon" below means face up on the table or showing
+// in the stock (any stock card in draw one), "on a foundation" means at any height there,
+// since cards above it can come down in the meantime. A waiting move with no use at all
+// can go to the very end, where nothing is face down and the collection finishes the game.
+struct Search::Uses {
+    uint64_t Soon = 0;      // cards that can be picked up without turning a card or drawing anew
+    uint64_t FaceUp = 0;    // face-up column cards
+    bool KingSoon = false;  // a King can reach an empty column
+    bool KingWaiting = false; // ... by a move that can itself wait (from a foundation or a draw-one stock)
+};
+
+bool Search::OnFoundation(int card) const { return pos.Found[Rules().Suit[card]] >= Rules().Rank[card]; }
+
+// The cards of `card`'s suit between its foundation and it can all go up before it.
+bool Search::CanGoUpSoon(int card, const Uses& uses) const {
+    int suit = Rules().Suit[card];
+    for (int rank = pos.Found[suit] + 1; rank < Rules().Rank[card]; ++rank) {
+        if (!((uses.Soon >> MakeCode(suit, rank)) & 1)) return false;
+    }
+    return true;
+}
+
+// Something could be placed on `card` there: one of its kids soon, or one on a foundation.
+bool Search::CanHold(int card, const Uses& uses) const {
+    for (int i = 0; i < 2; ++i) {
+        int kid = Rules().Kid[card][i];
+        if (kid == NoCard) return false;
+        if (((uses.Soon >> kid) & 1) || OnFoundation(kid)) return true;
+    }
+    return false;
+}
+
+// Draw one: a stock card put on a column needs a kid to follow it from the table, a
+// foundation, or the stock (that one needing a kid in turn).
+bool Search::StockCardCanHold(int card, const Uses& uses, int depth) const {
+    for (int i = 0; i < 2; ++i) {
+        int kid = Rules().Kid[card][i];
+        if (kid == NoCard) return false;
+        if (((uses.FaceUp >> kid) & 1) || OnFoundation(kid)) return true;
+        if (((pos.TalonMask >> kid) & 1) && depth > 0 && StockCardCanHold(kid, uses, depth - 1)) return true;
+    }
+    return false;
+}
+
+// The suit's next card could follow `card` up: face up on the table or showing in the stock
+// (draw one: a chain of stock cards of the suit that ends on the table).
+bool Search::NextCanFollow(int card, const Uses& uses) const {
+    for (int rank = Rules().Rank[card] + 1; rank <= 13; ++rank) {
+        int next = MakeCode(Rules().Suit[card], rank);
+        if ((uses.FaceUp >> next) & 1) return true;
+        if (draw3) return ((uses.Soon >> next) & 1) != 0;
+        if (!((pos.TalonMask >> next) & 1)) return false;
+    }
+    return false;
+}
+
+int Search::Generate(Move* out) {
+    const RuleTables& rules = Rules();
+    int n = 0;
+    int8_t topOf[CardCodeCount];
+    std::memset(topOf, -1, sizeof topOf);
+    int firstEmpty = -1, empties = 0;
+    Uses uses;
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (pos.Len[c]) {
+            topOf[pos.Cards[c][pos.Len[c] - 1]] = static_cast<int8_t>(c);
+            for (int i = pos.Down[c]; i < pos.Len[c]; ++i) uses.FaceUp |= uint64_t{1} << pos.Cards[c][i];
+            if (pos.Down[c] > 0 && rules.Rank[pos.Cards[c][pos.Down[c]]] == 13) uses.KingSoon = true;
+        } else {
+            ++empties;
+            if (firstEmpty < 0) firstEmpty = c;
+        }
+    }
+    uint8_t sizes[MaxTalon];
+    int reach = Reachable(sizes);
+    uint64_t inReach = 0;
+    for (int k = 0; k < reach; ++k) inReach |= uint64_t{1} << pos.Talon[sizes[k] - 1];
+    uses.Soon = uses.FaceUp | (draw3 ? inReach : pos.TalonMask);
+    for (int suit = 0; suit < 4; ++suit) {
+        if (pos.Found[suit] == 13) uses.KingSoon = uses.KingWaiting = true;
+        int king = MakeCode(suit, 13);
+        if ((inReach >> king) & 1) {
+            uses.KingSoon = true;
+            if (!draw3) uses.KingWaiting = true;
+        }
+    }
+    // A gap is used by a King; with a gap already open only a King that can itself wait
+    // could take that one first.
+    bool gapUseful = uses.KingSoon && (empties == 0 || uses.KingWaiting);
+    auto fitsFoundation = [&](int card) { return pos.Found[rules.Suit[card]] == rules.Rank[card] - 1; };
+    auto add = [&](MoveKind kind, int a, int b, int count, int score) {
+        out[n++] = {kind, static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(count), score};
+    };
+
+    // Column top to foundation. Unless it turns a card over, it waits for a use: the suit's
+    // next card following it, or the card it uncovers going up or taking its twin, or the
+    // column it empties taking a King.
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (!pos.Len[c]) continue;
+        int card = pos.Cards[c][pos.Len[c] - 1];
+        if (!fitsFoundation(card)) continue;
+        int score;
+        if (pos.Len[c] - 1 == pos.Down[c] && pos.Down[c] > 0) {
+            score = 1000 + pos.Down[c];
+        } else {
+            bool useful = NextCanFollow(card, uses);
+            if (!useful && pos.Len[c] == 1) {
+                useful = gapUseful;
+            } else if (!useful) {
+                int under = pos.Cards[c][pos.Len[c] - 2];
+                int twin = rules.Twin[card];
+                useful = CanGoUpSoon(under, uses) || ((uses.Soon >> twin) & 1) || OnFoundation(twin);
+            }
+            if (!useful) continue;
+            score = pos.Len[c] == 1 ? 700 : 500;
+        }
+        add(MoveKind::ColumnToFoundation, c, 0, 1, score);
+    }
+
+    // Runs between columns.
+    for (int s = 0; s < ColumnCount; ++s) {
+        for (int i = pos.Down[s]; i < pos.Len[s]; ++i) {
+            int base = pos.Cards[s][i];
+            int count = pos.Len[s] - i;
+            bool exposing = i == pos.Down[s] && pos.Down[s] > 0;
+            if (rules.Rank[base] == 13) {
+                // A King lies at the bottom of the face-up part; moving it to an empty column
+                // is only a move when it uncovers a card (otherwise it swaps columns).
+                if (exposing && firstEmpty >= 0) add(MoveKind::ColumnToColumn, s, firstEmpty, count, 850 + 10 * pos.Down[s]);
+                continue;
+            }
+            int targetA = topOf[rules.Parent[base][0]], targetB = topOf[rules.Parent[base][1]];
+            if (targetA < 0 && targetB < 0) continue;
+            int score;
+            if (exposing) {
+                score = 900 + 10 * pos.Down[s];
+            } else if (i == 0) {
+                // The whole column moves: it waits until a King takes the gap.
+                if (!gapUseful) continue;
+                score = 400;
+            } else {
+                // The run moves from a face-up card to that card's twin, which changes nothing
+                // but which of the two is exposed: it waits until the exposed one goes up or
+                // takes the run's twin.
+                int under = pos.Cards[s][i - 1];
+                int twin = rules.Twin[base];
+                if (noSwap || !(CanGoUpSoon(under, uses) || ((uses.Soon >> twin) & 1) || OnFoundation(twin))) continue;
+                score = 200;
+            }
+            if (targetA >= 0) add(MoveKind::ColumnToColumn, s, targetA, count, score);
+            if (targetB >= 0) add(MoveKind::ColumnToColumn, s, targetB, count, score);
+        }
+    }
+
+    // Stock and waste cards. Draw three: taking a card out changes what later draws show,
+    // so it is always a real choice. Draw one: every stock card stays within reach, so the
+    // card waits for a use (the suit's next card following it up, or a kid going onto it).
+    for (int k = 0; k < reach; ++k) {
+        int q = sizes[k];
+        int card = pos.Talon[q - 1];
+        int near = -k; // fewer draws first
+        if (fitsFoundation(card) && (draw3 || NextCanFollow(card, uses))) add(MoveKind::TalonToFoundation, q, 0, 1, 800 + near);
+        if (!draw3 && !StockCardCanHold(card, uses, 12)) continue;
+        if (rules.Rank[card] == 13) {
+            if (firstEmpty >= 0) add(MoveKind::TalonToColumn, q, firstEmpty, 1, 550 + near);
+            continue;
+        }
+        int targetA = topOf[rules.Parent[card][0]], targetB = topOf[rules.Parent[card][1]];
+        if (targetA >= 0) add(MoveKind::TalonToColumn, q, targetA, 1, 600 + near);
+        if (targetB >= 0) add(MoveKind::TalonToColumn, q, targetB, 1, 600 + near);
+    }
+
+    // Foundation cards back down: each waits until a kid goes onto it, or until the card
+    // under it on the foundation comes down too.
+    for (int suit = 0; suit < 4 && !noDown; ++suit) {
+        int rank = pos.Found[suit];
+        if (rank < 2) continue;
+        // Back on the table it would still be safe and go straight up again.
+        if (pos.Found[OppositeA(suit)] >= rank - 1 && pos.Found[OppositeB(suit)] >= rank - 1 &&
+            pos.Found[suit ^ 1] >= rank - 2) {
+            continue;
+        }
+        int card = MakeCode(suit, rank);
+        bool useful = CanHold(card, uses);
+        if (!useful && rank - 1 >= 2) {
+            int below = MakeCode(suit, rank - 1);
+            for (int i = 0; i < 2 && !useful; ++i) {
+                int parent = rules.Parent[below][i];
+                useful = ((uses.Soon >> parent) & 1) || (OnFoundation(parent) && parent != card);
+            }
+        }
+        if (!useful) continue;
+        if (rank == 13) {
+            if (firstEmpty >= 0) add(MoveKind::FoundationToColumn, suit, firstEmpty, 1, 100);
+            continue;
+        }
+        int targetA = topOf[rules.Parent[card][0]], targetB = topOf[rules.Parent[card][1]];
+        if (targetA >= 0) add(MoveKind::FoundationToColumn, suit, targetA, 1, 100);
+        if (targetB >= 0) add(MoveKind::FoundationToColumn, suit, targetB, 1, 100);
+    }
+    return n;
+}
+
+// Greatest set D of column cards (Kings excepted: an empty column can always take them in
+// principle) such that for each card of D its foundation predecessors and both parents lie
+// under cards of D (or are D cards under it), and it does not lie on a parent outside D that
+// could carry it away. No card of such a set can ever be the first of the set to move.
+bool Search::Deadlocked() const {
+    int8_t column[CardCodeCount];
+    int8_t index[CardCodeCount];
+    std::memset(column, -1, sizeof column);
+    bool inSet[CardCodeCount] = {};
+    int members = 0;
+    for (int c = 0; c < ColumnCount; ++c) {
+        for (int i = 0; i < pos.Len[c]; ++i) {
+            int card = pos.Cards[c][i];
+            column[card] = static_cast<int8_t>(c);
+            index[card] = static_cast<int8_t>(i);
+            if (CodeRank(card) != 13) {
+                inSet[card] = true;
+                ++members;
+            }
+        }
+    }
+    int highest[ColumnCount];
+    auto covered = [&](int card) { return column[card] >= 0 && index[card] < highest[column[card]]; };
+    for (bool changed = true; changed && members > 0;) {
+        changed = false;
+        for (int c = 0; c < ColumnCount; ++c) {
+            highest[c] = -1;
+            for (int i = pos.Len[c] - 1; i >= 0; --i) {
+                if (inSet[pos.Cards[c][i]]) {
+                    highest[c] = i;
+                    break;
+                }
+            }
+        }
+        for (int card = 0; card < CardCodeCount; ++card) {
+            if (!inSet[card]) continue;
+            int suit = CodeSuit(card), rank = CodeRank(card);
+            bool free = true;
+            for (int r = pos.Found[suit] + 1; r < rank; ++r) {
+                if (covered(MakeCode(suit, r))) {
+                    free = false;
+                    break;
+                }
+            }
+            if (!free) {
+                int a = MakeCode(OppositeA(suit), rank + 1), b = MakeCode(OppositeB(suit), rank + 1);
+                free = !covered(a) || !covered(b);
+            }
+            if (!free) {
+                int i = index[card];
+                if (i > 0) {
+                    int under = pos.Cards[column[card]][i - 1];
+                    if (CodeFitsOn(card, under) && !inSet[under]) free = true;
+                }
+            }
+            if (free) {
+                inSet[card] = false;
+                --members;
+                changed = true;
+            }
+        }
+    }
+    return members > 0;
+}
+
+void Search::FinishTrivially() {
+    // With nothing face down (and, in draw three, nothing left in the stock) the lowest card
+    // off the foundations is always free and fits, so collecting never gets stuck.
+    while (pos.FoundTotal < CardCodeCount) {
+        bool moved = false;
+        for (int c = 0; c < ColumnCount && !moved; ++c) {
+            if (pos.Len[c] && FitsFoundation(pos.Cards[c][pos.Len[c] - 1])) {
+                Play({MoveKind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 1, 0});
+                moved = true;
+            }
+        }
+        for (int i = 0; i < pos.TalonSize && !moved; ++i) {
+            if (FitsFoundation(pos.Talon[i])) {
+                Play({MoveKind::TalonToFoundation, static_cast<uint8_t>(i + 1), 0, 1, 0});
+                moved = true;
+            }
+        }
+        if (!moved) return; // cannot happen; the replay check would catch it
+    }
+}
+
+bool Search::OutOfBudget() {
+    if (options.NodeLimit && nodes >= options.NodeLimit) {
+        stopNote = "nodes";
+        return true;
+    }
+    if (options.TimeLimitSeconds > 0 && (nodes & 1023) == 0) {
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (seconds >= options.TimeLimitSeconds) {
+            stopNote = "time";
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Search::Dfs() {
+    struct Frame {
+        size_t First, End, Next;
+        size_t Mark;
+        bool Applied;
+    };
+    std::vector<Frame> frames;
+    size_t moveTop = 0;
+    auto expand = [&] {
+        // Room for the most moves a position can offer; moveStack only grows.
+        if (moveStack.size() < moveTop + 512) moveStack.resize(std::max(moveStack.size() * 2, moveTop + 512));
+        Move* moves = moveStack.data() + moveTop;
+        int count = Generate(moves);
+        for (int i = 1; i < count; ++i) { // insertion sort, best first, stable
+            Move m = moves[i];
+            int j = i;
+            for (; j > 0 && moves[j - 1].Score < m.Score; --j) moves[j] = moves[j - 1];
+            moves[j] = m;
+        }
+        frames.push_back({moveTop, moveTop + static_cast<size_t>(count), moveTop, 0, false});
+        moveTop += static_cast<size_t>(count);
+    };
+
+    if (pos.FoundTotal == CardCodeCount) return true;
+    if (TrivialWin()) {
+        FinishTrivially();
+        return true;
+    }
+    if (Deadlocked()) return false;
+    table.Insert(Hash());
+    ++nodes;
+    expand();
+    while (!frames.empty()) {
+        Frame& f = frames.back();
+        if (f.Applied) {
+            UndoTo(f.Mark);
+            f.Applied = false;
+        }
+        if (f.Next == f.End) {
+            moveTop = f.First;
+            frames.pop_back();
+            continue;
+        }
+        Move m = moveStack[f.Next++];
+        f.Mark = path.size();
+        f.Applied = true;
+        Play(m);
+        AutoPlay();
+        if (pos.FoundTotal == CardCodeCount) return true;
+        bool placed = m.Kind == MoveKind::TalonToColumn || m.Kind == MoveKind::ColumnToColumn ||
+                      m.Kind == MoveKind::FoundationToColumn;
+        if (placed && checkDeadlocks && Deadlocked()) continue;
+        StateTable::InsertResult inserted = table.Insert(Hash());
+        if (inserted == StateTable::InsertResult::Present) continue;
+        if (inserted == StateTable::InsertResult::Full) {
+            stopped = true;
+            stopNote = "memory";
+            return false;
+        }
+        ++nodes;
+        ++kindCount[std::min(11, m.Score / 100)];
+        if (OutOfBudget()) {
+            stopped = true;
+            return false;
+        }
+        if (TrivialWin()) {
+            FinishTrivially();
+            return true;
+        }
+        expand();
+    }
+    return false;
+}
+
+std::vector<SolutionStep> Search::WriteSteps() const {
+    std::vector<SolutionStep> steps;
+    int pileOfSuit[4];
+    std::copy(std::begin(startPileOfSuit), std::end(startPileOfSuit), pileOfSuit);
+    auto foundationPile = [&](int suit) {
+        if (pileOfSuit[suit] < 0) {
+            // An Ace takes the first foundation no suit holds yet.
+            for (int pile = 7; pile < 11; ++pile) {
+                if (std::find(std::begin(pileOfSuit), std::end(pileOfSuit), pile) == std::end(pileOfSuit)) {
+                    pileOfSuit[suit] = pile;
+                    break;
+                }
+            }
+        }
+        return pileOfSuit[suit];
+    };
+    auto reach = [&](const Played& p) {
+        int w = p.OldWaste, n = p.OldTalon, q = p.M.A;
+        auto drawTo = [&](int from, int to) {
+            int per = draw3 ? 3 : 1;
+            for (int at = from; at < to; at += per) steps.push_back(SolutionStep::MakeDraw());
+        };
+        bool forward = q >= w && (!draw3 || q == w || (q - w) % 3 == 0 || q == n);
+        if (forward) {
+            drawTo(w, q);
+        } else {
+            drawTo(w, n);
+            steps.push_back(SolutionStep::MakeRedeal());
+            drawTo(0, q);
+        }
+    };
+    for (const Played& p : path) {
+        const Move& m = p.M;
+        switch (m.Kind) {
+        case MoveKind::TalonToFoundation:
+            reach(p);
+            steps.push_back(SolutionStep::MakeMove(-1, foundationPile(CodeSuit(p.Card)), 1));
+            break;
+        case MoveKind::TalonToColumn:
+            reach(p);
+            steps.push_back(SolutionStep::MakeMove(-1, m.B, 1));
+            break;
+        case MoveKind::ColumnToFoundation:
+            steps.push_back(SolutionStep::MakeMove(m.A, foundationPile(CodeSuit(p.Card)), 1));
+            break;
+        case MoveKind::ColumnToColumn: steps.push_back(SolutionStep::MakeMove(m.A, m.B, m.N)); break;
+        case MoveKind::FoundationToColumn: steps.push_back(SolutionStep::MakeMove(foundationPile(m.A), m.B, 1)); break;
+        }
+    }
+    return steps;
+}
+
+SolveResult Search::Run() {
+    begin = std::chrono::steady_clock::now();
+    SolveResult result;
+    AutoPlay();
+    bool won = Dfs();
+    result.Stats.Nodes = nodes;
+    result.Stats.States = table.Count();
+    result.Stats.PeakTableBytes = table.PeakBytes();
+    if (won) {
+        result.Outcome = SolveOutcome::Win;
+        result.Steps = WriteSteps();
+    } else if (stopped) {
+        result.Outcome = SolveOutcome::Unknown;
+        result.Note = stopNote;
+    } else {
+        result.Outcome = SolveOutcome::Lose;
+    }
+    result.Stats.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return result;
+}
+
+} // namespace
+
+KlondikeSolver::KlondikeSolver(const SolveOptions& solveOptions) : options(solveOptions) {}
+
+SolveResult KlondikeSolver::Solve(const Deal& deal) const {
+    SolveResult result = Solve(TableLayout::FromDeal(deal));
+    if (result.Outcome == SolveOutcome::Win) {
+        // Checked again from the deal itself, dealt by the checker's own rules.
+        ReplayResult replay = ReplaySolution(deal, options.DrawCount, result.Steps);
+        if (!replay.Won) {
+            result.Outcome = SolveOutcome::Unknown;
+            result.Note = "solution refused by the replay check: " + replay.Error;
+            result.Steps.clear();
+        }
+    }
+    return result;
+}
+
+SolveResult KlondikeSolver::Solve(const TableLayout& layout) const {
+    SolveResult result;
+    std::string problem = layout.Problem();
+    if (!problem.empty()) {
+        result.Note = problem;
+        return result;
+    }
+    if (options.DrawCount != 1 && options.DrawCount != 3) {
+        result.Note = "draw count must be 1 or 3";
+        return result;
+    }
+    Search search(options, layout);
+    result = search.Run();
+    if (std::getenv("CORVELLA_KINDS")) {
+        for (int i = 0; i < 12; ++i) fprintf(stderr, "%llu ", (unsigned long long)search.kindCount[i]);
+        fprintf(stderr, "\n");
+    }
+    if (result.Outcome == SolveOutcome::Win) {
+        ReplayResult replay = ReplaySolution(layout, options.DrawCount, result.Steps);
+        if (!replay.Won) {
+            result.Outcome = SolveOutcome::Unknown;
+            result.Note = "solution refused by the replay check: " + replay.Error;
+            result.Steps.clear();
+        }
+    }
+    return result;
+}
+
+} // namespace corvella

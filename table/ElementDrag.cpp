@@ -1,0 +1,42 @@
+#include "table/ElementDrag.h"
+
+#include "platform/Engine.h"
+#include "platform/Node.h"
+
+namespace corvella {
+
+Vec3 ElementDrag::GetLocalPosition(Vec2 pixels) {
+    // The canvas (not a guess from the orientation) decides the reference: it is what the
+    // cards are drawn with, so the lifted cards stay under the finger.
+    Canvas& canvas = GetEngine().GetCanvas();
+    Vec2 reference = canvas.ReferenceResolution();
+    width = reference.x;
+    height = reference.y;
+    auto screenWidth = static_cast<float>(canvas.ScreenWidth());
+    auto screenHeight = static_cast<float>(canvas.ScreenHeight());
+    if (screenWidth <= 0 || screenHeight <= 0) return {};
+    ratio = screenWidth / width < screenHeight / height ? width / screenWidth : height / screenHeight;
+    return {(pixels.x - screenWidth * 0.5f) * ratio, (screenHeight * 0.5f - pixels.y) * ratio, 0};
+}
+
+void ElementDrag::OnPointerDown(const PointerEvent&) {
+    if (!IsEnable) return;
+    startDragPosition = GetLocalPosition(GetEngine().Input().PointerPosition());
+    draging = true;
+}
+
+void ElementDrag::OnDrag(const PointerEvent&) {
+    if (!IsEnable) return;
+    Vec3 position = GetLocalPosition(GetEngine().Input().PointerPosition());
+    OnDragDelta(position - startDragPosition);
+    startDragPosition = position;
+}
+
+void ElementDrag::OnPointerUp(const PointerEvent&) {
+    if (!IsEnable) return;
+    draging = false;
+}
+
+void ElementDrag::OnDragDelta(Vec3 delta) { GetNode()->Position = GetNode()->Position + delta; }
+
+} // namespace corvella

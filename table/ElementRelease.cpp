@@ -1,0 +1,13 @@
+#include "table/ElementRelease.h"
+
+#include "platform/Node.h"
+
+namespace corvella {
+
+void ElementRelease::OnPointerUp(const PointerEvent&) {
+    if (!IsEnable) return;
+    if (IsAutoScale) GetNode()->Scale = {PressScale, PressScale, PressScale};
+    OnPointerDownEvent.Invoke();
+}
+
+} // namespace corvella

@@ -1,0 +1,32 @@
+#include "table/ScaleEffect.h"
+
+#include "platform/Node.h"
+
+namespace corvella {
+
+void ScaleEffect::Update(float dt) {
+    if (!IsEnable) return;
+    if (delay > 0) {
+        delay -= dt;
+        return;
+    }
+    Node& self = *GetNode();
+    const float step = ScaleSpeed * dt;
+    if (state) {
+        if (self.Scale.x < MaxScale) {
+            self.Scale.x += step;
+            self.Scale.y += step;
+        } else {
+            state = false;
+        }
+    } else {
+        if (self.Scale.x > MinScale) {
+            self.Scale.x -= step;
+            self.Scale.y -= step;
+        } else {
+            state = true;
+        }
+    }
+}
+
+} // namespace corvella

@@ -1,0 +1,143 @@
+#include "table/ScreenRotation.h"
+
+#include "persist/PermanentData.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/Screen.h"
+#include "shell/ScreenRotateChange.h"
+
+namespace corvella {
+
+namespace {
+
+constexpr int SettingAutomatic = 0;
+constexpr int SettingPortrait = 1;
+constexpr int SettingLandscape = 2;
+
+constexpr int TablePortrait = 1;
+constexpr int TableLandscape = 3;
+
+int Setting() { return PermanentData::Instance().Orientation; }
+
+bool IsPortrait(ScreenOrientation orientation) {
+    return orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
+}
+bool IsLandscape(ScreenOrientation orientation) {
+    return orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
+}
+
+} // namespace
+
+ScreenRotation::ScreenRotation(Screen* watched) : screen(watched) {}
+
+ScreenRotation::~ScreenRotation() { StopListening(); }
+
+void ScreenRotation::OnDestroy() { StopListening(); }
+
+void ScreenRotation::Update(float) { Listen(); }
+
+void ScreenRotation::Listen() {
+    if (sizeListener != 0) return;
+    if (!screen && GetNode()) screen = GetEngine().Platform().Display;
+    if (!screen) return;
+    sizeListener = screen->AddSizeListener([this](int width, int height) { OnSizeChanged(width, height); });
+}
+
+void ScreenRotation::StopListening() {
+    if (screen && sizeListener != 0) screen->RemoveSizeListener(sizeListener);
+    sizeListener = 0;
+}
+
+Screen* ScreenRotation::PlatformScreen() {
+    ScreenRotation* watcher = Instance();
+    if (!watcher) return nullptr;
+    watcher->Listen();
+    return watcher->screen;
+}
+
+void ScreenRotation::RaiseChange() {
+    OnScreenRotateChange.Invoke();
+    ScreenRotateChange::Raise(Orientation);
+}
+
+void ScreenRotation::SetRotateStatus(int index) {
+    Screen* display = PlatformScreen();
+    if (!display) return;
+    switch (index) {
+    case 0: display->SetAutoRotation(true, true, true, true); break;
+    case 1: display->SetAutoRotation(true, true, false, false); break;
+    case 2: display->SetAutoRotation(false, false, true, true); break;
+    default: break;
+    }
+}
+
+void ScreenRotation::InitScreenSetting() {
+    Screen* display = PlatformScreen();
+    // Orientation is set before the screen is asked to turn: a backend that reshapes at once
+    // delivers the size change inside the request, and that change must find the table
+    // orientation already decided, or it would announce it a second time.
+    switch (Setting()) {
+    case SettingAutomatic:
+        if (display) display->RequestOrientation(ScreenOrientation::AutoRotation);
+        SetRotateStatus(0);
+        break;
+    case SettingPortrait:
+        SetRotateStatus(1);
+        Orientation = TablePortrait;
+        if (display && !IsPortrait(display->Orientation())) display->RequestOrientation(ScreenOrientation::Portrait);
+        RaiseChange();
+        break;
+    case SettingLandscape:
+        Orientation = TableLandscape;
+        if (display && !IsLandscape(display->Orientation()))
+            display->RequestOrientation(ScreenOrientation::LandscapeLeft);
+        SetRotateStatus(2);
+        RaiseChange();
+        break;
+    default: break;
+    }
+}
+
+void ScreenRotation::InitAutoRotate() {
+    SetRotateStatus(Setting());
+    if (Screen* display = PlatformScreen()) display->RequestOrientation(ScreenOrientation::AutoRotation);
+}
+
+void ScreenRotation::ScreenAutoRotateSetting(bool all) {
+    if (Setting() != SettingAutomatic) return;
+    Screen* display = PlatformScreen();
+    if (display) display->RequestOrientation(ScreenOrientation::AutoRotation);
+    if (all) {
+        SetRotateStatus(0);
+    } else if (display) {
+        SetRotateStatus(static_cast<int>(display->Orientation()) < 3 ? 1 : 2);
+    }
+}
+
+void ScreenRotation::OnSizeChanged(int width, int height) {
+    if (!CheckRotate || !screen) return;
+    // Platforms that answer with the requested mode instead of the real one say nothing
+    // about the table.
+    if (screen->Orientation() == ScreenOrientation::AutoRotation) return;
+    int orientation = currentOrientation;
+    switch (Setting()) {
+    case SettingAutomatic:
+        orientation = width > height ? TableLandscape : TablePortrait;
+        currentOrientation = orientation;
+        break;
+    case SettingPortrait: orientation = TablePortrait; break;
+    case SettingLandscape: orientation = TableLandscape; break;
+    default: break;
+    }
+    if (orientation == Orientation) return;
+    Orientation = orientation;
+    RaiseChange();
+}
+
+void ScreenRotation::ResetShared() {
+    Orientation = 0;
+    CheckRotate = false;
+    OnScreenRotateChange.RemoveAllListeners();
+}
+
+} // namespace corvella

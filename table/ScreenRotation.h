@@ -1,0 +1,67 @@
+#pragma once
+// The orientation watcher. It tells the platform which orientations automatic rotation
+// may turn to (from the orientation setting, PermanentData::Orientation: 0 follow the
+// device, 1 portrait, 2 landscape) and announces every change of the table orientation.
+//
+// Orientation is the table orientation shared by the whole application: 1 portrait,
+// 3 landscape, 0 until first set (read as portrait: every layout test treats a value
+// below 3 as portrait). Every raise of OnScreenRotateChange is also passed on to the
+// shell's ScreenRotateChange, so shown panels re-fit.
+//
+// One instance lives on a service node for the whole run (its shared operations do
+// nothing with the platform while none exists). It hears the screen's size changes,
+// which is how a rotation arrives; they are examined only once CheckRotate is set.
+
+#include "platform/Component.h"
+#include "platform/MonoInstance.h"
+#include "table/EventList.h"
+
+namespace corvella {
+
+class Screen;
+
+class ScreenRotation final : public Component, public MonoInstance<ScreenRotation> {
+public:
+    // The screen to watch; null: the engine's display, taken on the first frame step.
+    explicit ScreenRotation(Screen* screen = nullptr);
+    ~ScreenRotation() override;
+
+    static inline int Orientation = 0;
+    static inline bool CheckRotate = false;
+    static inline EventList OnScreenRotateChange;
+
+    // Applies the orientation setting: automatic unlocks all four orientations (no event);
+    // portrait or landscape locks to that family, turns the screen there if needed, sets
+    // Orientation and raises the event.
+    static void InitScreenSetting();
+    // 0: all four orientations; 1: the two portraits; 2: the two landscapes; else nothing.
+    static void SetRotateStatus(int index);
+    // SetRotateStatus(setting), then asks for automatic orientation.
+    static void InitAutoRotate();
+    // With the automatic setting only: all, or only the family the screen is in now
+    // (used to hold the table still during the deal).
+    static void ScreenAutoRotateSetting(bool all);
+
+    int CurrentOrientation() const { return currentOrientation; }
+    // Starts hearing the screen's size changes, if it does not yet (also done on the
+    // first frame step).
+    void Listen();
+
+    void Update(float dt) override;
+    void OnDestroy() override;
+
+    // Forgets the shared state and the listeners of the event (tests, restarts).
+    static void ResetShared();
+
+private:
+    static Screen* PlatformScreen();
+    static void RaiseChange();
+    void OnSizeChanged(int width, int height);
+    void StopListening();
+
+    Screen* screen = nullptr;
+    int sizeListener = 0;
+    int currentOrientation = 0; // last worked out from a size change
+};
+
+} // namespace corvella

@@ -1,0 +1,114 @@
+// A process killed at any moment while saving leaves a store that opens and a readable,
+// never older, copy of every record.
+
+#include "persist/GameData.h"
+#include "persist/PermanentData.h"
+#include "persist/StatisticsData.h"
+#include "persist/Storage.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace corvella {
+namespace {
+
+void Forget() {
+    GameData::ResetInstance();
+    PermanentData::ResetInstance();
+    StatisticsData::ResetInstance();
+}
+
+// The saving child: loads what is stored, then raises one counter in each record and saves
+// all three, over and over; writes one byte to `ready` after its first full round.
+[[noreturn]] void SaveForever(const std::string& path, int ready) {
+    PrefsOpenResult opened = OpenSqlitePrefs(path);
+    if (!opened.Store) _exit(3);
+    Random random(11);
+    Storage::Store = opened.Store.get();
+    Storage::Rng = &random;
+    for (bool first = true;; first = false) {
+        PermanentData& settings = PermanentData::Instance();
+        StatisticsData& statistics = StatisticsData::Instance();
+        GameData& game = GameData::Instance();
+        ++settings.Launch;
+        settings.GetDailyDay(int64_t{637186176000000000} + settings.Launch * DateTime::TicksPerDay);
+        ++statistics.OneCardPlayCounts;
+        ++game.GameStep;
+        game.CardRecordList.assign(52, CardRecord{game.GameStep % 13 + 1, CardSuit::Club});
+        game.StepActionList.assign(static_cast<size_t>(game.GameStep % 300), UserAction{-2, false, false, 3, -1});
+        settings.Save();
+        statistics.Save();
+        game.SaveData();
+        if (first && write(ready, "x", 1) != 1) _exit(4);
+    }
+}
+
+struct Counts {
+    int32_t Launch = 0, Plays = 0, Steps = 0;
+};
+
+TEST(PersistCrash, KilledSaverLeavesEveryRecordReadable) {
+    std::string folder = (std::filesystem::temp_directory_path() / "corvella-crash-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string path = folder + "/prefs.sqlite3";
+    Log::SetEcho(false);
+    Random delays(std::random_device{}());
+
+    Counts last;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            SaveForever(path, pipeEnds[1]);
+        }
+        close(pipeEnds[1]);
+        char byte = 0;
+        const bool saved = read(pipeEnds[0], &byte, 1) == 1;
+        close(pipeEnds[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delays.Range(0, 60000)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(saved) << "the child never finished a save (status " << status << ")";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+        PrefsOpenResult opened = OpenSqlitePrefs(path);
+        ASSERT_NE(opened.Store, nullptr) << opened.Error;
+        Storage::Store = opened.Store.get();
+        Forget();
+        LogCapture log;
+        Counts now{PermanentData::Instance().Launch, StatisticsData::Instance().OneCardPlayCounts,
+                   GameData::Instance().GameStep};
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().Text;
+        // Each record was saved at least once in this round, after everything before it.
+        EXPECT_GT(now.Launch, last.Launch);
+        EXPECT_GT(now.Plays, last.Plays);
+        EXPECT_GT(now.Steps, last.Steps);
+        // The saved game is whole: its lists belong to its own move count.
+        const GameData& game = GameData::Instance();
+        ASSERT_EQ(game.CardRecordList.size(), 52u);
+        EXPECT_EQ(game.CardRecordList.back().Number, game.GameStep % 13 + 1);
+        EXPECT_EQ(game.StepActionList.size(), static_cast<size_t>(game.GameStep % 300));
+        last = now;
+        Forget();
+        Storage::Store = nullptr;
+    }
+    Log::SetEcho(true);
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace corvella

@@ -1,0 +1,40 @@
+#include "table/ResourcesLoader.h"
+
+#include "platform/Log.h"
+#include "platform/ResourceLoader.h"
+
+#include <gtest/gtest.h>
+
+namespace corvella {
+namespace {
+
+// Fixture atlases: GamePlay {only_gameplay, shared}, Daily {only_daily}, Setting {shared, only_setting}.
+TEST(ResourcesLoaderTest, SpriteGetPrefersTheNamedAtlasThenSearchesAllInOrder) {
+    ResourcesLoader::Reset();
+    ResourceLoader loader(std::string(CORVELLA_TEST_FIXTURES) + "/atlases");
+    struct Case {
+        const char* Atlas;
+        const char* Name;
+        const char* Sprite;
+    };
+    const Case cases[] = {
+        {"GamePlay", "only_gameplay", "GamePlay/only_gameplay"},
+        {"DailyChallenge", "only_daily", "Daily/only_daily"},
+        {"Setting", "shared", "Setting/shared"},       // the named atlas wins
+        {"Unregistered", "shared", "GamePlay/shared"}, // else the first in registration order
+        {"Unregistered", "only_daily", "Daily/only_daily"},
+        {"GamePlay", "only_setting", "Setting/only_setting"}, // named atlas lacks it
+        {"Daily", "only_daily", "Daily/only_daily"},          // folder names are not keys, but the search finds it
+        {"GamePlay", "missing", ""},
+        {"", "shared", ""},
+        {"GamePlay", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Atlas) + "/" + c.Name);
+        EXPECT_EQ(ResourcesLoader::SpriteGet(loader, c.Atlas, c.Name), c.Sprite);
+    }
+    ResourcesLoader::Reset();
+}
+
+} // namespace
+} // namespace corvella

@@ -342,6 +342,9 @@ void GamePlay::RunCollectChainStep(float dt) {
         return;
     }
     doubleClickForCollect = false;
+    // A run picked up since the request goes home first: the chain walks the piles, and a
+    // column whose run is held would otherwise have its hidden card turned under the run.
+    CancelSelectedCards(true);
     size_t before = UserActionList.size();
     SetMask(MaskForCheck, true);
     // The waste first, then the columns from the left; at most one card per step.

@@ -389,6 +389,8 @@ void GamePlay::AutoMoveToAvaiblePlace() {
         for (CardElement* card : SelectedCardsList) {
             card->IsSelecting = false;
             card->DragThisCard = false;
+            // The shake returns to where it began, so it must begin where the card rests.
+            SettleCard(*card);
             card->ShakeCard();
             if (Node* layer = LayerForPile(card->CardColumn)) card->SetCardParent(*layer);
             if (pile) pile->push_back(card);

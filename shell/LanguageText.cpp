@@ -1,10 +1,20 @@
 #include "shell/LanguageText.h"
 
+#include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/Text.h"
 #include "shell/LanguageService.h"
 
 namespace corvella {
+
+namespace {
+
+void UsePlatformOf(const Node& node) {
+    const Services& platform = node.GetEngine().Platform();
+    LanguageService::UsePlatform(platform.Resources, platform.Device);
+}
+
+} // namespace
 
 corvella::Text* LanguageText::Text() {
     Init();
@@ -12,7 +22,10 @@ corvella::Text* LanguageText::Text() {
 }
 
 void LanguageText::Init() {
-    if (!Localization) Localization = &LanguageService::Instance();
+    if (!Localization) {
+        if (GetNode()) UsePlatformOf(*GetNode());
+        Localization = &LanguageService::Instance();
+    }
     if (!lb && GetNode()) lb = GetNode()->GetComponent<corvella::Text>();
 }
 
@@ -36,15 +49,20 @@ void LanguageText::Apply() {
 }
 
 void LanguageText::AttachAll(Node& root) {
-    const corvella::Text* text = root.GetComponent<corvella::Text>();
-    if (text && !text->LocalizationFile.empty() && !text->LocalizationKey.empty() && !root.GetComponent<LanguageText>()) {
-        LanguageText* component = root.AddComponent<LanguageText>();
+    UsePlatformOf(root);
+    AttachUnder(root);
+}
+
+void LanguageText::AttachUnder(Node& node) {
+    const corvella::Text* text = node.GetComponent<corvella::Text>();
+    if (text && !text->LocalizationFile.empty() && !text->LocalizationKey.empty() && !node.GetComponent<LanguageText>()) {
+        LanguageText* component = node.AddComponent<LanguageText>();
         component->File = text->LocalizationFile;
         component->Key = text->LocalizationKey;
         // At once, as the template is built, so a text the dialog's code sets later wins.
         component->Apply();
     }
-    for (size_t i = 0; i < root.ChildCount(); ++i) AttachAll(*root.Child(i));
+    for (size_t i = 0; i < node.ChildCount(); ++i) AttachUnder(*node.Child(i));
 }
 
 } // namespace corvella

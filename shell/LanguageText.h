@@ -2,7 +2,8 @@
 // Puts a looked-up text into the text element on the same node. A template's text with a
 // group and key is looked up once, when AttachAll() adds the component as the template is
 // built (or on its first frame step when added otherwise), unless code set a text before;
-// a missing key keeps the template's own text.
+// a missing key keeps the template's own text. The texts come from the assets and system
+// language of the engine the node lives in.
 
 #include "platform/Component.h"
 
@@ -34,6 +35,7 @@ public:
 
 private:
     void Apply();
+    static void AttachUnder(Node& node);
 
     LanguageService* Localization = nullptr;
     corvella::Text* lb = nullptr;

@@ -152,6 +152,59 @@ struct Position {
     int FoundTotal;
 };
 
+// A waiting move leaves a token saying what it waits for; the next move that does that
+// discharges it. Kinds, with A and B cards:
+//   Cover(A)   a run left A for A's twin: waits for A to go up or take a card
+//   Hold(A)    A came down from a foundation or out of a draw-one stock: waits for a card on
+//              A (or, for a foundation card, the one under it to come down as well)
+//   Up(A, B)   A went up from B: waits for A's successor to go up, or B to go up or take a card
+//   UpGap(A)   A went up from a column it emptied: waits for A's successor or a King in a gap
+//   Gap        a column was emptied: waits for a King in a gap
+//   Next(A)    A went up from a draw-one stock: waits for A's successor to go up
+enum class Wait : uint8_t { Cover = 1, Hold, Up, UpGap, Gap, Next };
+
+struct Token {
+    Wait Kind;
+    uint8_t A;
+    uint8_t B;
+    friend bool operator==(const Token&, const Token&) = default;
+};
+
+// What a move does, as far as tokens care.
+struct Effects {
+    uint8_t PlacedOn = NoCard; // the card the moved cards now lie on
+    uint8_t Up = NoCard;       // the card that went up to a foundation
+    uint8_t Down = NoCard;     // the card that came down from a foundation
+    bool KingToGap = false;
+    bool Waits = false;        // the move itself can wait: it leaves Leaves
+    Token Leaves{};
+};
+
+constexpr int MaxTokens = 8;
+
+struct Pending {
+    Token Tokens[MaxTokens];
+    uint8_t Count = 0;
+};
+
+constexpr bool IsSuccessor(int card, int of) { return card != NoCard && card / 13 == of / 13 && card % 13 == of % 13 + 1; }
+
+bool Discharges(const Token& t, const Effects& e) {
+    switch (t.Kind) {
+    case Wait::Cover: return e.Up == t.A || e.PlacedOn == t.A;
+    case Wait::Hold: return e.PlacedOn == t.A || (e.Down != NoCard && IsSuccessor(t.A, e.Down));
+    case Wait::Up: return IsSuccessor(e.Up, t.A) || e.Up == t.B || e.PlacedOn == t.B;
+    case Wait::UpGap: return IsSuccessor(e.Up, t.A) || e.KingToGap;
+    case Wait::Gap: return e.KingToGap;
+    case Wait::Next: return IsSuccessor(e.Up, t.A);
+    }
+    return true;
+}
+
+uint64_t TokenKey(const Token& t) {
+    return Mix((static_cast<uint64_t>(t.Kind) << 16 | static_cast<uint64_t>(t.A) << 8 | t.B) * 0x9E3779B97F4A7C15ull + 0x1234567ull);
+}
+
 constexpr int OppositeA(int suit) { return suit < 2 ? 2 : 0; }
 constexpr int OppositeB(int suit) { return suit < 2 ? 3 : 1; }
 
@@ -237,6 +290,7 @@ private:
     bool OnFoundation(int card) const;
     bool CanGoUpSoon(int card, const Uses& uses) const;
     bool CanHold(int card, const Uses& uses) const;
+    bool CanComeOver(int card, const Uses& uses, int depth) const;
     bool StockCardCanHold(int card, const Uses& uses, int depth) const;
     bool NextCanFollow(int card, const Uses& uses) const;
     int Generate(Move* out);
@@ -244,6 +298,7 @@ private:
     bool TrivialWin() const { return pos.DownTotal == 0 && (!draw3 || pos.TalonSize == 0); }
     void FinishTrivially();
 
+    Effects EffectsOf(const Move& m) const;
     bool Dfs();
     bool OutOfBudget();
     std::vector<SolutionStep> WriteSteps() const;
@@ -450,9 +505,36 @@ int Search::Reachable(uint8_t* sizes) const {
 struct Search::Uses {
     uint64_t Soon = 0;      // cards that can be picked up without turning a card or drawing anew
     uint64_t FaceUp = 0;    // face-up column cards
+    uint64_t InReach = 0;   // stock and waste cards a draw can show now
+    int8_t Column[CardCodeCount]; // where each face-up card lies
+    int8_t Index[CardCodeCount];
     bool KingSoon = false;  // a King can reach an empty column
     bool KingWaiting = false; // ... by a move that can itself wait (from a foundation or a draw-one stock)
+    bool GapUseful = false; // a column emptied now could be filled by a King
 };
+
+// `card` could make a move that a waiting move was waiting for (placing it on the card that
+// move exposed or brought down): from the bottom of a face-up part, turning a card over or
+// leaving a gap a King can take; from the twin of its target parent, if that swap is itself
+// of use; from the stock (draw one: if a kid can follow it); from a foundation.
+bool Search::CanComeOver(int card, const Uses& uses, int depth) const {
+    if ((uses.FaceUp >> card) & 1) {
+        int c = uses.Column[card], i = uses.Index[card];
+        if (i == pos.Down[c]) return pos.Down[c] > 0 || uses.GapUseful;
+        if (depth == 0) return true;
+        int under = pos.Cards[c][i - 1];
+        return CanGoUpSoon(under, uses) || CanComeOver(Rules().Twin[card], uses, depth - 1);
+    }
+    if ((pos.TalonMask >> card) & 1) return draw3 ? ((uses.InReach >> card) & 1) != 0 : StockCardCanHold(card, uses, 12);
+    // From a foundation it comes down only to hold a kid in turn.
+    if (!OnFoundation(card)) return false;
+    if (depth == 0) return true;
+    for (int i = 0; i < 2; ++i) {
+        int kid = Rules().Kid[card][i];
+        if (kid != NoCard && CanComeOver(kid, uses, depth - 1)) return true;
+    }
+    return false;
+}
 
 bool Search::OnFoundation(int card) const { return pos.Found[Rules().Suit[card]] >= Rules().Rank[card]; }
 
@@ -470,7 +552,7 @@ bool Search::CanHold(int card, const Uses& uses) const {
     for (int i = 0; i < 2; ++i) {
         int kid = Rules().Kid[card][i];
         if (kid == NoCard) return false;
-        if (((uses.Soon >> kid) & 1) || OnFoundation(kid)) return true;
+        if (CanComeOver(kid, uses, 3)) return true;
     }
     return false;
 }
@@ -509,7 +591,12 @@ int Search::Generate(Move* out) {
     for (int c = 0; c < ColumnCount; ++c) {
         if (pos.Len[c]) {
             topOf[pos.Cards[c][pos.Len[c] - 1]] = static_cast<int8_t>(c);
-            for (int i = pos.Down[c]; i < pos.Len[c]; ++i) uses.FaceUp |= uint64_t{1} << pos.Cards[c][i];
+            for (int i = pos.Down[c]; i < pos.Len[c]; ++i) {
+                int card = pos.Cards[c][i];
+                uses.FaceUp |= uint64_t{1} << card;
+                uses.Column[card] = static_cast<int8_t>(c);
+                uses.Index[card] = static_cast<int8_t>(i);
+            }
             if (pos.Down[c] > 0 && rules.Rank[pos.Cards[c][pos.Down[c]]] == 13) uses.KingSoon = true;
         } else {
             ++empties;
@@ -521,6 +608,7 @@ int Search::Generate(Move* out) {
     uint64_t inReach = 0;
     for (int k = 0; k < reach; ++k) inReach |= uint64_t{1} << pos.Talon[sizes[k] - 1];
     uses.Soon = uses.FaceUp | (draw3 ? inReach : pos.TalonMask);
+    uses.InReach = inReach;
     for (int suit = 0; suit < 4; ++suit) {
         if (pos.Found[suit] == 13) uses.KingSoon = uses.KingWaiting = true;
         int king = MakeCode(suit, 13);
@@ -532,6 +620,7 @@ int Search::Generate(Move* out) {
     // A gap is used by a King; with a gap already open only a King that can itself wait
     // could take that one first.
     bool gapUseful = uses.KingSoon && (empties == 0 || uses.KingWaiting);
+    uses.GapUseful = gapUseful;
     auto fitsFoundation = [&](int card) { return pos.Found[rules.Suit[card]] == rules.Rank[card] - 1; };
     auto add = [&](MoveKind kind, int a, int b, int count, int score) {
         out[n++] = {kind, static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(count), score};
@@ -553,8 +642,7 @@ int Search::Generate(Move* out) {
                 useful = gapUseful;
             } else if (!useful) {
                 int under = pos.Cards[c][pos.Len[c] - 2];
-                int twin = rules.Twin[card];
-                useful = CanGoUpSoon(under, uses) || ((uses.Soon >> twin) & 1) || OnFoundation(twin);
+                useful = CanGoUpSoon(under, uses) || CanComeOver(rules.Twin[card], uses, 2);
             }
             if (!useful) continue;
             score = pos.Len[c] == 1 ? 700 : 500;
@@ -588,9 +676,9 @@ int Search::Generate(Move* out) {
                 // but which of the two is exposed: it waits until the exposed one goes up or
                 // takes the run's twin.
                 int under = pos.Cards[s][i - 1];
-                int twin = rules.Twin[base];
-                if (noSwap || !(CanGoUpSoon(under, uses) || ((uses.Soon >> twin) & 1) || OnFoundation(twin))) continue;
-                score = 200;
+                bool byUp = CanGoUpSoon(under, uses);
+                if (noSwap || !(byUp || CanComeOver(rules.Twin[base], uses, 2))) continue;
+                score = byUp ? 200 : 300;
             }
             if (targetA >= 0) add(MoveKind::ColumnToColumn, s, targetA, count, score);
             if (targetB >= 0) add(MoveKind::ColumnToColumn, s, targetB, count, score);
@@ -747,26 +835,91 @@ bool Search::OutOfBudget() {
     return false;
 }
 
+Effects Search::EffectsOf(const Move& m) const {
+    Effects e;
+    auto onto = [&](int column) {
+        if (pos.Len[column]) e.PlacedOn = pos.Cards[column][pos.Len[column] - 1];
+        else e.KingToGap = true;
+    };
+    switch (m.Kind) {
+    case MoveKind::ColumnToColumn: {
+        int s = m.A, i = pos.Len[s] - m.N;
+        onto(m.B);
+        bool exposing = i == pos.Down[s] && pos.Down[s] > 0;
+        if (!exposing) {
+            e.Waits = true;
+            e.Leaves = i == 0 ? Token{Wait::Gap, 0, 0} : Token{Wait::Cover, pos.Cards[s][i - 1], 0};
+        }
+        break;
+    }
+    case MoveKind::ColumnToFoundation: {
+        int c = m.A, len = pos.Len[c];
+        e.Up = pos.Cards[c][len - 1];
+        bool exposing = len - 1 == pos.Down[c] && pos.Down[c] > 0;
+        if (!exposing) {
+            e.Waits = true;
+            e.Leaves = len == 1 ? Token{Wait::UpGap, e.Up, 0} : Token{Wait::Up, e.Up, pos.Cards[c][len - 2]};
+        }
+        break;
+    }
+    case MoveKind::TalonToFoundation:
+        e.Up = pos.Talon[m.A - 1];
+        if (!draw3) e = {e.PlacedOn, e.Up, e.Down, false, true, Token{Wait::Next, e.Up, 0}};
+        break;
+    case MoveKind::TalonToColumn:
+        onto(m.B);
+        if (!draw3) {
+            e.Waits = true;
+            e.Leaves = Token{Wait::Hold, pos.Talon[m.A - 1], 0};
+        }
+        break;
+    case MoveKind::FoundationToColumn:
+        onto(m.B);
+        e.Down = static_cast<uint8_t>(MakeCode(m.A, pos.Found[m.A]));
+        e.Waits = true;
+        e.Leaves = Token{Wait::Hold, e.Down, 0};
+        break;
+    }
+    return e;
+}
+
+// Depth-first search over positions with pending tokens. Until every token is discharged
+// only moves that can wait are made, or a move that discharges them all; a position with
+// tokens is not searched when the same position without any has been.
 bool Search::Dfs() {
     struct Frame {
         size_t First, End, Next;
         size_t Mark;
         bool Applied;
+        Pending Waiting;
     };
     std::vector<Frame> frames;
     size_t moveTop = 0;
-    auto expand = [&] {
+    auto expand = [&](const Pending& waiting) {
         // Room for the most moves a position can offer; moveStack only grows.
         if (moveStack.size() < moveTop + 512) moveStack.resize(std::max(moveStack.size() * 2, moveTop + 512));
         Move* moves = moveStack.data() + moveTop;
         int count = Generate(moves);
+        if (waiting.Count > 0) {
+            int kept = 0;
+            for (int i = 0; i < count; ++i) {
+                Effects e = EffectsOf(moves[i]);
+                bool allowed = e.Waits;
+                if (!allowed) {
+                    allowed = true;
+                    for (int t = 0; t < waiting.Count && allowed; ++t) allowed = Discharges(waiting.Tokens[t], e);
+                }
+                if (allowed) moves[kept++] = moves[i];
+            }
+            count = kept;
+        }
         for (int i = 1; i < count; ++i) { // insertion sort, best first, stable
             Move m = moves[i];
             int j = i;
             for (; j > 0 && moves[j - 1].Score < m.Score; --j) moves[j] = moves[j - 1];
             moves[j] = m;
         }
-        frames.push_back({moveTop, moveTop + static_cast<size_t>(count), moveTop, 0, false});
+        frames.push_back({moveTop, moveTop + static_cast<size_t>(count), moveTop, 0, false, waiting});
         moveTop += static_cast<size_t>(count);
     };
 
@@ -778,7 +931,7 @@ bool Search::Dfs() {
     if (Deadlocked()) return false;
     table.Insert(Hash());
     ++nodes;
-    expand();
+    expand(Pending{});
     while (!frames.empty()) {
         Frame& f = frames.back();
         if (f.Applied) {
@@ -791,15 +944,37 @@ bool Search::Dfs() {
             continue;
         }
         Move m = moveStack[f.Next++];
+        Effects effects = EffectsOf(m);
+        Pending waiting;
+        for (int t = 0; t < f.Waiting.Count; ++t) {
+            if (!Discharges(f.Waiting.Tokens[t], effects)) waiting.Tokens[waiting.Count++] = f.Waiting.Tokens[t];
+        }
+        if (effects.Waits && waiting.Count < MaxTokens) {
+            // A full list simply stops recording: fewer tokens only allow more moves.
+            bool known = false;
+            for (int t = 0; t < waiting.Count; ++t) known |= waiting.Tokens[t] == effects.Leaves;
+            if (!known) waiting.Tokens[waiting.Count++] = effects.Leaves;
+        }
         f.Mark = path.size();
         f.Applied = true;
         Play(m);
+        size_t beforeAuto = path.size();
         AutoPlay();
         if (pos.FoundTotal == CardCodeCount) return true;
+        // A card sent up as safe may have been what a token waited for; start afresh.
+        if (path.size() != beforeAuto) waiting.Count = 0;
         bool placed = m.Kind == MoveKind::TalonToColumn || m.Kind == MoveKind::ColumnToColumn ||
                       m.Kind == MoveKind::FoundationToColumn;
         if (placed && checkDeadlocks && Deadlocked()) continue;
-        StateTable::InsertResult inserted = table.Insert(Hash());
+        uint64_t key = Hash();
+        if (waiting.Count > 0) {
+            if (table.Contains(key)) continue;
+            uint64_t tokens = 0;
+            for (int t = 0; t < waiting.Count; ++t) tokens += TokenKey(waiting.Tokens[t]);
+            key ^= Mix(tokens);
+        }
+        StateTable::InsertResult inserted = table.Insert(key);
+        ++kindCount[11];
         if (inserted == StateTable::InsertResult::Present) continue;
         if (inserted == StateTable::InsertResult::Full) {
             stopped = true;
@@ -807,7 +982,9 @@ bool Search::Dfs() {
             return false;
         }
         ++nodes;
-        ++kindCount[std::min(11, m.Score / 100)];
+        ++kindCount[std::min(10, m.Score / 100)];
+        ++kindCount[0 + 0 * waiting.Count];
+        if (waiting.Count) ++kindCount[3];
         if (OutOfBudget()) {
             stopped = true;
             return false;
@@ -816,7 +993,7 @@ bool Search::Dfs() {
             FinishTrivially();
             return true;
         }
-        expand();
+        expand(waiting);
     }
     return false;
 }

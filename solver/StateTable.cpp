@@ -30,6 +30,14 @@ StateTable::InsertResult StateTable::Insert(uint64_t key) {
     }
 }
 
+bool StateTable::Contains(uint64_t key) const {
+    if (key == 0) key = 1;
+    for (size_t i = static_cast<size_t>(key ^ (key >> 29)) & mask;; i = (i + 1) & mask) {
+        if (slots[i] == key) return true;
+        if (slots[i] == 0) return false;
+    }
+}
+
 bool StateTable::Grow() {
     size_t next = capacity * 2;
     if (next * sizeof(uint64_t) > byteLimit) {

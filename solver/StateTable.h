@@ -17,6 +17,7 @@ public:
     explicit StateTable(size_t byteLimit);
 
     InsertResult Insert(uint64_t key);
+    bool Contains(uint64_t key) const;
     size_t Count() const { return count; }
     // Bytes held now, and the most held at once (growth briefly holds the old table too).
     size_t Bytes() const { return capacity * sizeof(uint64_t); }

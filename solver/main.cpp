@@ -37,7 +37,7 @@ const char* Usage =
     "      K winnable deals, the same for the same seed; files DIR/0..K-1 or one deal per line\n"
     "  corvella-solver check --draw N (--deal TEXT | --file F) --steps TEXT\n"
     "      replays steps with the independent checker and prints won or the refused step\n"
-    "  corvella-solver bench --draw N --count K [--seed S] [--timeout S] [--jobs J]\n"
+    "  corvella-solver bench --draw N --count K [--seed S] [--first I] [--timeout S] [--jobs J]\n"
     "      solves K random deals, one per worker, and reports times, decided and won shares\n";
 
 struct Arguments {
@@ -220,6 +220,7 @@ int Bench(const Arguments& args) {
         return 2;
     }
     uint64_t seed = static_cast<uint64_t>(args.Number("seed").value_or(20240601));
+    uint64_t first = static_cast<uint64_t>(args.Number("first").value_or(0));
     int jobs = static_cast<int>(args.Number("jobs").value_or(static_cast<long long>(std::thread::hardware_concurrency())));
     SolveOptions options;
     options.DrawCount = *draw;
@@ -231,12 +232,12 @@ int Bench(const Arguments& args) {
     auto work = [&] {
         KlondikeSolver solver(options);
         for (size_t i = next++; i < records.size(); i = next++) {
-            Deal deal = DealGenerator::Candidate(seed, i);
+            Deal deal = DealGenerator::Candidate(seed, first + i);
             SolveResult result = solver.Solve(deal);
             records[i] = {result.Outcome, result.Stats.Seconds, result.Stats.Nodes, result.Stats.PeakTableBytes};
             if (verbose) {
                 std::lock_guard<std::mutex> lock(printMutex);
-                std::cerr << i << " " << SolveOutcomeName(result.Outcome) << " " << result.Stats.Seconds << " s "
+                std::cerr << first + i << " " << SolveOutcomeName(result.Outcome) << " " << result.Stats.Seconds << " s "
                           << result.Stats.Nodes << " nodes\n";
             }
         }

@@ -1,14 +1,15 @@
 """Card faces of both styles, 92 x 128 layout units.
 
-Every index (rank and suit) lies inside the top 30 units, so it reads in a column where
-a face-up card shows only its top strip, and inside the left 30 units, so it reads in the
-fanned waste. "bigcard" puts an oversized rank in the top-left corner for phones;
-"standard" has classic corners, pip layouts and drawn court figures.
+Each face shows its rank and suit inside the top 30 units, where a column shows only a
+card's top strip, and inside the left 30 units, where the fanned waste shows only a
+card's left strip. "standard" fits a classic corner index (rank over suit) in the
+top-left 30 x 30; "bigcard" puts an oversized rank there and repeats the suit beside it
+and under it, for phones. tests/art/check_assets.py measures this on the output.
 """
 
 import math
 
-from shapes import Affine, RED_SUITS, ellipse_cmds, path_d, rank_d, rank_d_turned, rank_width, suit_d
+from shapes import Affine, RED_SUITS, path_d, rank_d, suit_d, turn_about
 from svg import Svg, circle_points, ellipse_d, num, polygon_d, rounded_rect_d, star_points
 
 WIDTH, HEIGHT = 92, 128
@@ -57,26 +58,33 @@ def _turn_group():
     return f"rotate(180 {WIDTH / 2:g} {HEIGHT / 2:g})"
 
 
-def rank_stroke(svg, number, colour, x, y, height, stroke, align="left", turned=False):
-    d = (rank_d_turned(number, x, y, height, stroke, align, WIDTH / 2, HEIGHT / 2) if turned
-         else rank_d(number, x, y, height, stroke, align))
-    svg.path(d, fill="none", stroke=colour, stroke_width=stroke, stroke_linecap="round",
+def rank_stroke(svg, number, colour, x, y, height, stroke, align="left", turned=False, element_id=None):
+    d = rank_d(number, x, y, height, stroke, align, turn_about(WIDTH / 2, HEIGHT / 2) if turned else None)
+    svg.path(d, id=element_id, fill="none", stroke=colour, stroke_width=stroke, stroke_linecap="round",
              stroke_linejoin="round")
 
 
 # --- bigcard ---------------------------------------------------------------------------
 
+# The index elements carry ids ("index-...") so that tests can find and measure them; the
+# SVG reader ignores ids.
+BIG_RANK = (4.6, 4.0, 24.5, 4.0)  # x, y, cap height, stroke
+
+
 def bigcard(suit, number):
     svg = Svg(WIDTH, HEIGHT)
     card_base(svg)
     colour = suit_colour(suit)
-    rank_stroke(svg, number, colour, 4.6, 4.0, 24.0, 3.8)
-    # Suit beside the rank (read in a column's strip) and under it (read in the waste fan).
-    symbols = [suit_d(suit, 42.0, 16.0, 21.0), suit_d(suit, 15.5, 43.0, 17.0)]
+    x, y, height, stroke = BIG_RANK
+    rank_stroke(svg, number, colour, x, y, height, stroke, element_id="index-rank")
+    # The suit beside the rank is read in a column's top strip, the one under it in the
+    # waste fan's left strip; that one starts below 40 units so that a column's strip
+    # shows the rank and one suit only.
+    svg.path(suit_d(suit, 43.5, 16.25, 21.0), id="index-suit-top", fill=colour)
+    svg.path(suit_d(suit, 15.5, 49.5, 17.0), id="index-suit-left", fill=colour)
     if number <= 10:
-        symbols.append(suit_d(suit, 59.0, 91.0, 50.0))
-    svg.path(" ".join(symbols), fill=colour)
-    if number > 10:
+        svg.path(suit_d(suit, 59.0, 91.0, 50.0), fill=colour)
+    else:
         crest(svg, suit, number, 59.0, 86.0)
     return svg.text()
 
@@ -88,8 +96,8 @@ def shield_cmds():
 
 
 def crest(svg, suit, number, cx, cy):
-    """The bigcard court emblem: a shield bearing the suit under the court's headgear;
-    (cx, cy) is the middle of the shield's top half."""
+    """The bigcard court emblem: a shield bearing the suit under the court's headgear
+    (crown, coronet or cap), centred on cx; the shield's centre is a little below cy."""
     colour = suit_colour(suit)
     size = 38.0
     middle = cy + size * 0.12
@@ -145,7 +153,8 @@ def coronet(svg, cx, base, width, height):
         rise = height * (1.0 if i == 2 else 0.72 if i in (1, 3) else 0.5)
         x0, x1 = left + seg * i, left + seg * (i + 1)
         mid = (x0 + x1) / 2
-        d.append(f"C{num(x0 + seg * 0.05)} {num(top - rise * 0.9)} {num(x1 - seg * 0.05)} {num(top - rise * 0.9)} {num(x1)} {num(top)}")
+        lift = top - rise * 0.9
+        d.append(f"C{num(x0 + seg * 0.05)} {num(lift)} {num(x1 - seg * 0.05)} {num(lift)} {num(x1)} {num(top)}")
         peaks.append((mid, top - rise * 0.68))
     d.append(f"V{num(base)} Z")
     svg.path(" ".join(d), fill=GOLD, stroke=GOLD_DARK, stroke_width=0.8, stroke_linejoin="round")
@@ -156,17 +165,18 @@ def coronet(svg, cx, base, width, height):
              fill="#2B4A94")
 
 
+# The jack's cap in units of its width (x, from its centre) and height (y, up from the brim).
+CAP_FEATHER = [("M", (0.1, -0.55)), ("C", (0.3, -1.55), (0.55, -1.75), (0.78, -1.75)),
+               ("C", (0.6, -1.2), (0.45, -0.7), (0.34, -0.3)), ("Z",)]
+CAP_CROWN = [("M", (-0.42, -0.25)), ("C", (-0.48, -1.15), (0.48, -1.15), (0.42, -0.25)), ("Z",)]
+
+
 def cap(svg, cx, base, width, height, feather=RED_DARK):
     """A jack's cap: a soft crown on a brim, a feather swept back over it."""
-    left = cx - width / 2
-    svg.path(f"M{num(cx + width * 0.1)} {num(base - height * 0.55)} "
-             f"C{num(cx + width * 0.3)} {num(base - height * 1.55)} {num(cx + width * 0.55)} {num(base - height * 1.75)} {num(cx + width * 0.78)} {num(base - height * 1.75)} "
-             f"C{num(cx + width * 0.6)} {num(base - height * 1.2)} {num(cx + width * 0.45)} {num(base - height * 0.7)} {num(cx + width * 0.34)} {num(base - height * 0.3)} Z",
-             fill=feather, stroke=GOLD_DARK, stroke_width=0.5, stroke_linejoin="round")
-    svg.path(f"M{num(left + width * 0.08)} {num(base - height * 0.25)} "
-             f"C{num(left + width * 0.02)} {num(base - height * 1.15)} {num(left + width * 0.98)} {num(base - height * 1.15)} {num(left + width * 0.92)} {num(base - height * 0.25)} Z",
-             fill=GOLD, stroke=GOLD_DARK, stroke_width=0.8, stroke_linejoin="round")
-    svg.path(rounded_rect_d(left, base - height * 0.34, width, height * 0.34, height * 0.17), fill=GOLD_DARK)
+    place = Affine(width, 0.0, 0.0, height, cx, base)
+    svg.path(path_d(CAP_FEATHER, place), fill=feather, stroke=GOLD_DARK, stroke_width=0.5, stroke_linejoin="round")
+    svg.path(path_d(CAP_CROWN, place), fill=GOLD, stroke=GOLD_DARK, stroke_width=0.8, stroke_linejoin="round")
+    svg.path(rounded_rect_d(cx - width / 2, base - height * 0.34, width, height * 0.34, height * 0.17), fill=GOLD_DARK)
     svg.path(_gem_dots([(cx, base - height * 0.17)], height * 0.12), fill=RED)
 
 
@@ -205,23 +215,26 @@ def pip_layout(number):
     return layouts[number]
 
 
+STANDARD_RANK = (3.8, 14.6, 2.35)  # y, cap height, stroke; centred on INDEX_X
+STANDARD_SUIT = (24.4, 9.6)  # centre y, height
+
+
 def corner_indices(svg, suit, number, extra_symbols=()):
     """Both corner indices (the second turned about the centre); extra_symbols are more
-    suit paths of the same colour, drawn in the same shape."""
+    suit paths of the same colour, drawn in one shape with the turned index's suit."""
     colour = suit_colour(suit)
-    height, stroke = 14.6, 2.35
-    ranks = [rank_d(number, INDEX_X, 3.8, height, stroke, "centre"),
-             rank_d_turned(number, INDEX_X, 3.8, height, stroke, "centre", WIDTH / 2, HEIGHT / 2)]
-    svg.path(" ".join(ranks), fill="none", stroke=colour, stroke_width=stroke, stroke_linecap="round",
-             stroke_linejoin="round")
-    symbols = [suit_d(suit, INDEX_X, 24.4, 9.6), suit_d(suit, WIDTH - INDEX_X, HEIGHT - 24.4, 9.6, turned=True)]
-    svg.path(" ".join(symbols + list(extra_symbols)), fill=colour)
+    y, height, stroke = STANDARD_RANK
+    suit_y, suit_size = STANDARD_SUIT
+    rank_stroke(svg, number, colour, INDEX_X, y, height, stroke, "centre", element_id="index-rank")
+    rank_stroke(svg, number, colour, INDEX_X, y, height, stroke, "centre", turned=True)
+    svg.path(suit_d(suit, INDEX_X, suit_y, suit_size), id="index-suit", fill=colour)
+    turned = suit_d(suit, WIDTH - INDEX_X, HEIGHT - suit_y, suit_size, turned=True)
+    svg.path(" ".join([turned] + list(extra_symbols)), fill=colour)
 
 
 def standard(suit, number):
     svg = Svg(WIDTH, HEIGHT)
     card_base(svg)
-    colour = suit_colour(suit)
     if number == 1 and suit != "spade":
         corner_indices(svg, suit, number, [suit_d(suit, WIDTH / 2, HEIGHT / 2, 36.0)])
     elif 2 <= number <= 10:

@@ -195,48 +195,35 @@ def rank_text(number):
     return RANK_TEXT.get(number, str(number))
 
 
-def rank_width(number, height, stroke):
-    """Outer width (stroke included) of a rank drawn at this cap height."""
+SQUEEZE = 0.86  # "10" is drawn narrower so that it fits the same corner as the other ranks
+GAP = 0.16      # space between the two glyphs of "10", relative to the glyph height
+
+
+def _layout(number, height, stroke):
+    """(glyph commands, glyph width, advance) per glyph of a rank, and its outer width."""
     text = rank_text(number)
     inner = height - stroke
-    widths = [GLYPHS[ch][0] * inner for ch in text]
-    gap = 0.16 * inner if len(text) > 1 else 0
-    # "10" is drawn a little narrower so that it fits the same corner as the other ranks.
-    squeeze = 0.86 if len(text) > 1 else 1.0
-    return (sum(widths) * squeeze + gap * squeeze) + stroke
+    squeeze = SQUEEZE if len(text) > 1 else 1.0
+    glyphs = [(GLYPHS[ch][1], GLYPHS[ch][0] * inner * squeeze) for ch in text]
+    gap = GAP * inner * squeeze
+    width = sum(w for _, w in glyphs) + gap * (len(glyphs) - 1) + stroke
+    return glyphs, gap, width
 
 
-def rank_d(number, x, y, height, stroke, align="left"):
+def rank_d(number, x, y, height, stroke, align="left", then=None):
     """Centre-line path data of a rank whose outer box starts at x (or is centred on x,
-    for align="centre") and spans y .. y + height, for a stroke of the given width."""
-    text = rank_text(number)
-    width = rank_width(number, height, stroke)
-    left = x if align == "left" else x - width / 2
-    inner = height - stroke
-    squeeze = 0.86 if len(text) > 1 else 1.0
-    cursor = left + stroke / 2
+    for align="centre") and spans y .. y + height, for a stroke of the given width;
+    `then` is an Affine applied afterwards (the turned corner index)."""
+    glyphs, gap, width = _layout(number, height, stroke)
+    cursor = (x if align == "left" else x - width / 2) + stroke / 2
     parts = []
-    for index, ch in enumerate(text):
-        ratio, commands = GLYPHS[ch]
-        w = ratio * inner * squeeze
-        parts.append(path_d(commands, Affine.box(cursor, y + stroke / 2, w, inner)))
-        cursor += w + 0.16 * inner * squeeze
+    for commands, w in glyphs:
+        box = Affine.box(cursor, y + stroke / 2, w, height - stroke)
+        parts.append(path_d(commands, box if then is None else box.then(then)))
+        cursor += w + gap
     return " ".join(parts)
 
 
-def rank_d_turned(number, x, y, height, stroke, align, cx, cy):
-    """The rank as rank_d, turned 180 degrees about (cx, cy)."""
-    text = rank_text(number)
-    width = rank_width(number, height, stroke)
-    left = x if align == "left" else x - width / 2
-    inner = height - stroke
-    squeeze = 0.86 if len(text) > 1 else 1.0
-    turn = Affine(-1.0, 0.0, 0.0, -1.0, 2 * cx, 2 * cy)
-    cursor = left + stroke / 2
-    parts = []
-    for ch in text:
-        ratio, commands = GLYPHS[ch]
-        w = ratio * inner * squeeze
-        parts.append(path_d(commands, Affine.box(cursor, y + stroke / 2, w, inner).then(turn)))
-        cursor += w + 0.16 * inner * squeeze
-    return " ".join(parts)
+def turn_about(cx, cy):
+    """The half turn about (cx, cy)."""
+    return Affine(-1.0, 0.0, 0.0, -1.0, 2 * cx, 2 * cy)

@@ -84,12 +84,14 @@ class Svg:
         return self._ids[key]
 
     def linear(self, x1, y1, x2, y2, stops, units="objectBoundingBox"):
-        """A linear gradient; stops are (offset, colour[, opacity]). Returns "url(#id)"."""
+        """A linear gradient; stops are (offset, colour[, opacity]); coordinates are fractions
+        of the shape's box unless units is "userSpaceOnUse". Returns "url(#id)"."""
         key = ("linear", x1, y1, x2, y2, tuple(stops), units)
 
         def build(gid):
-            head = attrs([("id", gid), ("x1", float(x1)), ("y1", float(y1)), ("x2", float(x2)),
-                          ("y2", float(y2)), ("gradientUnits", units)])
+            c = _fraction if units == "objectBoundingBox" else float
+            head = attrs([("id", gid), ("x1", c(x1)), ("y1", c(y1)), ("x2", c(x2)),
+                          ("y2", c(y2)), ("gradientUnits", units)])
             return f"<linearGradient {head}>{_stops(stops)}</linearGradient>"
 
         return f"url(#{self.gradient_id('linear', key, build)})"
@@ -98,9 +100,10 @@ class Svg:
         key = ("radial", cx, cy, r, tuple(stops), units, fx, fy)
 
         def build(gid):
-            head = attrs([("id", gid), ("cx", float(cx)), ("cy", float(cy)), ("r", float(r)),
-                          ("fx", None if fx is None else float(fx)),
-                          ("fy", None if fy is None else float(fy)), ("gradientUnits", units)])
+            c = _fraction if units == "objectBoundingBox" else float
+            head = attrs([("id", gid), ("cx", c(cx)), ("cy", c(cy)), ("r", c(r)),
+                          ("fx", None if fx is None else c(fx)),
+                          ("fy", None if fy is None else c(fy)), ("gradientUnits", units)])
             return f"<radialGradient {head}>{_stops(stops)}</radialGradient>"
 
         return f"url(#{self.gradient_id('radial', key, build)})"
@@ -117,6 +120,11 @@ class Svg:
         lines.extend(self.body)
         lines.append("</svg>")
         return "\n".join(lines) + "\n"
+
+
+def _fraction(value):
+    """A box fraction as a percentage: SDL's reader misreads plain numbers here."""
+    return f"{num(value * 100)}%"
 
 
 def _stops(stops):
@@ -193,13 +201,3 @@ def clip_polygon(points, x0, y0, x1, y1):
         poly = clip(poly, inside, intersect)
     return poly
 
-
-def transform_points(points, dx=0.0, dy=0.0, scale=1.0, angle=0.0, cx=0.0, cy=0.0):
-    """Rotate points by angle (radians) about (cx, cy), scale about it, then translate."""
-    c, s = math.cos(angle), math.sin(angle)
-    out = []
-    for x, y in points:
-        x, y = x - cx, y - cy
-        x, y = (x * c - y * s) * scale, (x * s + y * c) * scale
-        out.append((x + cx + dx, y + cy + dy))
-    return out

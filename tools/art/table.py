@@ -1,8 +1,10 @@
 """Table pictures drawn as SVG: hint highlights, the stock-reset button, its glow, the
 Vegas marker (no pass left) and the auto-complete button."""
 
+import math
+
 from cards import BODY, HEIGHT, WIDTH
-from svg import Svg, num, rounded_rect_d
+from svg import Svg, num, polygon_d, rounded_rect_d
 
 GLOW = "#FFD45C"
 HALO = 6.0  # how far a hint highlight reaches beyond the card, in layout units
@@ -12,8 +14,8 @@ def _glow_rings(svg, x, y, w, h, r, reach, open_top=False):
     """Layered translucent outlines fading outwards from a rounded rectangle: a glow
     without filters. With open_top the top edge is left out (a U), so that highlights of a
     run of overlapping cards join into one outline."""
-    rings = [(-0.7, 1.3, 0.95), (0.6, 1.6, 0.8), (reach * 0.35, 1.9, 0.42), (reach * 0.6, 2.0, 0.22),
-             (reach * 0.85, 2.0, 0.1)]
+    rings = [(-0.7, 1.4, 1.0), (0.7, 1.8, 0.9), (reach * 0.37, 2.2, 0.55), (reach * 0.63, 2.2, 0.3),
+             (reach * 0.87, 1.8, 0.14)]
     for distance, width, opacity in rings:
         rx, ry = x - distance, y - distance
         rw, rh = w + 2 * distance, h + 2 * distance
@@ -45,13 +47,23 @@ def stock_reset():
     """The empty stock: tap to turn the waste over (a circular arrow)."""
     svg = Svg(WIDTH, HEIGHT)
     _slot(svg)
-    cx, cy, r = WIDTH / 2, HEIGHT / 2, 17.0
-    # An arc of about 300 degrees, open at the top left, ending in an arrow head.
-    svg.path(f"M{num(cx - 8.5)} {num(cy - 14.72)} A{num(r)} {num(r)} 0 1 0 {num(cx + 8.5)} {num(cy - 14.72)}",
-             fill="none", stroke="#FFFFFF", stroke_opacity=0.62, stroke_width=4.6, stroke_linecap="round")
-    svg.path(f"M{num(cx - 2.0)} {num(cy - 23.5)} L{num(cx - 10.8)} {num(cy - 14.2)} L{num(cx + 0.6)} {num(cy - 9.0)} Z",
-             fill="#FFFFFF", fill_opacity=0.62, stroke="#FFFFFF", stroke_opacity=0.62, stroke_width=1.2,
-             stroke_linejoin="round")
+    cx, cy, r = WIDTH / 2, HEIGHT / 2, 16.5
+    # A clockwise arc of 290 degrees from the top, ending in an arrow head at the top left.
+    start, sweep = -90.0, 290.0
+    end = math.radians(start + sweep)
+    sx, sy = cx + r * math.cos(math.radians(start)), cy + r * math.sin(math.radians(start))
+    ex, ey = cx + r * math.cos(end), cy + r * math.sin(end)
+    paint = {"stroke": "#FFFFFF", "stroke_opacity": 0.62}
+    svg.path(f"M{num(sx)} {num(sy)} A{num(r)} {num(r)} 0 1 1 {num(ex)} {num(ey)}", fill="none",
+             stroke_width=4.6, **paint)
+    tx, ty = -math.sin(end), math.cos(end)  # direction of travel (clockwise on screen)
+    nx, ny = -ty, tx
+    tip = (ex + tx * 7.5, ey + ty * 7.5)
+    left = (ex + nx * 6.8, ey + ny * 6.8)
+    right = (ex - nx * 6.8, ey - ny * 6.8)
+    # Butt ends and a head that starts where the arc stops: overlapping translucent parts
+    # would show a brighter seam.
+    svg.path(polygon_d([tip, left, right]), fill="#FFFFFF", fill_opacity=0.62)
     return svg.text()
 
 
@@ -61,8 +73,9 @@ def stock_none():
     _slot(svg)
     cx, cy = WIDTH / 2, HEIGHT / 2
     svg.circle(cx, cy, 16.5, fill="none", stroke="#FFFFFF", stroke_opacity=0.45, stroke_width=4.2)
-    svg.path(f"M{num(cx - 11.7)} {num(cy - 11.7)} L{num(cx + 11.7)} {num(cy + 11.7)}", fill="none", stroke="#FFFFFF",
-             stroke_opacity=0.45, stroke_width=4.2, stroke_linecap="round")
+    # The bar stops at the ring's inner edge so that the translucent strokes do not overlap.
+    svg.path(f"M{num(cx - 10.1)} {num(cy - 10.1)} L{num(cx + 10.1)} {num(cy + 10.1)}", fill="none", stroke="#FFFFFF",
+             stroke_opacity=0.45, stroke_width=4.2)
     return svg.text()
 
 

@@ -1,6 +1,8 @@
 """Table backgrounds as pixel textures (PNG): the felt that the game tints with the four
-table colours, a patterned blue velvet and a walnut table top, each composed separately
-for portrait (720 x 1280) and landscape (1280 x 720) rather than stretched.
+table colours, and two pictures, a patterned blue velvet and a walnut table top, each
+composed separately for portrait (720 x 1280) and landscape (1280 x 720) rather than
+stretched. The felt is one square picture for both orientations: its noise has no
+direction, so stretching it either way changes its grain by the same amount.
 
 Everything is seeded, so the same pictures come out on every run. Rows are computed with
 per-row list arithmetic and separable terms (vignettes, bilinear noise) to stay fast in
@@ -184,13 +186,3 @@ def wood(width, height, seed):
                         (1.0, (0.70, 0.48, 0.30))])
     return _encode_rows(width, height, out, palette)
 
-
-def backgrounds():
-    """(sprite name, PNG bytes) of the table backgrounds."""
-    return [
-        ("background_0", felt(540, 960, 11)),
-        ("bg_4", velvet(720, 1280, 4)),
-        ("bg_4_h", velvet(1280, 720, 4)),
-        ("bg_5", wood(720, 1280, 5)),
-        ("bg_5_h", wood(1280, 720, 5)),
-    ]

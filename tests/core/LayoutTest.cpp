@@ -1,0 +1,111 @@
+#include "TableFixture.h"
+
+namespace corvella::testing {
+namespace {
+
+using LayoutTableTest = TableTest;
+
+Position Spread() {
+    Position p;
+    p.Stock = "9D 8D";
+    p.Waste = "2C 3C 4C 5C";
+    p.Columns = {"#KS QH", "#KH #QC JD", "", "", "", "", "TS"};
+    p.Foundations = {"AH", "AS 2S", "", ""};
+    return p;
+}
+
+TEST_F(LayoutTableTest, LongScreensLowerTheTopAndMiddleBarsInPortrait) {
+    struct Case {
+        int Width, Height;
+        float Top, Middle;
+    } cases[] = {
+        {1080, 2340, -80, -700}, // ratio 2.17
+        {1080, 1920, -20, -640}, // ratio 1.78
+        {720, 1280, -20, -640},
+    };
+    for (const Case& c : cases) {
+        GameData::ResetInstance();
+        ScreenRotation::ResetShared();
+        Resize(c.Width, c.Height);
+        OpenAt(Spread());
+        EXPECT_FLOAT_EQ(table->TopUITransform->Position.y, c.Top) << c.Width << "x" << c.Height;
+        EXPECT_FLOAT_EQ(table->MiddleUITransform->Position.y, c.Middle) << c.Width << "x" << c.Height;
+        scene->Destroy();
+        Frame();
+    }
+}
+
+TEST_F(LayoutTableTest, PortraitLayoutPlacesEverySlot) {
+    OpenAt(Spread());
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_FLOAT_EQ(table->dealcardbgground[static_cast<size_t>(k)]->Position.y, 360);
+        EXPECT_FLOAT_EQ(table->dealcardbgground[static_cast<size_t>(k)]->Position.x, -300.0f + 100.0f * static_cast<float>(k));
+    }
+    for (int f = 0; f < 4; ++f) {
+        Vec3 slot = table->cardCollectionbgground[static_cast<size_t>(f)]->Position;
+        EXPECT_FLOAT_EQ(slot.x, table->dealcardbgground[static_cast<size_t>(f)]->Position.x);
+        EXPECT_FLOAT_EQ(slot.y, 523);
+    }
+    EXPECT_EQ(table->initCardPos, (Vec3{306, 523, 0}));
+    EXPECT_EQ(table->openCardPos, (Vec3{150, 523, 0}));
+    EXPECT_FLOAT_EQ(table->DealAreaIntervalX, 100);
+    EXPECT_FLOAT_EQ(table->undoTransform->Position.x, 300);
+    EXPECT_TRUE(table->bottomImage->Enabled);
+}
+
+TEST_F(LayoutTableTest, TurningToLandscapeMovesSlotsAndCardsKeepingEachColumnsSpacing) {
+    OpenAt(Spread());
+    const float spacing = table->DealCardTotalList[1][2]->CurrentPosition().y - table->DealCardTotalList[1][0]->CurrentPosition().y;
+    Resize(2400, 1080);
+    Run(0.2);
+    ASSERT_TRUE(table->IsLandscape());
+    EXPECT_EQ(engine->GetCanvas().ReferenceResolution(), Canvas::LandscapeReference);
+    for (int f = 0; f < 4; ++f) {
+        Vec3 slot = table->cardCollectionbgground[static_cast<size_t>(f)]->Position;
+        EXPECT_EQ(slot, (Vec3{-580, 550 - 150.0f * static_cast<float>(f), 0}));
+    }
+    EXPECT_EQ(table->BtnResetBackCards->Position, (Vec3{532, 314, 0}));
+    EXPECT_EQ(table->VegasSpriteGo->Position, (Vec3{532, 314, 0}));
+    EXPECT_EQ(table->OpenCardAreaTransform->Position, (Vec3{528, 515, 0}));
+    EXPECT_FLOAT_EQ(table->settingTransform->Position.x, -580);
+    EXPECT_FALSE(table->bottomImage->Enabled);
+
+    // Cards follow: columns as a whole, foundations, stock and the waste fan.
+    const auto& column = table->DealCardTotalList[1];
+    EXPECT_FLOAT_EQ(column[0]->CurrentPosition().y, 530);
+    EXPECT_FLOAT_EQ(column[2]->CurrentPosition().y - column[0]->CurrentPosition().y, spacing);
+    EXPECT_EQ(table->CollectCardTotalList[1][1]->CurrentPosition(), (Vec3{-580, 400, 0}));
+    for (const CardElement* card : table->WashedCardsList) EXPECT_EQ(card->CurrentPosition(), (Vec3{532, 314, 0}));
+    EXPECT_FLOAT_EQ(table->OpenCardsList[3]->CurrentPosition().x, 558);
+    EXPECT_FLOAT_EQ(table->OpenCardsList[2]->CurrentPosition().x, 528);
+    EXPECT_FLOAT_EQ(table->OpenCardsList[0]->CurrentPosition().x, 498);
+
+    Resize(720, 1280);
+    Run(0.2);
+    EXPECT_FALSE(table->IsLandscape());
+    EXPECT_FLOAT_EQ(column[0]->CurrentPosition().y, 360);
+    EXPECT_EQ(table->CollectCardTotalList[1][1]->CurrentPosition(), (Vec3{-200, 523, 0}));
+}
+
+TEST_F(LayoutTableTest, ARotationPutsALiftedRunBackFirst) {
+    OpenAt(Spread());
+    Vec2 from = CardPixels("QH");
+    Pointer(PointerPhase::Down, from);
+    Frame();
+    for (int i = 1; i <= 4; ++i) {
+        Pointer(PointerPhase::Move, from + Vec2{0, -20.0f * static_cast<float>(i)});
+        Frame();
+    }
+    ASSERT_EQ(table->SelectedCardsList.size(), 1u);
+    Resize(2400, 1080);
+    Frame();
+    EXPECT_TRUE(table->SelectedCardsList.empty());
+    EXPECT_EQ(Column(0), "#KS QH");
+    Pointer(PointerPhase::Up, from);
+    Run(0.2);
+    EXPECT_EQ(Column(0), "#KS QH");
+    EXPECT_FLOAT_EQ(table->DealCardTotalList[0][1]->CurrentPosition().y, 520);
+}
+
+} // namespace
+} // namespace corvella::testing

@@ -123,6 +123,7 @@ struct Move {
     uint8_t B;
     uint8_t N;
     int32_t Score;
+    uint64_t Key; // position key after the move and its safe moves, filled in by the search
 };
 
 // A move as played, with what undoing and writing it out need.
@@ -151,59 +152,6 @@ struct Position {
     int DownTotal;
     int FoundTotal;
 };
-
-// A waiting move leaves a token saying what it waits for; the next move that does that
-// discharges it. Kinds, with A and B cards:
-//   Cover(A)   a run left A for A's twin: waits for A to go up or take a card
-//   Hold(A)    A came down from a foundation or out of a draw-one stock: waits for a card on
-//              A (or, for a foundation card, the one under it to come down as well)
-//   Up(A, B)   A went up from B: waits for A's successor to go up, or B to go up or take a card
-//   UpGap(A)   A went up from a column it emptied: waits for A's successor or a King in a gap
-//   Gap        a column was emptied: waits for a King in a gap
-//   Next(A)    A went up from a draw-one stock: waits for A's successor to go up
-enum class Wait : uint8_t { Cover = 1, Hold, Up, UpGap, Gap, Next };
-
-struct Token {
-    Wait Kind;
-    uint8_t A;
-    uint8_t B;
-    friend bool operator==(const Token&, const Token&) = default;
-};
-
-// What a move does, as far as tokens care.
-struct Effects {
-    uint8_t PlacedOn = NoCard; // the card the moved cards now lie on
-    uint8_t Up = NoCard;       // the card that went up to a foundation
-    uint8_t Down = NoCard;     // the card that came down from a foundation
-    bool KingToGap = false;
-    bool Waits = false;        // the move itself can wait: it leaves Leaves
-    Token Leaves{};
-};
-
-constexpr int MaxTokens = 8;
-
-struct Pending {
-    Token Tokens[MaxTokens];
-    uint8_t Count = 0;
-};
-
-constexpr bool IsSuccessor(int card, int of) { return card != NoCard && card / 13 == of / 13 && card % 13 == of % 13 + 1; }
-
-bool Discharges(const Token& t, const Effects& e) {
-    switch (t.Kind) {
-    case Wait::Cover: return e.Up == t.A || e.PlacedOn == t.A;
-    case Wait::Hold: return e.PlacedOn == t.A || (e.Down != NoCard && IsSuccessor(t.A, e.Down));
-    case Wait::Up: return IsSuccessor(e.Up, t.A) || e.Up == t.B || e.PlacedOn == t.B;
-    case Wait::UpGap: return IsSuccessor(e.Up, t.A) || e.KingToGap;
-    case Wait::Gap: return e.KingToGap;
-    case Wait::Next: return IsSuccessor(e.Up, t.A);
-    }
-    return true;
-}
-
-uint64_t TokenKey(const Token& t) {
-    return Mix((static_cast<uint64_t>(t.Kind) << 16 | static_cast<uint64_t>(t.A) << 8 | t.B) * 0x9E3779B97F4A7C15ull + 0x1234567ull);
-}
 
 constexpr int OppositeA(int suit) { return suit < 2 ? 2 : 0; }
 constexpr int OppositeB(int suit) { return suit < 2 ? 3 : 1; }
@@ -298,7 +246,6 @@ private:
     bool TrivialWin() const { return pos.DownTotal == 0 && (!draw3 || pos.TalonSize == 0); }
     void FinishTrivially();
 
-    Effects EffectsOf(const Move& m) const;
     bool Dfs();
     bool OutOfBudget();
     std::vector<SolutionStep> WriteSteps() const;
@@ -835,92 +782,49 @@ bool Search::OutOfBudget() {
     return false;
 }
 
-Effects Search::EffectsOf(const Move& m) const {
-    Effects e;
-    auto onto = [&](int column) {
-        if (pos.Len[column]) e.PlacedOn = pos.Cards[column][pos.Len[column] - 1];
-        else e.KingToGap = true;
-    };
-    switch (m.Kind) {
-    case MoveKind::ColumnToColumn: {
-        int s = m.A, i = pos.Len[s] - m.N;
-        onto(m.B);
-        bool exposing = i == pos.Down[s] && pos.Down[s] > 0;
-        if (!exposing) {
-            e.Waits = true;
-            e.Leaves = i == 0 ? Token{Wait::Gap, 0, 0} : Token{Wait::Cover, pos.Cards[s][i - 1], 0};
-        }
-        break;
-    }
-    case MoveKind::ColumnToFoundation: {
-        int c = m.A, len = pos.Len[c];
-        e.Up = pos.Cards[c][len - 1];
-        bool exposing = len - 1 == pos.Down[c] && pos.Down[c] > 0;
-        if (!exposing) {
-            e.Waits = true;
-            e.Leaves = len == 1 ? Token{Wait::UpGap, e.Up, 0} : Token{Wait::Up, e.Up, pos.Cards[c][len - 2]};
-        }
-        break;
-    }
-    case MoveKind::TalonToFoundation:
-        e.Up = pos.Talon[m.A - 1];
-        if (!draw3) e = {e.PlacedOn, e.Up, e.Down, false, true, Token{Wait::Next, e.Up, 0}};
-        break;
-    case MoveKind::TalonToColumn:
-        onto(m.B);
-        if (!draw3) {
-            e.Waits = true;
-            e.Leaves = Token{Wait::Hold, pos.Talon[m.A - 1], 0};
-        }
-        break;
-    case MoveKind::FoundationToColumn:
-        onto(m.B);
-        e.Down = static_cast<uint8_t>(MakeCode(m.A, pos.Found[m.A]));
-        e.Waits = true;
-        e.Leaves = Token{Wait::Hold, e.Down, 0};
-        break;
-    }
-    return e;
-}
-
-// Depth-first search over positions with pending tokens. Until every token is discharged
-// only moves that can wait are made, or a move that discharges them all; a position with
-// tokens is not searched when the same position without any has been.
 bool Search::Dfs() {
     struct Frame {
         size_t First, End, Next;
         size_t Mark;
         bool Applied;
-        Pending Waiting;
     };
     std::vector<Frame> frames;
     size_t moveTop = 0;
-    auto expand = [&](const Pending& waiting) {
-        // Room for the most moves a position can offer; moveStack only grows.
+    // Generates the moves, plays each one to learn the key it leads to (and whether it wins),
+    // drops the ones leading to known positions and sorts the rest best first. Keys are
+    // prefetched as they are made, so the table look-ups mostly find their slots cached.
+    // Returns true when one of the moves wins (it is then left played).
+    auto expand = [&]() -> bool {
         if (moveStack.size() < moveTop + 512) moveStack.resize(std::max(moveStack.size() * 2, moveTop + 512));
         Move* moves = moveStack.data() + moveTop;
         int count = Generate(moves);
-        if (waiting.Count > 0) {
-            int kept = 0;
-            for (int i = 0; i < count; ++i) {
-                Effects e = EffectsOf(moves[i]);
-                bool allowed = e.Waits;
-                if (!allowed) {
-                    allowed = true;
-                    for (int t = 0; t < waiting.Count && allowed; ++t) allowed = Discharges(waiting.Tokens[t], e);
-                }
-                if (allowed) moves[kept++] = moves[i];
+        for (int i = 0; i < count; ++i) {
+            size_t mark = path.size();
+            Play(moves[i]);
+            AutoPlay();
+            if (pos.FoundTotal == CardCodeCount) return true;
+            if (TrivialWin()) {
+                FinishTrivially();
+                return true;
             }
-            count = kept;
+            moves[i].Key = Hash();
+            table.Prefetch(moves[i].Key);
+            UndoTo(mark);
         }
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            if (!table.Contains(moves[i].Key)) moves[kept++] = moves[i];
+        }
+        count = kept;
         for (int i = 1; i < count; ++i) { // insertion sort, best first, stable
             Move m = moves[i];
             int j = i;
             for (; j > 0 && moves[j - 1].Score < m.Score; --j) moves[j] = moves[j - 1];
             moves[j] = m;
         }
-        frames.push_back({moveTop, moveTop + static_cast<size_t>(count), moveTop, 0, false, waiting});
+        frames.push_back({moveTop, moveTop + static_cast<size_t>(count), moveTop, 0, false});
         moveTop += static_cast<size_t>(count);
+        return false;
     };
 
     if (pos.FoundTotal == CardCodeCount) return true;
@@ -931,7 +835,7 @@ bool Search::Dfs() {
     if (Deadlocked()) return false;
     table.Insert(Hash());
     ++nodes;
-    expand(Pending{});
+    if (expand()) return true;
     while (!frames.empty()) {
         Frame& f = frames.back();
         if (f.Applied) {
@@ -943,37 +847,8 @@ bool Search::Dfs() {
             frames.pop_back();
             continue;
         }
-        Move m = moveStack[f.Next++];
-        Effects effects = EffectsOf(m);
-        Pending waiting;
-        for (int t = 0; t < f.Waiting.Count; ++t) {
-            if (!Discharges(f.Waiting.Tokens[t], effects)) waiting.Tokens[waiting.Count++] = f.Waiting.Tokens[t];
-        }
-        if (effects.Waits && waiting.Count < MaxTokens) {
-            // A full list simply stops recording: fewer tokens only allow more moves.
-            bool known = false;
-            for (int t = 0; t < waiting.Count; ++t) known |= waiting.Tokens[t] == effects.Leaves;
-            if (!known) waiting.Tokens[waiting.Count++] = effects.Leaves;
-        }
-        f.Mark = path.size();
-        f.Applied = true;
-        Play(m);
-        size_t beforeAuto = path.size();
-        AutoPlay();
-        if (pos.FoundTotal == CardCodeCount) return true;
-        // A card sent up as safe may have been what a token waited for; start afresh.
-        if (path.size() != beforeAuto) waiting.Count = 0;
-        bool placed = m.Kind == MoveKind::TalonToColumn || m.Kind == MoveKind::ColumnToColumn ||
-                      m.Kind == MoveKind::FoundationToColumn;
-        if (placed && checkDeadlocks && Deadlocked()) continue;
-        uint64_t key = Hash();
-        if (waiting.Count > 0) {
-            if (table.Contains(key)) continue;
-            uint64_t tokens = 0;
-            for (int t = 0; t < waiting.Count; ++t) tokens += TokenKey(waiting.Tokens[t]);
-            key ^= Mix(tokens);
-        }
-        StateTable::InsertResult inserted = table.Insert(key);
+        const Move m = moveStack[f.Next++];
+        StateTable::InsertResult inserted = table.Insert(m.Key);
         ++kindCount[11];
         if (inserted == StateTable::InsertResult::Present) continue;
         if (inserted == StateTable::InsertResult::Full) {
@@ -981,19 +856,20 @@ bool Search::Dfs() {
             stopNote = "memory";
             return false;
         }
+        f.Mark = path.size();
+        f.Applied = true;
+        Play(m);
+        AutoPlay();
+        bool placed = m.Kind == MoveKind::TalonToColumn || m.Kind == MoveKind::ColumnToColumn ||
+                      m.Kind == MoveKind::FoundationToColumn;
+        if (placed && checkDeadlocks && Deadlocked()) continue;
         ++nodes;
         ++kindCount[std::min(10, m.Score / 100)];
-        ++kindCount[0 + 0 * waiting.Count];
-        if (waiting.Count) ++kindCount[3];
         if (OutOfBudget()) {
             stopped = true;
             return false;
         }
-        if (TrivialWin()) {
-            FinishTrivially();
-            return true;
-        }
-        expand(waiting);
+        if (expand()) return true;
     }
     return false;
 }

@@ -18,6 +18,11 @@ public:
 
     InsertResult Insert(uint64_t key);
     bool Contains(uint64_t key) const;
+    // Starts loading the slot where `key` would be, so that a later call finds it cached.
+    void Prefetch(uint64_t key) const {
+        if (key == 0) key = 1;
+        __builtin_prefetch(&slots[static_cast<size_t>(key ^ (key >> 29)) & mask]);
+    }
     size_t Count() const { return count; }
     // Bytes held now, and the most held at once (growth briefly holds the old table too).
     size_t Bytes() const { return capacity * sizeof(uint64_t); }

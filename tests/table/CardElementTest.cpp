@@ -46,22 +46,17 @@ TEST_F(CardElementTest, InitBuildsAFaceDownStockCardFromTheTemplate) {
     EXPECT_EQ(card->CardDragHandler->Card, card);
     EXPECT_NE(card->CardScaleEffect, nullptr);
 
-    // No face art yet: the blank face with a readable corner in the card's colour.
-    EXPECT_EQ(card->CardFaceImage->Sprite, "GamePlay/card_blank");
-    EXPECT_EQ(card->CardBackImage->Sprite, "GamePlay/card_back_plain");
+    // The shipped art: the face style and back chosen in the settings; the stand-in corner
+    // label stays hidden (it shows only where a face picture is missing, tested below).
+    EXPECT_EQ(card->CardFaceImage->Sprite, "GamePlay/bigcard_diamond10");
+    EXPECT_EQ(card->CardBackImage->Sprite, "GamePlay/bg_cardback_0");
     ASSERT_NE(card->CardLabelTransform, nullptr);
-    EXPECT_TRUE(card->CardLabelTransform->IsActiveSelf());
-    Text* rank = card->CardLabelTransform->Find("Rank")->GetComponent<Text>();
-    Text* suit = card->CardLabelTransform->Find("Suit")->GetComponent<Text>();
-    EXPECT_EQ(rank->Value, "10");
-    EXPECT_EQ(suit->Value, "\u2666");
-    EXPECT_EQ(rank->Tint, Color::FromBytes(0xC6, 0x28, 0x28));
+    EXPECT_FALSE(card->CardLabelTransform->IsActiveSelf());
 }
 
 TEST_F(CardElementTest, CornerLabelStaysInTheStripsLeftVisibleByOverlaps) {
     // Waste cards show their left 30 units, column cards their top 40.
     CardElement* card = MakeCard(layers[0], CardSuit::Club, 13);
-    EXPECT_EQ(card->CardLabelTransform->Find("Rank")->GetComponent<Text>()->Value, "K");
     const Vec2 topLeft = card->CardFaceTransform->CanvasTransform().Apply({-46, 64});
     for (const char* part : {"Rank", "Suit"}) {
         const Node* node = card->CardLabelTransform->Find(part);

@@ -86,15 +86,16 @@ def _encode_rows(width, height, rows, palette=None):
 
 
 def felt(width, height, seed):
-    """A light grey felt: the game multiplies it by a table colour, so the centre sits near
-    0.8 and the edges fall to about 0.6, with soft mottling and a fine grain."""
+    """A mid-grey felt: the game multiplies it by a table colour, and the table colours are
+    bright, so the centre sits near 0.55 and the edges fall to about 0.35 (a calm, deep
+    table), with soft mottling and a fine grain."""
     rng = random.Random(seed)
     broad = value_noise(width, height, 160, rng)
     mottle = value_noise(width, height, 36, rng)
     vx, vy = vignette_terms(width, height, 0.3)
     rows = []
     for y in range(height):
-        base = 0.81 + vy[y]
+        base = 0.55 + vy[y]
         rows.append([base + 0.025 * a + 0.018 * b + g + dx
                      for a, b, g, dx in zip(broad[y], mottle[y], _grain(rng, width, 0.026), vx)])
     return _encode_rows(width, height, rows)

@@ -83,6 +83,7 @@ void GamePlay::CheckSelectCards(int cardindex) {
 
     // The held run rides in the drag layer, above every pile. A drag mark left over from an
     // earlier press must not turn this press's tap into a drop.
+    if (SelectedCardTransform) SelectedCardTransform->DragThisCard = false;
     for (CardElement* card : SelectedCardsList) {
         card->DragThisCard = false;
         SetDragEnabled(*card, true);
@@ -122,7 +123,10 @@ void GamePlay::OnCardReleasedAction(CardElement& cardElement) {
 void GamePlay::OnCardRelease(int fromColumn, int toColumn, bool /*reselect*/, bool click) {
     if (SelectedCardsList.empty()) return;
     CardElement& base = *SelectedCardsList.front();
-    const bool dragged = base.DragThisCard;
+    // A press on a lower waste card lifts the top card: the pressed card carries the drag
+    // mark then, and a run dragged by it is dropped, not tapped.
+    const bool dragged = base.DragThisCard || (SelectedCardTransform && SelectedCardTransform->DragThisCard);
+    if (SelectedCardTransform) SelectedCardTransform->DragThisCard = false;
     if (base.CardColumn == fromColumn && !dragged) {
         AutoMoveToAvaiblePlace();
         return;
@@ -390,7 +394,7 @@ void GamePlay::AutoMoveToAvaiblePlace() {
             card->IsSelecting = false;
             card->DragThisCard = false;
             // The shake returns to where it began, so it must begin where the card rests.
-            SettleCard(*card);
+            PlaceCard(*card, card->TargetPosition);
             card->ShakeCard();
             if (Node* layer = LayerForPile(card->CardColumn)) card->SetCardParent(*layer);
             if (pile) pile->push_back(card);

@@ -5,40 +5,44 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <cstdio>
 
 // How the search stays exhaustive while it prunes.
 //
 // The search is a depth-first walk over positions with a closed set, so it visits every
-// position its move generator can reach. A loss is therefore proven when no winning line
-// needs a move the generator leaves out. Every reduction below keeps that true:
+// position its move generator can reach. A loss is proven when, from every position that
+// has a winning line, the generator offers a first move of some winning line. A winning line
+// can be rearranged without making it longer in what counts: first the moves that turn a
+// card over or (draw three) take a card out of the stock, then the total. Each reduction
+// below keeps such a line available:
 //
-// - Columns are interchangeable, so the closed set keys positions with columns unordered, and
-//   only the first empty column is offered to a King. Foundations are keyed by what is left
-//   on the table, which names each suit's height.
+// - Columns are interchangeable, so the closed set keys positions with columns unordered,
+//   and only the first empty column is offered to a King. Foundations are keyed by what is
+//   left on the table, which names each suit's height.
 // - Draw one: every stock or waste card can be brought to the top by draws and redeals
-//   alone, so the waste size is left out of the key. Draw three: waste sizes 0, n and the
-//   multiples of three reach each other by draws and redeals alone and share one key.
-// - A card goes to its foundation at once when no card that could ever be placed on it is
-//   still off the foundations (the other colour one rank below and every card two ranks
-//   below are up; nothing can bring back a use for it), from a column top, and in draw one
-//   also from the stock (removing a draw-three stock card would change which cards the
-//   later draws show, so there it stays an ordinary move).
-// - A run moved between the two same-rank, same-colour cards that can hold it changes
-//   nothing but which of the two is exposed; such a move can wait until the exposed card is
-//   used, so it is only made when that card can go to its foundation or the run's twin
-//   (same rank and colour) can be placed on it.
-// - A card taken back from a foundation can likewise wait until something is placed on it
-//   (or the card under it on the foundation comes down too), so it is only offered when
-//   such a card can be moved now. Moving the whole of a column that is not a King run
-//   onto another card only helps once a King goes into the gap, so it needs a King that
-//   can move there now. A King already at the bottom of a column never moves to an empty
-//   one (that would only swap columns).
+//   alone, so the waste size is left out of the key and a stock card is played in one step
+//   from wherever it lies. Draw three: waste sizes 0, n and the multiples of three reach
+//   each other by draws and redeals alone and share one key.
+// - Safe moves: a card goes to its foundation at once, from a column top (and in draw one
+//   also from the stock), when every card that could ever lie on it is up already (the
+//   other colour one rank below and every card two ranks below); a winning line that left
+//   it down stays winning with those cards' moves struck out. (Taking a card out of a
+//   draw-three stock changes what later draws show, so there it stays an ordinary move.)
+// - Moves that can wait: a move that turns nothing over and (in draw three) leaves the stock
+//   alone can be put off until a later move needs it, so only moves whose use can still come
+//   are made (see Uses below). A swap of a run between the two same-rank, same-colour cards
+//   that can hold it is made only together with its use, in one step: no two swaps share a
+//   first use, so each can come right before its own.
+// - In draw three, a stock card that fits its foundation goes there rather than onto a
+//   column, and a lone card that turns a card over goes up rather than across: it can come
+//   back down onto the same card when something is to be placed on it.
 // - A position in which some set of cards can never leave their places (each one's
 //   foundation predecessor and both possible parents lie under cards of the set, and it
-//   does not sit on a parent that could carry it away) is a dead end and is not searched.
+//   does not sit on a parent that could carry it away) is a dead end.
+//
+// The search runs twice: first without swaps and foundation cards coming back down, a much
+// smaller game whose wins are real wins, with restarts in varied move orders; then, if that
+// finds nothing, the complete search that alone can prove a loss.
 
 namespace corvella {
 
@@ -124,7 +128,17 @@ struct Move {
     uint8_t N;
     int32_t Score;
     uint64_t Key; // position key after the move and its safe moves, filled in by the search
+    // A second move played straight after the first (a swap and its use), if Then is set.
+    bool Then = false;
+    MoveKind Kind2 = MoveKind::TalonToFoundation;
+    uint8_t A2 = 0, B2 = 0, N2 = 0;
 };
+
+Move MakeMove(MoveKind kind, int a, int b, int n, int score) {
+    Move m{kind, static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(n), score, 0, false,
+           MoveKind::TalonToFoundation, 0, 0, 0};
+    return m;
+}
 
 // A move as played, with what undoing and writing it out need.
 struct Played {
@@ -228,7 +242,10 @@ private:
             path.pop_back();
         }
     }
-    void Play(const Move& m) { path.push_back(Apply(m)); }
+    void Play(const Move& m) {
+        path.push_back(Apply(m));
+        if (m.Then) path.push_back(Apply(MakeMove(m.Kind2, m.A2, m.B2, m.N2, 0)));
+    }
     void AutoPlay();
 
     // --- rules ---
@@ -241,6 +258,8 @@ private:
     bool CanComeOver(int card, const Uses& uses, int depth) const;
     bool StockCardCanHold(int card, const Uses& uses, int depth) const;
     bool NextCanFollow(int card, const Uses& uses) const;
+    bool UpUseful(int column, int index, const Uses& uses) const;
+    bool DownUseful(int card, const Uses& uses, int depth) const;
     int Generate(Move* out);
     bool Deadlocked() const;
     bool TrivialWin() const { return pos.DownTotal == 0 && (!draw3 || pos.TalonSize == 0); }
@@ -252,9 +271,14 @@ private:
 
     SolveOptions options;
     bool draw3 = false;
-    bool checkDeadlocks = std::getenv("CORVELLA_NO_DEADLOCK") == nullptr;
-    bool noDown = std::getenv("CORVELLA_NO_DOWN") != nullptr;
-    bool noSwap = std::getenv("CORVELLA_NO_SWAP") != nullptr;
+    // The first pass leaves out swaps and cards taken back from foundations: a much smaller
+    // game whose wins are real wins, found fast; only the second pass can prove a loss.
+    bool restricted = false;
+    uint64_t nodeCap = 0;   // this pass stops at this many positions (0: none)
+    double timeCap = 0;     // ... or after this many seconds since the start (0: none)
+    size_t peakBytes = 0;
+    int jitter = 0;              // random spread added to move scores (restarts vary the order)
+    uint64_t jitterState = 1;
     Position pos{};
     Position start{};
     int startPileOfSuit[4] = {-1, -1, -1, -1};
@@ -262,9 +286,6 @@ private:
     std::vector<Played> path;
     std::vector<Move> moveStack;
     uint64_t nodes = 0;
-public:
-    uint64_t kindCount[12] = {};
-private:
     bool stopped = false;
     std::string stopNote;
     std::chrono::steady_clock::time_point begin;
@@ -400,7 +421,7 @@ void Search::AutoPlay() {
             int card = MakeCode(suit, rank);
             for (int c = 0; c < ColumnCount; ++c) {
                 if (pos.Len[c] && pos.Cards[c][pos.Len[c] - 1] == card) {
-                    Play({MoveKind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 1, 0});
+                    Play(MakeMove(MoveKind::ColumnToFoundation, c, 0, 1, 0));
                     moved = true;
                     break;
                 }
@@ -408,7 +429,7 @@ void Search::AutoPlay() {
             if (moved || draw3 || !((pos.TalonMask >> card) & 1)) continue;
             for (int i = 0; i < pos.TalonSize; ++i) {
                 if (pos.Talon[i] == card) {
-                    Play({MoveKind::TalonToFoundation, static_cast<uint8_t>(i + 1), 0, 1, 0});
+                    Play(MakeMove(MoveKind::TalonToFoundation, i + 1, 0, 1, 0));
                     moved = true;
                     break;
                 }
@@ -528,6 +549,31 @@ bool Search::NextCanFollow(int card, const Uses& uses) const {
     return false;
 }
 
+// The top card at (column, index) going up, not turning a card over, has a use to wait for:
+// the suit's next card following it, the card under it going up or taking its twin, or (when
+// it empties the column) a King taking the gap.
+bool Search::UpUseful(int column, int index, const Uses& uses) const {
+    int card = pos.Cards[column][index];
+    if (NextCanFollow(card, uses)) return true;
+    if (index == 0) return uses.GapUseful;
+    return CanGoUpSoon(pos.Cards[column][index - 1], uses) || CanComeOver(Rules().Twin[card], uses, 2);
+}
+
+// The foundation card `card` brought down has a use to wait for: a kid coming over onto it,
+// or the card under it on the foundation coming down too (with a parent and a use of its own).
+bool Search::DownUseful(int card, const Uses& uses, int depth) const {
+    if (CanHold(card, uses)) return true;
+    int rank = Rules().Rank[card];
+    if (rank - 1 < 2 || depth == 0) return false;
+    int below = card - 1;
+    bool placeable = false;
+    for (int i = 0; i < 2; ++i) {
+        int parent = Rules().Parent[below][i];
+        placeable |= ((uses.Soon >> parent) & 1) || OnFoundation(parent);
+    }
+    return placeable && DownUseful(below, uses, depth - 1);
+}
+
 int Search::Generate(Move* out) {
     const RuleTables& rules = Rules();
     int n = 0;
@@ -570,7 +616,7 @@ int Search::Generate(Move* out) {
     uses.GapUseful = gapUseful;
     auto fitsFoundation = [&](int card) { return pos.Found[rules.Suit[card]] == rules.Rank[card] - 1; };
     auto add = [&](MoveKind kind, int a, int b, int count, int score) {
-        out[n++] = {kind, static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(count), score};
+        out[n++] = MakeMove(kind, a, b, count, score);
     };
 
     // Column top to foundation. Unless it turns a card over, it waits for a use: the suit's
@@ -584,15 +630,8 @@ int Search::Generate(Move* out) {
         if (pos.Len[c] - 1 == pos.Down[c] && pos.Down[c] > 0) {
             score = 1000 + pos.Down[c];
         } else {
-            bool useful = NextCanFollow(card, uses);
-            if (!useful && pos.Len[c] == 1) {
-                useful = gapUseful;
-            } else if (!useful) {
-                int under = pos.Cards[c][pos.Len[c] - 2];
-                useful = CanGoUpSoon(under, uses) || CanComeOver(rules.Twin[card], uses, 2);
-            }
-            if (!useful) continue;
-            score = pos.Len[c] == 1 ? 700 : 500;
+            if (!UpUseful(c, pos.Len[c] - 1, uses)) continue;
+            score = pos.Len[c] == 1 ? 700 : 480;
         }
         add(MoveKind::ColumnToFoundation, c, 0, 1, score);
     }
@@ -603,6 +642,9 @@ int Search::Generate(Move* out) {
             int base = pos.Cards[s][i];
             int count = pos.Len[s] - i;
             bool exposing = i == pos.Down[s] && pos.Down[s] > 0;
+            // A lone card that turns a card over and fits its foundation goes up instead (it
+            // can come down onto the same card later).
+            if (exposing && count == 1 && fitsFoundation(base)) continue;
             if (rules.Rank[base] == 13) {
                 // A King lies at the bottom of the face-up part; moving it to an empty column
                 // is only a move when it uncovers a card (otherwise it swaps columns).
@@ -619,13 +661,45 @@ int Search::Generate(Move* out) {
                 if (!gapUseful) continue;
                 score = 400;
             } else {
-                // The run moves from a face-up card to that card's twin, which changes nothing
-                // but which of the two is exposed: it waits until the exposed one goes up or
-                // takes the run's twin.
+                // The run moves from a face-up card u to u's twin. That changes nothing but
+                // which twin is exposed, so it is made only together with its use: u goes up,
+                // or the run's twin goes onto u. (No two swaps share a first use, so in some
+                // winning line each swap comes just before its use.)
+                if (restricted) continue;
                 int under = pos.Cards[s][i - 1];
-                bool byUp = CanGoUpSoon(under, uses);
-                if (noSwap || !(byUp || CanComeOver(rules.Twin[base], uses, 2))) continue;
-                score = byUp ? 200 : 300;
+                int twin = rules.Twin[base];
+                for (int d : {targetA, targetB}) {
+                    if (d < 0) continue;
+                    auto pair = [&](MoveKind kind2, int a2, int b2, int n2, int pairScore) {
+                        Move m = MakeMove(MoveKind::ColumnToColumn, s, d, count, pairScore);
+                        m.Then = true;
+                        m.Kind2 = kind2;
+                        m.A2 = static_cast<uint8_t>(a2);
+                        m.B2 = static_cast<uint8_t>(b2);
+                        m.N2 = static_cast<uint8_t>(n2);
+                        out[n++] = m;
+                    };
+                    // The second move may itself be one that waits; then it needs its own use.
+                    if (fitsFoundation(under) && ((i - 1 == pos.Down[s] && pos.Down[s] > 0) || UpUseful(s, i - 1, uses))) {
+                        pair(MoveKind::ColumnToFoundation, s, 0, 1, 300);
+                    }
+                    if ((uses.FaceUp >> twin) & 1) {
+                        int c = uses.Column[twin], j = uses.Index[twin];
+                        bool turns = j == pos.Down[c] && pos.Down[c] > 0;
+                        if (c != s && c != d && (turns || gapUseful)) {
+                            pair(MoveKind::ColumnToColumn, c, s, pos.Len[c] - j, turns ? 880 + 10 * pos.Down[c] : 250);
+                        }
+                    } else if ((inReach >> twin) & 1) {
+                        if (draw3 || StockCardCanHold(twin, uses, 12)) {
+                            for (int k = 0; k < reach; ++k) {
+                                if (pos.Talon[sizes[k] - 1] == twin) pair(MoveKind::TalonToColumn, sizes[k], s, 1, 580 - k);
+                            }
+                        }
+                    } else if (pos.Found[rules.Suit[twin]] == rules.Rank[twin] && DownUseful(twin, uses, 3)) {
+                        pair(MoveKind::FoundationToColumn, rules.Suit[twin], s, 1, 150);
+                    }
+                }
+                continue;
             }
             if (targetA >= 0) add(MoveKind::ColumnToColumn, s, targetA, count, score);
             if (targetB >= 0) add(MoveKind::ColumnToColumn, s, targetB, count, score);
@@ -641,6 +715,9 @@ int Search::Generate(Move* out) {
         int near = -k; // fewer draws first
         if (fitsFoundation(card) && (draw3 || NextCanFollow(card, uses))) add(MoveKind::TalonToFoundation, q, 0, 1, 800 + near);
         if (!draw3 && !StockCardCanHold(card, uses, 12)) continue;
+        // Draw three: a card that fits its foundation goes there instead; it can come down
+        // onto the same card later, when something is to be placed on it.
+        if (draw3 && fitsFoundation(card)) continue;
         if (rules.Rank[card] == 13) {
             if (firstEmpty >= 0) add(MoveKind::TalonToColumn, q, firstEmpty, 1, 550 + near);
             continue;
@@ -652,7 +729,7 @@ int Search::Generate(Move* out) {
 
     // Foundation cards back down: each waits until a kid goes onto it, or until the card
     // under it on the foundation comes down too.
-    for (int suit = 0; suit < 4 && !noDown; ++suit) {
+    for (int suit = 0; suit < 4 && !restricted; ++suit) {
         int rank = pos.Found[suit];
         if (rank < 2) continue;
         // Back on the table it would still be safe and go straight up again.
@@ -661,15 +738,7 @@ int Search::Generate(Move* out) {
             continue;
         }
         int card = MakeCode(suit, rank);
-        bool useful = CanHold(card, uses);
-        if (!useful && rank - 1 >= 2) {
-            int below = MakeCode(suit, rank - 1);
-            for (int i = 0; i < 2 && !useful; ++i) {
-                int parent = rules.Parent[below][i];
-                useful = ((uses.Soon >> parent) & 1) || (OnFoundation(parent) && parent != card);
-            }
-        }
-        if (!useful) continue;
+        if (!DownUseful(card, uses, 3)) continue;
         if (rank == 13) {
             if (firstEmpty >= 0) add(MoveKind::FoundationToColumn, suit, firstEmpty, 1, 100);
             continue;
@@ -753,13 +822,13 @@ void Search::FinishTrivially() {
         bool moved = false;
         for (int c = 0; c < ColumnCount && !moved; ++c) {
             if (pos.Len[c] && FitsFoundation(pos.Cards[c][pos.Len[c] - 1])) {
-                Play({MoveKind::ColumnToFoundation, static_cast<uint8_t>(c), 0, 1, 0});
+                Play(MakeMove(MoveKind::ColumnToFoundation, c, 0, 1, 0));
                 moved = true;
             }
         }
         for (int i = 0; i < pos.TalonSize && !moved; ++i) {
             if (FitsFoundation(pos.Talon[i])) {
-                Play({MoveKind::TalonToFoundation, static_cast<uint8_t>(i + 1), 0, 1, 0});
+                Play(MakeMove(MoveKind::TalonToFoundation, i + 1, 0, 1, 0));
                 moved = true;
             }
         }
@@ -768,13 +837,13 @@ void Search::FinishTrivially() {
 }
 
 bool Search::OutOfBudget() {
-    if (options.NodeLimit && nodes >= options.NodeLimit) {
+    if (nodeCap && nodes >= nodeCap) {
         stopNote = "nodes";
         return true;
     }
-    if (options.TimeLimitSeconds > 0 && (nodes & 1023) == 0) {
+    if (timeCap > 0 && (nodes & 1023) == 0) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        if (seconds >= options.TimeLimitSeconds) {
+        if (seconds >= timeCap) {
             stopNote = "time";
             return true;
         }
@@ -815,6 +884,12 @@ bool Search::Dfs() {
         for (int i = 0; i < count; ++i) {
             if (!table.Contains(moves[i].Key)) moves[kept++] = moves[i];
         }
+        if (jitter) {
+            for (int i = 0; i < kept; ++i) {
+                jitterState = jitterState * 6364136223846793005ull + 1442695040888963407ull;
+                moves[i].Score += static_cast<int32_t>((jitterState >> 33) % static_cast<uint64_t>(jitter));
+            }
+        }
         count = kept;
         for (int i = 1; i < count; ++i) { // insertion sort, best first, stable
             Move m = moves[i];
@@ -849,7 +924,6 @@ bool Search::Dfs() {
         }
         const Move m = moveStack[f.Next++];
         StateTable::InsertResult inserted = table.Insert(m.Key);
-        ++kindCount[11];
         if (inserted == StateTable::InsertResult::Present) continue;
         if (inserted == StateTable::InsertResult::Full) {
             stopped = true;
@@ -860,11 +934,7 @@ bool Search::Dfs() {
         f.Applied = true;
         Play(m);
         AutoPlay();
-        bool placed = m.Kind == MoveKind::TalonToColumn || m.Kind == MoveKind::ColumnToColumn ||
-                      m.Kind == MoveKind::FoundationToColumn;
-        if (placed && checkDeadlocks && Deadlocked()) continue;
         ++nodes;
-        ++kindCount[std::min(10, m.Score / 100)];
         if (OutOfBudget()) {
             stopped = true;
             return false;
@@ -926,14 +996,71 @@ std::vector<SolutionStep> Search::WriteSteps() const {
     return steps;
 }
 
+// 1 1 2 1 1 2 4 1 1 2 1 1 2 4 8 ... (i from 1).
+uint64_t Luby(int i) {
+    uint64_t size = 1, power = 1;
+    while (size < static_cast<uint64_t>(i)) {
+        size = 2 * size + 1;
+        power *= 2;
+    }
+    uint64_t k = static_cast<uint64_t>(i);
+    while (size != k) {
+        size /= 2;
+        power /= 2;
+        if (k > size) k -= size;
+    }
+    return power;
+}
+
 SolveResult Search::Run() {
     begin = std::chrono::steady_clock::now();
     SolveResult result;
     AutoPlay();
-    bool won = Dfs();
+    size_t root = path.size();
+    auto restart = [&] {
+        UndoTo(root);
+        peakBytes = std::max(peakBytes, table.PeakBytes());
+        table.Clear();
+        moveStack.clear();
+        stopped = false;
+    };
+
+    // Restricted pass: a quarter of the budget, as restarts with doubling budgets. A search
+    // that goes wrong early can spend long in a barren part of the game while another order
+    // of equally rated moves wins at once; the restarts reorder them at random (seeded, so
+    // every run repeats). A restricted search that ends without hitting its budget has seen
+    // the whole restricted game, and another order would see the same.
+    restricted = true;
+    uint64_t passNodes = options.NodeLimit ? std::max<uint64_t>(1, options.NodeLimit / 4)
+                                           : (options.TimeLimitSeconds > 0 ? ~uint64_t{0} : 4'000'000);
+    double passSeconds = options.TimeLimitSeconds / 4;
+    bool won = false;
+    for (int attempt = 0; !won; ++attempt) {
+        jitter = attempt == 0 ? 0 : 300;
+        jitterState = 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(attempt + 1);
+        // Budgets follow the Luby sequence (1 1 2 1 1 2 4 ...) in units of 2000 positions,
+        // the first attempt, in the plain order, getting 4 units.
+        uint64_t attemptNodes = 2000 * (attempt == 0 ? 4 : Luby(attempt));
+        uint64_t used = nodes;
+        uint64_t remaining = passNodes == ~uint64_t{0} ? attemptNodes : passNodes - std::min(passNodes, used);
+        nodeCap = used + std::min(attemptNodes, remaining);
+        timeCap = passSeconds;
+        won = Dfs();
+        if (won || !stopped || stopNote != "nodes" || nodeCap - used < attemptNodes) break;
+        restart();
+    }
+    if (!won) {
+        // The complete pass: everything the restricted one left out, in the plain order.
+        restart();
+        restricted = false;
+        jitter = 0;
+        nodeCap = options.NodeLimit;
+        timeCap = options.TimeLimitSeconds;
+        won = Dfs();
+    }
     result.Stats.Nodes = nodes;
     result.Stats.States = table.Count();
-    result.Stats.PeakTableBytes = table.PeakBytes();
+    result.Stats.PeakTableBytes = std::max(peakBytes, table.PeakBytes());
     if (won) {
         result.Outcome = SolveOutcome::Win;
         result.Steps = WriteSteps();
@@ -978,10 +1105,7 @@ SolveResult KlondikeSolver::Solve(const TableLayout& layout) const {
     }
     Search search(options, layout);
     result = search.Run();
-    if (std::getenv("CORVELLA_KINDS")) {
-        for (int i = 0; i < 12; ++i) fprintf(stderr, "%llu ", (unsigned long long)search.kindCount[i]);
-        fprintf(stderr, "\n");
-    }
+
     if (result.Outcome == SolveOutcome::Win) {
         ReplayResult replay = ReplaySolution(layout, options.DrawCount, result.Steps);
         if (!replay.Won) {

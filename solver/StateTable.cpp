@@ -1,17 +1,23 @@
 #include "solver/StateTable.h"
 
+#include <algorithm>
+
 namespace corvella {
 
 namespace {
 constexpr size_t FirstCapacity = size_t{1} << 14;
 }
 
-StateTable::StateTable(size_t limit) : byteLimit(limit) {
+StateTable::StateTable(size_t limit) : byteLimit(limit) { Clear(); }
+
+void StateTable::Clear() {
+    slots.reset();
     capacity = FirstCapacity;
     mask = capacity - 1;
+    count = 0;
     growAt = capacity / 2;
     slots = std::make_unique<uint64_t[]>(capacity);
-    peakBytes = Bytes();
+    peakBytes = std::max(peakBytes, Bytes());
 }
 
 StateTable::InsertResult StateTable::Insert(uint64_t key) {

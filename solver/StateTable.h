@@ -18,6 +18,8 @@ public:
 
     InsertResult Insert(uint64_t key);
     bool Contains(uint64_t key) const;
+    // Forgets every key and returns to the first, small allocation.
+    void Clear();
     // Starts loading the slot where `key` would be, so that a later call finds it cached.
     void Prefetch(uint64_t key) const {
         if (key == 0) key = 1;

@@ -87,6 +87,14 @@ TEST_F(LayoutTableTest, TurningToLandscapeMovesSlotsAndCardsKeepingEachColumnsSp
     EXPECT_EQ(table->CollectCardTotalList[1][1]->CurrentPosition(), (Vec3{-200, 523, 0}));
 }
 
+TEST_F(LayoutTableTest, FollowingTheDeviceAWideScreenStartsInLandscape) {
+    Resize(1280, 720);
+    OpenAt(Spread());
+    EXPECT_TRUE(table->IsLandscape());
+    EXPECT_EQ(engine->GetCanvas().ReferenceResolution(), Canvas::LandscapeReference);
+    EXPECT_EQ(table->BtnResetBackCards->Position, (Vec3{532, 314, 0}));
+}
+
 TEST_F(LayoutTableTest, ARotationPutsALiftedRunBackFirst) {
     OpenAt(Spread());
     Vec2 from = CardPixels("QH");

@@ -30,11 +30,13 @@ protected:
                 if (!faces.insert({card->CardNumber, static_cast<int>(card->CardSuit)}).second) fail("face twice: " + id);
                 if (!card->GetNode() || card->GetNode()->IsDestroyed()) fail("destroyed card in a pile: " + id);
                 if (pile != 99 && card->CardColumn != pile) fail("pile number " + std::to_string(card->CardColumn) + " for " + id);
-                if (getenv("CORVELLA_PROPERTY_TRACE") && !engine->GetTweens().IsTweening(*card->GetNode()) && !(card->GetNode()->Position == card->CurrentPosition()) && !card->IsSelecting) fail("TRACE still and away " + id);
+                // A card that is not animating rests where its position says.
+                if (!card->IsSelecting && !engine->GetTweens().IsTweening(*card->GetNode()) &&
+                    !(card->GetNode()->Position == card->CurrentPosition()))
+                    fail("a still card away from its position: " + id);
                 if (settled && pile != 99) {
                     if (card->GetNode()->Parent() != t.LayerForPile(pile)) fail("not in its pile's layer: " + id);
-                    Vec3 n = card->GetNode()->Position, c = card->CurrentPosition();
-                    if (!(n == c)) fail("node away from its position: " + id + " node " + std::to_string(n.x) + "," + std::to_string(n.y) + " current " + std::to_string(c.x) + "," + std::to_string(c.y) + " target " + std::to_string(card->TargetPosition.x) + "," + std::to_string(card->TargetPosition.y) + (engine->GetTweens().IsTweening(*card->GetNode()) ? " tweening" : ""));
+                    if (!(card->GetNode()->Position == card->TargetPosition)) fail("not at its resting place: " + id);
                 }
             }
         };
@@ -115,6 +117,7 @@ protected:
 };
 
 TEST_F(PropertyTableTest, RandomPlayKeepsTheCardModel) {
+    // CORVELLA_PROPERTY_SEED explores other sequences; a failure prints its last actions.
     const char* seedText = std::getenv("CORVELLA_PROPERTY_SEED");
     Random random(seedText ? std::strtoull(seedText, nullptr, 10) : 777);
     Open(); // the first game ever

@@ -24,6 +24,7 @@
 #include "shell/SoundManager.h"
 #include "core/GamePlay.h"
 #include "core/TableAutomation.h"
+#include "table/ScreenRotation.h"
 #include "table/TableComponents.h"
 
 namespace corvella {
@@ -47,8 +48,8 @@ Services ServicesOf(Platform& platform) {
 
 } // namespace
 
-Application::Application(Platform services, AppConfig appConfig)
-    : platform(std::move(services)), config(std::move(appConfig)) {
+Application::Application(Platform runPlatform, AppConfig appConfig)
+    : platform(std::move(runPlatform)), config(std::move(appConfig)) {
     EngineSettings settings;
     settings.DragThresholdPixels = config.DragThresholdPixels;
     engine = std::make_unique<Engine>(ServicesOf(platform), settings);
@@ -100,10 +101,11 @@ void Application::StartServices() {
     // its dialogs come and go above it.
     RegisterShellPanels();
     RegisterTableComponents();
-    services = engine->Root().AddChild("Services");
-    gameDataManager = services->AddComponent<GameDataManager>();
-    services->AddComponent<SoundManager>();
-    services->AddComponent<BackKeyManager>();
+    serviceNode = engine->Root().AddChild("Services");
+    gameDataManager = serviceNode->AddComponent<GameDataManager>();
+    serviceNode->AddComponent<SoundManager>();
+    serviceNode->AddComponent<BackKeyManager>();
+    serviceNode->AddComponent<ScreenRotation>();
 
     AddStateProvider("panels", [] {
         nlohmann::json keys = nlohmann::json::array();

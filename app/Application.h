@@ -88,7 +88,7 @@ private:
     AppConfig config;
     std::unique_ptr<Engine> engine;
     Node* scene = nullptr;
-    Node* services = nullptr;
+    Node* serviceNode = nullptr; // the long-lived services
     GamePlay* table = nullptr;
     GameDataManager* gameDataManager = nullptr;
     bool paused = false;

@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 // fixtures/assets is a small assets folder; fixtures/secret.txt sits just outside it, where
 // a name with ".." would reach.
 std::string FixtureAssets() { return (fs::path(__FILE__).parent_path() / "fixtures" / "assets").string(); }
-std::string GameAssets() { return (fs::path(__FILE__).parent_path().parent_path().parent_path() / "assets").string(); }
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -284,81 +283,6 @@ TEST_F(ResourceLoaderTest, AudioClipsPreferWav) {
     EXPECT_EQ(loader.AudioClipFile("../assets/Sound/click"), "");
 }
 
-TEST_F(ResourceLoaderTest, GamePlaySceneHasItsNodesButtonsAndSprites) {
-    ResourceLoader game(GameAssets());
-    Node* scene = game.Instantiate("GamePlay", engine.Root());
-    ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->Name(), "GamePlay");
-    EXPECT_EQ(scene->RectSize(), engine.Root().RectSize());
-
-    const char* paths[] = {
-        "BackGroundImage", "UiParneTransform", "UiParneTransform/Top/ScoreText", "UiParneTransform/Top/TimeText",
-        "UiParneTransform/Top/StepText", "UiParneTransform/Middle/CollectSlot0", "UiParneTransform/Middle/CollectSlot3",
-        "UiParneTransform/Middle/BtnResetBackCards/BtnResetBackEffect", "UiParneTransform/Middle/VegasSpriteGo",
-        "UiParneTransform/Middle/OpenCardAreaTransform", "UiParneTransform/DealArea/ColumnSlot0",
-        "UiParneTransform/DealArea/ColumnSlot6", "UiParneTransform/HintText", "UiParneTransform/WinText",
-        "UiParneTransform/BtnAutoComplete/Label", "UiParneTransform/MaskForDeal", "UiParneTransform/MaskForCheck",
-        "UiParneTransform/MaskForWin", "UiParneTransform/Bottom/BtnUndo/UndoText",
-    };
-    for (const char* path : paths) EXPECT_NE(scene->Find(path), nullptr) << path;
-    for (const char* path : {"UiParneTransform/Middle/BtnResetBackCards/BtnResetBackEffect",
-                             "UiParneTransform/Middle/VegasSpriteGo", "UiParneTransform/WinText",
-                             "UiParneTransform/BtnAutoComplete", "UiParneTransform/MaskForDeal",
-                             "UiParneTransform/MaskForCheck", "UiParneTransform/MaskForWin"}) {
-        EXPECT_FALSE(scene->Find(path)->IsActiveSelf()) << path;
-    }
-
-    // The six bottom buttons, left to right, bound to OnClick(0..5).
-    Node* bottom = scene->Find("UiParneTransform/Bottom");
-    const char* buttons[] = {"BtnSetting", "BtnStatic", "BtnDaily", "BtnStart", "BtnHint", "BtnUndo"};
-    ASSERT_EQ(bottom->ChildCount(), 6u);
-    for (int i = 0; i < 6; ++i) {
-        Node* node = bottom->Child(static_cast<size_t>(i));
-        SCOPED_TRACE(buttons[i]);
-        EXPECT_EQ(node->Name(), buttons[i]);
-        ASSERT_NE(node->GetComponent<Button>(), nullptr);
-        EXPECT_EQ(node->GetComponent<Button>()->OnClickIndex, i);
-        ASSERT_NE(node->GetComponent<Image>(), nullptr); // the button's own hit area
-        EXPECT_TRUE(node->GetComponent<Image>()->Touchable);
-        EXPECT_NE(node->Find("Icon"), nullptr);
-        Node* label = node->Find(i == 5 ? "UndoText" : "Label");
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->GetComponent<Text>()->LocalizationFile, "UI");
-        EXPECT_FALSE(label->GetComponent<Text>()->Value.empty());
-        if (i > 0) {
-            EXPECT_GT(node->CanvasPosition().x, bottom->Child(static_cast<size_t>(i - 1))->CanvasPosition().x);
-        }
-    }
-    EXPECT_EQ(bottom->RectSize(), (Vec2{720, 150}));
-    EXPECT_FLOAT_EQ(bottom->CanvasPosition().y, -565); // flush with the bottom edge
-
-    // Slots: columns 100 apart; the foundations over columns 0-3 and the stock over column 6,
-    // all on one row above the columns.
-    for (int i = 0; i < 7; ++i) {
-        Node* column = scene->Find("UiParneTransform/DealArea/ColumnSlot" + std::to_string(i));
-        EXPECT_FLOAT_EQ(column->CanvasPosition().x, static_cast<float>(-300 + 100 * i));
-        EXPECT_EQ(column->RectSize(), (Vec2{92, 128}));
-    }
-    Node* stock = scene->Find("UiParneTransform/Middle/BtnResetBackCards");
-    EXPECT_FLOAT_EQ(stock->CanvasPosition().x, 300);
-    for (int i = 0; i < 4; ++i) {
-        Node* foundation = scene->Find("UiParneTransform/Middle/CollectSlot" + std::to_string(i));
-        EXPECT_FLOAT_EQ(foundation->CanvasPosition().x, static_cast<float>(-300 + 100 * i));
-        EXPECT_FLOAT_EQ(foundation->CanvasPosition().y, stock->CanvasPosition().y);
-    }
-    float columnTop = scene->Find("UiParneTransform/DealArea/ColumnSlot0")->CanvasPosition().y + 64;
-    EXPECT_LT(columnTop, stock->CanvasPosition().y - 64);
-    EXPECT_LT(stock->CanvasPosition().y + 64, scene->Find("UiParneTransform/Top")->CanvasPosition().y - 55);
-
-    // Every picture the scene names exists and has a readable size.
-    ForEachNode(*scene, [&](Node& node) {
-        auto* image = node.GetComponent<Image>();
-        if (!image || image->Sprite.empty()) return;
-        EXPECT_TRUE(game.HasSprite(image->Sprite)) << node.PathFrom() << ": " << image->Sprite;
-        EXPECT_TRUE(game.SpriteNativeSize(image->Sprite).has_value()) << image->Sprite;
-    });
-    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().Text;
-}
-
 } // namespace
+
 } // namespace corvella

@@ -36,6 +36,9 @@
 // - In draw three, a stock card that fits its foundation goes there rather than onto a
 //   column, and a lone card that turns a card over goes up rather than across: it can come
 //   back down onto the same card when something is to be placed on it.
+// - A move that turns a card over or takes a draw-three stock card, and could go onto either
+//   of two exposed twins, goes onto one of them: a swap can move it to the other just before
+//   the other is first used, which gives the same positions as the line that chose it.
 // - A position in which some set of cards can never leave their places (each one's
 //   foundation predecessor and both possible parents lie under cards of the set, and it
 //   does not sit on a parent that could carry it away) is a dead end.
@@ -261,6 +264,11 @@ private:
     bool UpUseful(int column, int index, const Uses& uses) const;
     bool DownUseful(int card, const Uses& uses, int depth) const;
     int Generate(Move* out);
+    // Of two columns whose tops are twins, the one to build on when either will do: the one
+    // with fewer face-down cards, whose top is least in the way.
+    int Preferred(int a, int b) const {
+        return pos.Down[a] != pos.Down[b] ? (pos.Down[a] < pos.Down[b] ? a : b) : std::min(a, b);
+    }
     bool Deadlocked() const;
     bool TrivialWin() const { return pos.DownTotal == 0 && (!draw3 || pos.TalonSize == 0); }
     void FinishTrivially();
@@ -701,6 +709,12 @@ int Search::Generate(Move* out) {
                 }
                 continue;
             }
+            if (exposing && targetA >= 0 && targetB >= 0) {
+                // Either twin will do: a swap can put the run on the other one later, just
+                // before that one is needed.
+                add(MoveKind::ColumnToColumn, s, Preferred(targetA, targetB), count, score);
+                continue;
+            }
             if (targetA >= 0) add(MoveKind::ColumnToColumn, s, targetA, count, score);
             if (targetB >= 0) add(MoveKind::ColumnToColumn, s, targetB, count, score);
         }
@@ -723,6 +737,10 @@ int Search::Generate(Move* out) {
             continue;
         }
         int targetA = topOf[rules.Parent[card][0]], targetB = topOf[rules.Parent[card][1]];
+        if (draw3 && targetA >= 0 && targetB >= 0) {
+            add(MoveKind::TalonToColumn, q, Preferred(targetA, targetB), 1, 600 + near); // as above
+            continue;
+        }
         if (targetA >= 0) add(MoveKind::TalonToColumn, q, targetA, 1, 600 + near);
         if (targetB >= 0) add(MoveKind::TalonToColumn, q, targetB, 1, 600 + near);
     }

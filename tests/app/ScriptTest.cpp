@@ -124,6 +124,41 @@ TEST_F(ScriptTest, UnknownCommandsAndBadLinesStopTheRunWithAMessage) {
     }
 }
 
+TEST_F(ScriptTest, CardsMoveByRealPointerEventsAndAPausedGameResumesExactly) {
+    // The first game ever: the Ace of diamonds lies open on column 0 and the Ace of clubs
+    // is the first card of the stock.
+    ScriptRun first = Play({
+        R"({"cmd":"step","seconds":3})",
+        R"({"cmd":"drag","card":"AD","to":{"pile":7}})",
+        R"({"cmd":"step","seconds":0.5})",
+        R"({"cmd":"tap","node":"BtnResetBackCards"})",
+        R"({"cmd":"step","seconds":0.5})",
+        R"({"cmd":"card","card":"AC","action":"tap"})",
+        R"({"cmd":"step","seconds":2.5})",
+        R"({"cmd":"state"})",
+        R"({"cmd":"pause"})",
+    });
+    ASSERT_EQ(first.ExitCode, 0) << Stderr();
+    ASSERT_EQ(first.Answers.size(), 9u) << first.Raw;
+    const json& before = first.Answers[7]["state"];
+    EXPECT_EQ(before["status"], "Playing");
+    EXPECT_EQ(before["piles"]["foundations"][0], json::array({"AD"}));
+    EXPECT_EQ(before["piles"]["foundations"][1], json::array({"AC"}));
+    EXPECT_EQ(before["undo"].size(), 3u);
+
+    // The run above ended without quit, as if killed after the pause saved everything.
+    ScriptRun second = Play({R"({"cmd":"state"})", R"({"cmd":"quit"})"});
+    ASSERT_EQ(second.ExitCode, 0) << Stderr();
+    const json& after = second.Answers[0]["state"];
+    EXPECT_EQ(after["status"], "Playing");
+    EXPECT_EQ(after["piles"], before["piles"]);
+    EXPECT_EQ(after["undo"], before["undo"]);
+    for (const char* member : {"GameScore", "GameStep", "PlayTotalTime", "Draw3Card", "CardRecordListString"}) {
+        EXPECT_EQ(after["game"][member], before["game"][member]) << member;
+    }
+    EXPECT_EQ(after["settings"]["Launch"].get<int>(), before["settings"]["Launch"].get<int>() + 1);
+}
+
 TEST_F(ScriptTest, BadOptionsExitWithAMessage) {
     ScriptRun run = Play({R"({"cmd":"quit"})"}, "--size 12");
     EXPECT_EQ(run.ExitCode, 2);

@@ -20,7 +20,7 @@ struct ReplayResult {
 
 // Deals `deal` the way the game does (seven sweeps from the stock's top) and replays.
 ReplayResult ReplaySolution(const Deal& deal, int drawCount, const std::vector<SolutionStep>& steps);
-// Replays from a hand-made position (which must have no Problem()).
+// Replays from a hand-made position.
 ReplayResult ReplaySolution(const TableLayout& layout, int drawCount, const std::vector<SolutionStep>& steps);
 
 } // namespace corvella

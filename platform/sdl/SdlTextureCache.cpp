@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlTextureCache.h"
 
+#include <optional>
+
 #include "platform/Log.h"
 #include "platform/ResourceLoader.h"
 
@@ -69,11 +71,16 @@ SdlTextureCache::Entry& SdlTextureCache::Lookup(const std::string& sprite) {
         AddRaster(entry, sprite, 0);
         return entry;
     }
-    // The proportions as the rasteriser reads the file, from a small raster (cheap, and
-    // the file's own size may be huge or in units the header reader does not take).
+    // The proportions from the file's own width and height when it declares them (reading
+    // the root element costs far less than a raster, and start-up rasterises every face);
+    // otherwise as the rasteriser reads the file, from a small raster.
+    if (std::optional<Vec2> declared = resources->SpriteNativeSize(sprite); declared && declared->x > 0 && declared->y > 0) {
+        entry.Shape = *declared;
+        return entry;
+    }
     SurfaceHandle probe = RasteriseSvg(entry.File, ShapeProbePixels, ShapeProbePixels);
     if (!probe) {
-        Log::Error("sprite " + sprite + ": cannot read " + entry.File + ": " + SdlError());
+        // The loader has already reported that this file has no readable size; once is enough.
         entry.Broken = true;
         return entry;
     }

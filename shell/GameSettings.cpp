@@ -1,0 +1,105 @@
+#include "shell/GameSettings.h"
+
+namespace corvella {
+
+namespace {
+
+bool IsWebAddress(const std::string& url) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (url.size() > scheme.size() && url.compare(0, scheme.size(), scheme) == 0) return true;
+    }
+    return false;
+}
+
+bool IsWebAddress(const nlohmann::json& value) { return value.is_string() && IsWebAddress(value.get<std::string>()); }
+
+bool IsNumberIn(const nlohmann::json& value, double low, double high, bool lowIncluded) {
+    if (!value.is_number()) return false;
+    double number = value.get<double>();
+    return (lowIncluded ? number >= low : number > low) && number <= high;
+}
+
+} // namespace
+
+GameSettings& GameSettings::Current() {
+    static GameSettings current;
+    return current;
+}
+
+SettingsResult ApplySettingsText(std::string_view text, GameSettings& settings, nlohmann::json* accepted) {
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (document.is_discarded() || !document.is_object()) {
+        SettingsResult result;
+        result.Error = "settings are not a JSON object";
+        return result;
+    }
+    return ApplySettingsJson(document, settings, accepted);
+}
+
+SettingsResult ApplySettingsJson(const nlohmann::json& document, GameSettings& settings, nlohmann::json* accepted) {
+    SettingsResult result;
+    if (!document.is_object()) {
+        result.Error = "settings are not a JSON object";
+        return result;
+    }
+    for (const auto& [name, value] : document.items()) {
+        auto refuse = [&result, key = name](const char* expected) {
+            result.Warnings.push_back("config member '" + key + "' must be " + expected + "; ignored");
+        };
+        if (name == "DealStoreUrl") {
+            if (!IsWebAddress(value) || value.get<std::string>().back() != '/') {
+                refuse("an http(s) address ending in \"/\"");
+                continue;
+            }
+            settings.DealStoreUrl = value.get<std::string>();
+        } else if (name == "HttpGetTimeUrl") {
+            bool valid = value.is_array() && !value.empty();
+            std::vector<std::string> urls;
+            if (valid) {
+                for (const auto& url : value) {
+                    if (!IsWebAddress(url)) valid = false;
+                    else urls.push_back(url.get<std::string>());
+                }
+            }
+            if (!valid) {
+                refuse("a non-empty list of http(s) addresses");
+                continue;
+            }
+            settings.HttpGetTimeUrl = std::move(urls);
+        } else if (name == "DailyDownloadTimeoutSeconds") {
+            if (!IsNumberIn(value, 0, 600, false)) {
+                refuse("a number of seconds above 0 and at most 600");
+                continue;
+            }
+            settings.DailyDownloadTimeoutSeconds = value.get<double>();
+        } else if (name == "DragThresholdPixels") {
+            if (!IsNumberIn(value, 0, 200, true)) {
+                refuse("a number of pixels (0..200)");
+                continue;
+            }
+            settings.DragThresholdPixels = value.get<float>();
+        } else if (name == "SupportEmail") {
+            if (!value.is_string() || value.get<std::string>().find('@') == std::string::npos) {
+                refuse("an e-mail address");
+                continue;
+            }
+            settings.SupportEmail = value.get<std::string>();
+        } else if (name == "AmazonAppStoreUrl") {
+            if (!IsWebAddress(value)) {
+                refuse("an http(s) address");
+                continue;
+            }
+            settings.AmazonAppStoreUrl = value.get<std::string>();
+        } else {
+            result.Warnings.push_back("unknown config member '" + name + "'; ignored");
+            continue;
+        }
+        if (accepted) {
+            if (!accepted->is_object()) *accepted = nlohmann::json::object();
+            (*accepted)[name] = value;
+        }
+    }
+    return result;
+}
+
+} // namespace corvella

@@ -24,6 +24,9 @@
 #include "shell/SoundManager.h"
 #include "core/GamePlay.h"
 #include "core/TableAutomation.h"
+#include "daily/OnceADayCheck.h"
+#include "daily/TimeHelper.h"
+#include "shell/GameSettings.h"
 #include "table/ScreenRotation.h"
 #include "table/TableComponents.h"
 
@@ -101,11 +104,34 @@ void Application::StartServices() {
     // its dialogs come and go above it.
     RegisterShellPanels();
     RegisterTableComponents();
+
+    // The run's settings: the shipped file under the --config overrides.
+    std::vector<std::string> settingsWarnings;
+    GameSettings& settings = GameSettings::Current();
+    settings = SettingsForRun(config, platform.Resources.get(), settingsWarnings);
+    for (const std::string& warning : settingsWarnings) Log::Warning(warning);
+    static_cast<GameSettings&>(config) = settings;
+    engine->Settings().DragThresholdPixels = settings.DragThresholdPixels;
+
     serviceNode = engine->Root().AddChild("Services");
     gameDataManager = serviceNode->AddComponent<GameDataManager>();
     serviceNode->AddComponent<SoundManager>();
     serviceNode->AddComponent<BackKeyManager>();
     serviceNode->AddComponent<ScreenRotation>();
+
+    // The time service asks for the time at once. The table's daily button and the
+    // once-a-day check reach the daily layer through hooks of the layers below it.
+    serviceNode->AddComponent<TimeHelper>()->Start();
+    GamePlay::TimeSyncSuccess = [] {
+        const TimeHelper* helper = TimeHelper::Instance();
+        return helper && helper->SyncSuccess();
+    };
+    Clock* clock = platform.Time.get();
+    gameDataManager->OnceADayCheck = [clock] {
+        if (clock) RunOnceADayCheck(clock->LocalNow());
+    };
+    // At start-up too (the launch count is raised just after).
+    gameDataManager->OnceADayCheck();
 
     AddStateProvider("panels", [] {
         nlohmann::json keys = nlohmann::json::array();
@@ -116,6 +142,13 @@ void Application::StartServices() {
     });
     AddStateProvider("settings", [] { return RecordToJson(PermanentData::Instance()); });
     AddStateProvider("statistics", [] { return RecordToJson(StatisticsData::Instance()); });
+    // Replaces the runner's own "time": virtual seconds since start, and the trusted clock.
+    AddStateProvider("time", [clock] {
+        const TimeHelper* helper = TimeHelper::Instance();
+        const bool synced = helper && helper->SyncSuccess();
+        nlohmann::json now = synced ? nlohmann::json(helper->Now().ToXmlText()) : nlohmann::json(nullptr);
+        return nlohmann::json{{"virtual", clock ? clock->RealTimeSinceStart() : 0.0}, {"sync", synced}, {"now", now}};
+    });
 }
 
 void Application::ApplyScreenShape(int width, int height) {

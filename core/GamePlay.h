@@ -11,14 +11,17 @@
 // Implementation files by rule area: GamePlay.cpp (start-up, buttons, frame step),
 // GamePlayDeal.cpp, GamePlayStock.cpp, GamePlayMoves.cpp, GamePlayScore.cpp,
 // GamePlayUndo.cpp, GamePlayCollect.cpp, GamePlayHints.cpp, GamePlayLayout.cpp,
-// GamePlaySave.cpp.
+// GamePlaySave.cpp, GamePlayWinDeal.cpp, GamePlayDaily.cpp.
 
 #include "core/model/CardRecord.h"
 #include "core/model/UserAction.h"
 #include "core/model/UserShowHintInfo.h"
 #include "platform/Component.h"
+#include "platform/DateTime.h"
+#include "platform/Http.h"
 #include "platform/Math.h"
 #include "platform/MonoInstance.h"
+#include "platform/Routines.h"
 
 #include <array>
 #include <cstdint>
@@ -224,6 +227,29 @@ public:
     void SaveGameData();
     void GetGameData();
 
+    // ---- Winnable deals (GamePlayWinDeal.cpp) -----------------------------------------
+    // Asks for a winnable deal: refused with an alert under Vegas scoring; otherwise the
+    // table is cleared, the loading panel shows and the deal store is asked, with a local
+    // deal file played when it has not answered well within 1 s of game time.
+    void StartWinDealGame();
+    // The fetch routine: sends the request at once, then waits for its answer.
+    RoutineId LoadWinDeal();
+    // The time-out routine for the fetch: 1 s later, an unsettled fetch is dropped.
+    RoutineId StopLoadWinDeal(RoutineId fetch);
+    // Starts the game from a deal text; a text that is empty or not a deal text gives a
+    // local deal file, and a file that fails too a shuffled deal (WinDeal then false).
+    void PlayWinDeal(const std::string& records);
+
+    // ---- Daily challenge deals (GamePlayDaily.cpp) ------------------------------------
+    // Plays the daily deal of the day (its date part) in the current draw mode: from the
+    // device's cache when it holds it, else downloaded once and cached.
+    void StartDailyGame(DateTime time);
+    // The download routine; the download fails after GameSettings::DailyDownloadTimeoutSeconds.
+    void LoadDailyChallenge(DateTime time);
+    // Starts the daily game from a deal text, or, when it is empty or not a deal text, leaves
+    // the table cleared with the DailyDataError alert and the new-game button pulsing.
+    void ReadyStartDailyGame(const std::string& dealData, DateTime time);
+
     // ---- Queries shared by the rules, the automation and the tests ---------------------
     // The list of a pile number (stock, waste, column, foundation); null for any other.
     CardList* PileList(int pile);
@@ -267,6 +293,15 @@ private:
 
     // Layout (GamePlayLayout.cpp).
     void ApplyTableLayout();
+
+    // Deal requests (GamePlayWinDeal.cpp): only the newest request may start a game, so a
+    // new one first stops whatever fetch or download is still out.
+    void StopDealRequests();
+    RoutineId winDealFetch = 0;
+    RoutineId winDealTimeOut = 0;
+    HttpRequestId winDealRequest = 0;
+    RoutineId dailyDownload = 0;
+    HttpRequestId dailyRequest = 0;
 
     // Card view helpers (GamePlay.cpp): every instant change or new animation of a card
     // first finishes what the card is still animating, so an old animation's end step can

@@ -14,7 +14,10 @@ void GameDataManager::SaveData() {
     if (SaveGameOnTable) SaveGameOnTable();
 }
 
-void GameDataManager::OnApplicationPause() { SaveData(); }
+void GameDataManager::OnApplicationPause() {
+    if (OnceADayCheck) OnceADayCheck();
+    SaveData();
+}
 
 void GameDataManager::OnApplicationQuit() { SaveData(); }
 

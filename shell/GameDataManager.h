@@ -16,11 +16,15 @@ public:
     // when it is being played, and lets the table save it (when there is a table).
     void SaveData();
 
-    void OnApplicationPause(); // the application goes to the background
+    // The application goes to the background: the once-a-day check, then SaveData.
+    void OnApplicationPause();
     void OnApplicationQuit();
 
     // Set by the table while it exists: saves the game in progress (GamePlay.SaveGameData).
     std::function<void()> SaveGameOnTable;
+    // The once-a-day check of the settings record (daily/OnceADayCheck.h), set by the
+    // application; the shell sits below the daily layer and only calls it.
+    std::function<void()> OnceADayCheck;
 };
 
 } // namespace corvella

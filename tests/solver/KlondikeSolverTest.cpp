@@ -1,0 +1,313 @@
+#include "solver/KlondikeSolver.h"
+
+#include "solver/DealGenerator.h"
+#include "solver/DealRandom.h"
+#include "solver/SolutionReplay.h"
+
+#include "SolverTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <queue>
+#include <string>
+#include <unordered_set>
+
+namespace corvella {
+
+using testing::Layout;
+
+namespace {
+
+SolveResult SolveLayout(const TableLayout& layout, int draw) {
+    SolveOptions options;
+    options.DrawCount = draw;
+    options.NodeLimit = 2'000'000;
+    return KlondikeSolver(options).Solve(layout);
+}
+
+bool HasStep(const std::vector<SolutionStep>& steps, bool (*predicate)(const SolutionStep&)) {
+    return std::any_of(steps.begin(), steps.end(), predicate);
+}
+
+} // namespace
+
+// Small positions that each turn on one rule of this game.
+TEST(KlondikeSolverTest, SmallPositionsFollowTheGameRules) {
+    // 8S lies on 7S; both red nines are on their foundations, so the only way to uncover 7S is
+    // to take a nine back down onto the black ten.
+    TableLayout takeBack = Layout({9, 13, 6, 9}, {{"7S", "8S"}, {"", "TC"}, {"", "TH"}, {"", "JH"}, {"", "QH"}, {"", "KH"}, {"", "9S"}},
+                                  "TS JS QS KS JC QC KC");
+    // QH lies on the jack it needs; the black kings are under it. Only a King may take the
+    // empty column, so the queen is stuck for good.
+    TableLayout queenStuck = Layout({10, 13, 12, 12}, {{"KC KS JH", "QH"}, {}, {"", "KH"}});
+    // Spades from nine up in the stock, nine drawn last: draw three shows JS, then the
+    // last two cards with 9S on top.
+    TableLayout lastTwo = Layout({13, 13, 8, 13}, {}, "KS QS JS TS 9S");
+    // Three cards, the playable one first: draw three only ever shows the third.
+    TableLayout firstOfThree = Layout({13, 13, 8, 13}, {}, "9S TS JS");
+    // Draw three with one card left over after a full group: 9S is the fourth.
+    TableLayout lastOne = Layout({13, 13, 8, 13}, {}, "TS JS QS 9S KS");
+    // Everything in the waste, the playable card at its bottom: a redeal brings it back.
+    TableLayout redeal = Layout({13, 13, 8, 13}, {}, "", "9S TS JS QS KS");
+
+    struct Case {
+        const char* Name;
+        const TableLayout* Table;
+        int Draw;
+        SolveOutcome Expected;
+        bool (*MustUse)(const SolutionStep&);
+    };
+    auto fromFoundation = [](const SolutionStep& s) { return s.Kind == SolutionStep::StepKind::Move && s.From >= 7 && s.To < 7; };
+    auto redealStep = [](const SolutionStep& s) { return s.Kind == SolutionStep::StepKind::Redeal; };
+    const Case cases[] = {
+        {"a card comes back from a foundation", &takeBack, 1, SolveOutcome::Win, fromFoundation},
+        {"... in draw three too", &takeBack, 3, SolveOutcome::Win, fromFoundation},
+        {"only kings go to empty columns", &queenStuck, 1, SolveOutcome::Lose, nullptr},
+        {"... in draw three too", &queenStuck, 3, SolveOutcome::Lose, nullptr},
+        {"draw three takes the last two", &lastTwo, 3, SolveOutcome::Win, nullptr},
+        {"draw three takes the last one", &lastOne, 3, SolveOutcome::Win, nullptr},
+        {"draw three never shows the first of three", &firstOfThree, 3, SolveOutcome::Lose, nullptr},
+        {"draw one shows every card", &firstOfThree, 1, SolveOutcome::Win, nullptr},
+        {"the waste turns over", &redeal, 1, SolveOutcome::Win, redealStep},
+        {"... and over again in draw three", &redeal, 3, SolveOutcome::Lose, nullptr},
+    };
+    for (const Case& c : cases) {
+        SolveResult result = SolveLayout(*c.Table, c.Draw);
+        EXPECT_EQ(result.Outcome, c.Expected) << c.Name << " " << result.Note;
+        if (result.Outcome == SolveOutcome::Win) {
+            EXPECT_TRUE(ReplaySolution(*c.Table, c.Draw, result.Steps).Won) << c.Name;
+            if (c.MustUse) EXPECT_TRUE(HasStep(result.Steps, c.MustUse)) << c.Name << ": " << SolutionToString(result.Steps);
+        }
+    }
+}
+
+TEST(KlondikeSolverTest, ImpossiblePositionsAreRefusedNotSolved) {
+    TableLayout missing = Layout({13, 13, 13, 12}, {});
+    SolveResult result = SolveLayout(missing, 1);
+    EXPECT_EQ(result.Outcome, SolveOutcome::Unknown);
+    EXPECT_NE(result.Note.find("51 cards"), std::string::npos) << result.Note;
+    SolveOptions options;
+    options.DrawCount = 2;
+    EXPECT_EQ(KlondikeSolver(options).Solve(Layout({13, 13, 13, 13}, {})).Outcome, SolveOutcome::Unknown);
+}
+
+TEST(KlondikeSolverTest, EveryWinOfRandomDealsReplaysFromTheDealText) {
+    for (int draw : {1, 3}) {
+        SolveOptions options;
+        options.DrawCount = draw;
+        options.NodeLimit = 50'000;
+        KlondikeSolver solver(options);
+        int wins = 0;
+        for (uint64_t i = 0; i < 40; ++i) {
+            Deal deal = DealGenerator::Candidate(99, i);
+            SolveResult result = solver.Solve(deal);
+            if (result.Outcome != SolveOutcome::Win) continue;
+            ++wins;
+            std::optional<Deal> again = Deal::FromText(deal.ToText());
+            ASSERT_TRUE(again);
+            ReplayResult replay = ReplaySolution(*again, draw, result.Steps);
+            EXPECT_TRUE(replay.Won) << "draw " << draw << " deal " << i << ": " << replay.Error;
+        }
+        EXPECT_GE(wins, 25) << "draw " << draw; // about 90 % and 80 % are winnable
+    }
+}
+
+// A plain breadth-first search over every legal action of the game, with none of the
+// solver's reasoning, decides small random positions; the solver must agree on each.
+namespace {
+
+struct PlainTable {
+    std::vector<std::pair<int, bool>> Columns[7]; // card, face up
+    std::vector<int> Stock, Waste;                // top last
+    std::vector<int> Foundations[4];
+
+    std::string Key() const {
+        std::string key;
+        for (const auto& column : Columns) {
+            for (auto [card, up] : column) key += static_cast<char>(card + (up ? 64 : 0) + 1);
+            key += '|';
+        }
+        for (int card : Stock) key += static_cast<char>(card + 1);
+        key += '|';
+        for (int card : Waste) key += static_cast<char>(card + 1);
+        for (const auto& pile : Foundations) key += static_cast<char>(pile.size() + 1);
+        return key;
+    }
+    bool Won() const {
+        return std::all_of(std::begin(Foundations), std::end(Foundations), [](const std::vector<int>& p) { return p.size() == 13; });
+    }
+};
+
+bool FitsColumn(int card, const std::vector<std::pair<int, bool>>& column) {
+    if (column.empty()) return CodeRank(card) == 13;
+    return CodeFitsOn(card, column.back().first);
+}
+
+bool FitsPile(int card, const std::vector<int>& pile) {
+    if (pile.empty()) return CodeRank(card) == 1;
+    return CodeSuit(pile.back()) == CodeSuit(card) && CodeRank(pile.back()) + 1 == CodeRank(card);
+}
+
+// Every table one legal action away.
+std::vector<PlainTable> Successors(const PlainTable& t, int draw) {
+    std::vector<PlainTable> out;
+    if (!t.Stock.empty()) {
+        PlainTable n = t;
+        for (int i = 0; i < draw && !n.Stock.empty(); ++i) {
+            n.Waste.push_back(n.Stock.back());
+            n.Stock.pop_back();
+        }
+        out.push_back(n);
+    } else if (!t.Waste.empty()) {
+        PlainTable n = t;
+        n.Stock.assign(t.Waste.rbegin(), t.Waste.rend());
+        n.Waste.clear();
+        out.push_back(n);
+    }
+    auto flip = [](std::vector<std::pair<int, bool>>& column) {
+        if (!column.empty()) column.back().second = true;
+    };
+    if (!t.Waste.empty()) {
+        int card = t.Waste.back();
+        for (int c = 0; c < 7; ++c) {
+            if (FitsColumn(card, t.Columns[c])) {
+                PlainTable n = t;
+                n.Waste.pop_back();
+                n.Columns[c].push_back({card, true});
+                out.push_back(n);
+            }
+        }
+        for (int f = 0; f < 4; ++f) {
+            if (FitsPile(card, t.Foundations[f])) {
+                PlainTable n = t;
+                n.Waste.pop_back();
+                n.Foundations[f].push_back(card);
+                out.push_back(n);
+            }
+        }
+    }
+    for (int s = 0; s < 7; ++s) {
+        const auto& source = t.Columns[s];
+        for (size_t i = 0; i < source.size(); ++i) {
+            if (!source[i].second) continue;
+            int base = source[i].first;
+            for (int d = 0; d < 7; ++d) {
+                if (d == s || !FitsColumn(base, t.Columns[d])) continue;
+                PlainTable n = t;
+                n.Columns[d].insert(n.Columns[d].end(), source.begin() + static_cast<long>(i), source.end());
+                n.Columns[s].resize(i);
+                flip(n.Columns[s]);
+                out.push_back(n);
+            }
+        }
+        if (!source.empty()) {
+            for (int f = 0; f < 4; ++f) {
+                if (FitsPile(source.back().first, t.Foundations[f])) {
+                    PlainTable n = t;
+                    n.Foundations[f].push_back(source.back().first);
+                    n.Columns[s].pop_back();
+                    flip(n.Columns[s]);
+                    out.push_back(n);
+                }
+            }
+        }
+    }
+    for (int f = 0; f < 4; ++f) {
+        if (t.Foundations[f].empty()) continue;
+        int card = t.Foundations[f].back();
+        for (int c = 0; c < 7; ++c) {
+            if (FitsColumn(card, t.Columns[c])) {
+                PlainTable n = t;
+                n.Foundations[f].pop_back();
+                n.Columns[c].push_back({card, true});
+                out.push_back(n);
+            }
+        }
+    }
+    return out;
+}
+
+// 1 won, 0 lost, -1 too big to decide here.
+int PlainVerdict(const TableLayout& layout, int draw, size_t cap) {
+    PlainTable start;
+    for (int c = 0; c < 7; ++c) {
+        for (CardCode code : layout.Columns[c].Down) start.Columns[c].push_back({code, false});
+        for (CardCode code : layout.Columns[c].Up) start.Columns[c].push_back({code, true});
+    }
+    start.Stock.assign(layout.Stock.begin(), layout.Stock.end());
+    start.Waste.assign(layout.Waste.begin(), layout.Waste.end());
+    for (int f = 0; f < 4; ++f) start.Foundations[f].assign(layout.Foundations[f].begin(), layout.Foundations[f].end());
+    std::unordered_set<std::string> seen{start.Key()};
+    std::queue<PlainTable> open;
+    open.push(start);
+    while (!open.empty()) {
+        PlainTable t = std::move(open.front());
+        open.pop();
+        if (t.Won()) return 1;
+        for (PlainTable& n : Successors(t, draw)) {
+            if (seen.insert(n.Key()).second) open.push(std::move(n));
+        }
+        if (seen.size() > cap) return -1;
+    }
+    return 0;
+}
+
+// Foundations built up to random heights, the other cards dealt at random into columns
+// (face down, the last of each face up), the stock and the waste.
+TableLayout RandomSmallPosition(DealRandom& random, int offTable) {
+    int heights[4] = {13, 13, 13, 13};
+    for (int off = 0; off < offTable;) {
+        int suit = static_cast<int>(random.Below(4));
+        if (heights[suit] > 0) {
+            --heights[suit];
+            ++off;
+        }
+    }
+    std::vector<CardCode> cards;
+    for (int suit = 0; suit < 4; ++suit) {
+        for (int rank = heights[suit] + 1; rank <= 13; ++rank) cards.push_back(static_cast<CardCode>(MakeCode(suit, rank)));
+    }
+    for (size_t i = cards.size(); i > 1; --i) std::swap(cards[i - 1], cards[random.Below(static_cast<uint32_t>(i))]);
+    TableLayout layout = Layout({heights[0], heights[1], heights[2], heights[3]}, {});
+    size_t stock = random.Below(std::min<uint32_t>(7, static_cast<uint32_t>(cards.size()) + 1));
+    size_t waste = random.Below(2);
+    size_t next = 0;
+    for (; next < stock && next < cards.size(); ++next) layout.Stock.push_back(cards[next]);
+    for (size_t w = 0; w < waste && next < cards.size(); ++w, ++next) layout.Waste.push_back(cards[next]);
+    std::vector<CardCode> columns[7];
+    for (; next < cards.size(); ++next) columns[random.Below(7)].push_back(cards[next]);
+    for (int c = 0; c < 7; ++c) {
+        if (columns[c].empty()) continue;
+        layout.Columns[c].Up.push_back(columns[c].back());
+        columns[c].pop_back();
+        layout.Columns[c].Down = columns[c];
+    }
+    return layout;
+}
+
+} // namespace
+
+TEST(KlondikeSolverTest, AgreesWithAPlainSearchOnSmallPositions) {
+    DealRandom random(20240601);
+    int decided = 0, won = 0;
+    for (int i = 0; i < 400; ++i) {
+        TableLayout layout = RandomSmallPosition(random, 9 + i % 5);
+        ASSERT_TRUE(layout.Problem().empty()) << layout.Problem();
+        for (int draw : {1, 3}) {
+            int plain = PlainVerdict(layout, draw, 60'000);
+            if (plain < 0) continue;
+            ++decided;
+            won += plain;
+            SolveResult result = SolveLayout(layout, draw);
+            ASSERT_NE(result.Outcome, SolveOutcome::Unknown) << result.Note;
+            EXPECT_EQ(result.Outcome == SolveOutcome::Win, plain == 1) << "position " << i << " draw " << draw;
+        }
+    }
+    // Enough positions of both kinds for the comparison to mean something.
+    EXPECT_GE(decided, 600);
+    EXPECT_GE(won, 100);
+    EXPECT_GE(decided - won, 100);
+}
+
+} // namespace corvella

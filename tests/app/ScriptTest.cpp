@@ -124,27 +124,36 @@ TEST_F(ScriptTest, UnknownCommandsAndBadLinesStopTheRunWithAMessage) {
     }
 }
 
-TEST_F(ScriptTest, CardsMoveByRealPointerEventsAndAPausedGameResumesExactly) {
-    // The first game ever: the Ace of diamonds lies open on column 0 and the Ace of clubs
-    // is the first card of the stock.
-    ScriptRun first = Play({
-        R"({"cmd":"step","seconds":3})",
-        R"({"cmd":"drag","card":"AD","to":{"pile":7}})",
-        R"({"cmd":"step","seconds":0.5})",
-        R"({"cmd":"tap","node":"BtnResetBackCards"})",
-        R"({"cmd":"step","seconds":0.5})",
-        R"({"cmd":"card","card":"AC","action":"tap"})",
-        R"({"cmd":"step","seconds":2.5})",
-        R"({"cmd":"state"})",
-        R"({"cmd":"pause"})",
-    });
+TEST_F(ScriptTest, APausedGameResumesExactlyAfterTheProcessDies) {
+    // Three draws, then taps on the waste's top card and on every open column card: each
+    // goes to its best place or shakes, whatever the deal.
+    std::vector<std::string> lines = {R"({"cmd":"step","seconds":3})"};
+    for (int draw = 0; draw < 3; ++draw) {
+        lines.push_back(R"({"cmd":"tap","node":"BtnResetBackCards"})");
+        lines.push_back(R"({"cmd":"step","seconds":0.5})");
+    }
+    lines.push_back(R"({"cmd":"state"})");
+    ScriptRun opening = Play(lines);
+    ASSERT_EQ(opening.ExitCode, 0) << Stderr();
+    const json& dealt = opening.Answers.back()["state"]["piles"];
+    std::vector<std::string> taps = {dealt["waste"].back().get<std::string>()};
+    for (const json& column : dealt["columns"]) taps.push_back(column.back()["card"].get<std::string>());
+
+    lines.pop_back();
+    for (const std::string& card : taps) {
+        lines.push_back(R"({"cmd":"card","card":")" + card + R"(","action":"tap"})");
+        lines.push_back(R"({"cmd":"step","seconds":0.5})");
+    }
+    lines.push_back(R"({"cmd":"step","seconds":2})");
+    lines.push_back(R"({"cmd":"state"})");
+    lines.push_back(R"({"cmd":"pause"})");
+    std::filesystem::remove_all(folder / "data");
+    ScriptRun first = Play(lines);
     ASSERT_EQ(first.ExitCode, 0) << Stderr();
-    ASSERT_EQ(first.Answers.size(), 9u) << first.Raw;
-    const json& before = first.Answers[7]["state"];
+    const json& before = first.Answers[first.Answers.size() - 2]["state"];
     EXPECT_EQ(before["status"], "Playing");
-    EXPECT_EQ(before["piles"]["foundations"][0], json::array({"AD"}));
-    EXPECT_EQ(before["piles"]["foundations"][1], json::array({"AC"}));
-    EXPECT_EQ(before["undo"].size(), 3u);
+    EXPECT_GE(before["undo"].size(), 3u);
+    EXPECT_GT(before["game"]["PlayTotalTime"].get<int>(), 0);
 
     // The run above ended without quit, as if killed after the pause saved everything.
     ScriptRun second = Play({R"({"cmd":"state"})", R"({"cmd":"quit"})"});
@@ -157,6 +166,30 @@ TEST_F(ScriptTest, CardsMoveByRealPointerEventsAndAPausedGameResumesExactly) {
         EXPECT_EQ(after["game"][member], before["game"][member]) << member;
     }
     EXPECT_EQ(after["settings"]["Launch"].get<int>(), before["settings"]["Launch"].get<int>() + 1);
+}
+
+TEST_F(ScriptTest, APressedCardIsHeldWhileDraggedAndGoesHomeWhenDroppedNowhere) {
+    ScriptRun opening = Play({R"({"cmd":"step","seconds":3})", R"({"cmd":"state"})"});
+    ASSERT_EQ(opening.ExitCode, 0) << Stderr();
+    const json& columns = opening.Answers[1]["state"]["piles"]["columns"];
+    std::string card = columns[6].back()["card"].get<std::string>();
+    std::filesystem::remove_all(folder / "data");
+    ScriptRun run = Play({R"({"cmd":"step","seconds":3})",
+                          R"({"cmd":"card","card":")" + card + R"(","action":"press"})",
+                          R"({"cmd":"pointer","phase":"move","x":360,"y":900})",
+                          R"({"cmd":"state"})",
+                          R"({"cmd":"pointer","phase":"up","x":360,"y":900})",
+                          R"({"cmd":"step","seconds":0.5})",
+                          R"({"cmd":"drag","card":")" + card + R"(","to":{"x":0,"y":-300}})",
+                          R"({"cmd":"step","seconds":0.5})",
+                          R"({"cmd":"state"})", R"({"cmd":"quit"})"});
+    ASSERT_EQ(run.ExitCode, 0) << Stderr();
+    for (const json& answer : run.Answers) EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
+    EXPECT_EQ(run.Answers[3]["state"]["piles"]["selected"], json::array({card}));
+    const json& state = run.Answers[8]["state"];
+    EXPECT_EQ(state["piles"]["columns"][6].back()["card"], card); // dropped on the empty table: back home
+    EXPECT_TRUE(state["piles"]["selected"].empty());
+    EXPECT_EQ(state["game"]["GameStep"], 0);
 }
 
 TEST_F(ScriptTest, BadOptionsExitWithAMessage) {

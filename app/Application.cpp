@@ -77,6 +77,7 @@ bool Application::Start() {
     if (platform.Advertising) platform.Advertising->Initialize();
     StartServices();
     PermanentData::Instance().Launch += 1;
+    gameDataManager->OnceADayCheck();
 
     if (!platform.Resources) return false;
     scene = platform.Resources->Instantiate("GamePlay", engine->Root());
@@ -130,8 +131,6 @@ void Application::StartServices() {
     gameDataManager->OnceADayCheck = [clock] {
         if (clock) RunOnceADayCheck(clock->LocalNow());
     };
-    // At start-up too (the launch count is raised just after).
-    gameDataManager->OnceADayCheck();
 
     AddStateProvider("panels", [] {
         nlohmann::json keys = nlohmann::json::array();

@@ -2,6 +2,7 @@
 
 #include "core/GamePlay.h"
 
+#include "core/DealSource.h"
 #include "core/GameHelper.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
@@ -100,11 +101,9 @@ void GamePlay::Start() {
         const ResourceLoader* resources = GetEngine().Platform().Resources;
         std::optional<std::string> deal = resources ? resources->LoadText(FirstDealFile) : std::nullopt;
         if (deal) {
-            // A file that does not read leaves the record empty, and an empty record is shuffled.
-            std::string_view text = *deal;
-            while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
-            if (auto records = StringToCardRecordList(text)) data.CardRecordList = std::move(*records);
-            else Log::Error(std::string("the first deal ") + FirstDealFile + " does not read as a deal record");
+            // A file that is no deal text leaves the record empty, and an empty record is shuffled.
+            if (auto records = ReadDealText(*deal)) data.CardRecordList = std::move(*records);
+            else Log::Error(std::string("the first deal ") + FirstDealFile + " is not a deal text");
         }
         data.Draw3Card = 1;
         data.ScoreMode = settings.ScoreMode;

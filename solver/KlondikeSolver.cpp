@@ -234,7 +234,8 @@ private:
             if (w == pos.TalonSize || w % 3 == 0) w = 0;
             talon ^= Keys().Waste[w];
         }
-        return h + Mix(talon ^ 0x6A09E667F3BCC909ull);
+        uint64_t key = h + Mix(talon ^ 0x6A09E667F3BCC909ull);
+        return key ? key : 1; // 0 marks an empty slot
     }
 
     Played Apply(const Move& m);
@@ -291,6 +292,11 @@ private:
     Position start{};
     int startPileOfSuit[4] = {-1, -1, -1, -1};
     StateTable table;
+    // The last keys stored, by their low bits: small enough to stay in cache, and most
+    // repeated positions are recent ones, so most look-ups end here. Every key in it is also
+    // in the table; a clash only overwrites.
+    static constexpr size_t RecentMask = (size_t{1} << 15) - 1;
+    std::vector<uint64_t> recent = std::vector<uint64_t>(RecentMask + 1, 0);
     std::vector<Played> path;
     std::vector<Move> moveStack;
     uint64_t nodes = 0;
@@ -895,12 +901,14 @@ bool Search::Dfs() {
                 return true;
             }
             moves[i].Key = Hash();
-            table.Prefetch(moves[i].Key);
+            if (recent[moves[i].Key & RecentMask] != moves[i].Key) table.Prefetch(moves[i].Key);
             UndoTo(mark);
         }
         int kept = 0;
         for (int i = 0; i < count; ++i) {
-            if (!table.Contains(moves[i].Key)) moves[kept++] = moves[i];
+            uint64_t key = moves[i].Key;
+            if (recent[key & RecentMask] == key || table.Contains(key)) continue;
+            moves[kept++] = moves[i];
         }
         if (jitter) {
             for (int i = 0; i < kept; ++i) {
@@ -942,6 +950,7 @@ bool Search::Dfs() {
         }
         const Move m = moveStack[f.Next++];
         StateTable::InsertResult inserted = table.Insert(m.Key);
+        recent[m.Key & RecentMask] = m.Key;
         if (inserted == StateTable::InsertResult::Present) continue;
         if (inserted == StateTable::InsertResult::Full) {
             stopped = true;
@@ -1039,6 +1048,7 @@ SolveResult Search::Run() {
         UndoTo(root);
         peakBytes = std::max(peakBytes, table.PeakBytes());
         table.Clear();
+        std::fill(recent.begin(), recent.end(), 0);
         moveStack.clear();
         stopped = false;
     };

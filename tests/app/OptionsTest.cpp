@@ -1,7 +1,13 @@
 #include "app/AppConfig.h"
 #include "app/Options.h"
+#include "platform/ResourceLoader.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace corvella {
 
@@ -36,19 +42,58 @@ TEST(AppConfigTest, OverridesKnownSettingsAndReportsTheRest) {
     AppConfig config;
     AppConfigResult result = ApplyConfigText(
         R"({"DealStoreUrl":"http://127.0.0.1:8080/","HttpGetTimeUrl":["http://127.0.0.1:8080/time"],"Colour":"red",
-            "DragThresholdPixels":"far"})",
+            "DragThresholdPixels":"far","DailyDownloadTimeoutSeconds":0,"SupportEmail":"nobody"})",
         config);
     EXPECT_EQ(result.Error, "");
     EXPECT_EQ(config.DealStoreUrl, "http://127.0.0.1:8080/");
     ASSERT_EQ(config.HttpGetTimeUrl.size(), 1u);
     EXPECT_FLOAT_EQ(config.DragThresholdPixels, 10); // wrong type: kept
-    EXPECT_EQ(result.Warnings.size(), 2u);
+    EXPECT_DOUBLE_EQ(config.DailyDownloadTimeoutSeconds, 10);
+    EXPECT_EQ(config.SupportEmail, GameSettings().SupportEmail);
+    EXPECT_EQ(result.Warnings.size(), 4u);
 
     EXPECT_NE(ApplyConfigText("[1,2]", config).Error, "");
     EXPECT_NE(ApplyConfigText("{not json", config).Error, "");
     // An address that is not a web address (file:, ftp:) never reaches the network code.
-    ApplyConfigText(R"({"DealStoreUrl":"file:///etc/"})", config);
+    ApplyConfigText(R"({"DealStoreUrl":"file:///etc/","AmazonAppStoreUrl":"ftp://x/"})", config);
     EXPECT_EQ(config.DealStoreUrl, "http://127.0.0.1:8080/");
+    EXPECT_EQ(config.AmazonAppStoreUrl, GameSettings().AmazonAppStoreUrl);
+}
+
+TEST(AppConfigTest, TheShippedSettingsAreTheDefaultsAndTheOverridesWinOverThem) {
+    ResourceLoader assets(CORVELLA_ASSETS_DIR);
+    std::optional<std::string> shipped = assets.LoadText(SettingsResource);
+    ASSERT_TRUE(shipped.has_value());
+    GameSettings fromFile;
+    SettingsResult read = ApplySettingsText(*shipped, fromFile);
+    EXPECT_EQ(read.Error, "");
+    EXPECT_TRUE(read.Warnings.empty());
+    const GameSettings defaults;
+    EXPECT_EQ(fromFile.DealStoreUrl, defaults.DealStoreUrl);
+    EXPECT_EQ(fromFile.HttpGetTimeUrl, defaults.HttpGetTimeUrl);
+    EXPECT_DOUBLE_EQ(fromFile.DailyDownloadTimeoutSeconds, 10);
+    // Three web sites over HTTPS and one plain-HTTP time endpoint.
+    ASSERT_EQ(fromFile.HttpGetTimeUrl.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(fromFile.HttpGetTimeUrl[i].rfind("https://", 0), 0u);
+    EXPECT_EQ(fromFile.HttpGetTimeUrl[3].rfind("http://", 0), 0u);
+    EXPECT_TRUE(fromFile.HttpGetTimeUrl[3].ends_with("/time"));
+
+    // --config is applied before the assets are known; its members still win over the file.
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("corvella-settings-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "Settings.json") << R"({"DealStoreUrl":"https://file.example/","DailyDownloadTimeoutSeconds":4,
+        "Unknown":1})";
+    AppConfig config;
+    ApplyConfigText(R"({"DealStoreUrl":"http://127.0.0.1:9/"})", config);
+    ResourceLoader custom(folder.string());
+    std::vector<std::string> warnings;
+    GameSettings run = SettingsForRun(config, &custom, warnings);
+    EXPECT_EQ(run.DealStoreUrl, "http://127.0.0.1:9/");
+    EXPECT_DOUBLE_EQ(run.DailyDownloadTimeoutSeconds, 4);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Unknown"), std::string::npos);
+    fs::remove_all(folder);
 }
 
 } // namespace corvella

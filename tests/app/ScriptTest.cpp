@@ -40,7 +40,12 @@ protected:
         std::ofstream out(script);
         for (const auto& line : lines) out << line << '\n';
         out.close();
-        std::string command = std::string(CORVELLA_BINARY) + " --headless --script " + script.string() +
+        // The time probes and the deal store point at a closed local port: no test reaches
+        // the internet, whatever the machine's network.
+        fs::path offline = folder / "offline.json";
+        std::ofstream(offline) << R"({"HttpGetTimeUrl":["http://127.0.0.1:9/"],"DealStoreUrl":"http://127.0.0.1:9/"})";
+        std::string config = extra.find("--config") == std::string::npos ? " --config " + offline.string() : "";
+        std::string command = std::string(CORVELLA_BINARY) + " --headless --script " + script.string() + config +
                               " --data-dir " + (folder / "data").string() + " --assets " + CORVELLA_ASSETS_DIR +
                               " --seed 7 --utc 2026-12-23T10:00:00Z " + extra + " 2>" + (folder / "stderr").string();
         ScriptRun run;

@@ -198,7 +198,6 @@ protected:
     // ---- Time and screen ----------------------------------------------------------------
 
     void Frame(double dt = 1.0 / 60) {
-        clock.BeginFrame(dt);
         engine->Frame(dt);
     }
     void Run(double seconds, double dt = 1.0 / 60) {

@@ -74,8 +74,8 @@ TEST(DealTest, ShuffleRepeatsForASeedAndHoldsEveryCardOnce) {
     EXPECT_NE(a, DealGenerator::Candidate(7, 4));
     EXPECT_NE(a, DealGenerator::Candidate(8, 3));
     EXPECT_TRUE(a.IsComplete());
-    // Pinned: the same seed must name the same deal on every machine.
-    EXPECT_EQ(Deal::Shuffled(1).ToText().substr(0, 30), Deal::Shuffled(1).ToText().substr(0, 30));
+    // Pinned: a seed names the same deal on every machine and compiler.
+    EXPECT_EQ(Deal::Shuffled(1).ToText().substr(0, 40), "3|Club_7|Diamond_7|Heart_12|Spade_11|Spa");
 }
 
 } // namespace corvella

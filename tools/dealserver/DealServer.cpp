@@ -1,0 +1,252 @@
+#include "tools/dealserver/DealServer.h"
+
+#include <httplib.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace corvella {
+
+namespace {
+
+constexpr const char* MalformedBody = "<html><body><h1>Service temporarily unavailable</h1></body></html>";
+
+std::string OversizedBody() {
+    std::string body;
+    while (body.size() < 20 * 1024) body += "1|Heart_";
+    return body;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool ParseInt(const std::string& text, int64_t& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0') return false;
+    value = parsed;
+    return true;
+}
+
+} // namespace
+
+DealServer::DealServer(DealServerOptions serverOptions)
+    : options(std::move(serverOptions)), switches(options.Switches) {
+    if (options.BasePath.empty() || options.BasePath.front() != '/') options.BasePath = "/" + options.BasePath;
+    if (options.BasePath.back() != '/') options.BasePath += '/';
+}
+
+DealServer::~DealServer() { Stop(); }
+
+std::string DealServer::HttpDate(int64_t unixSeconds) {
+    static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday], utc.tm_mday, months[utc.tm_mon],
+                  utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
+}
+
+std::optional<std::string> DealServer::SafeFilePath(const std::string& root, const std::string& relative) {
+    namespace fs = std::filesystem;
+    if (relative.empty() || relative.size() > 512) return std::nullopt;
+    fs::path path = root;
+    size_t start = 0;
+    for (;;) {
+        size_t slash = relative.find('/', start);
+        std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == ".." || part.find_first_of(std::string("\\:\0", 3)) != std::string::npos) {
+            return std::nullopt;
+        }
+        path /= part;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    std::error_code error;
+    fs::path canonicalRoot = fs::canonical(root, error);
+    if (error) return std::nullopt;
+    fs::path canonicalFile = fs::canonical(path, error);
+    if (error || !fs::is_regular_file(canonicalFile, error)) return std::nullopt;
+    // A link inside the folder may still point outside it.
+    std::string rootText = canonicalRoot.string() + "/";
+    if (canonicalFile.string().compare(0, rootText.size(), rootText) != 0) return std::nullopt;
+    return canonicalFile.string();
+}
+
+std::string DealServer::DateHeader(const DealServerSwitches& s) const {
+    if (s.Date == DateMode::Garbage) return "yesterday, around noon";
+    int64_t now = s.FixedDate ? *s.FixedDate : static_cast<int64_t>(std::time(nullptr));
+    return HttpDate(now + s.DateSkewSeconds);
+}
+
+void DealServer::Record(const std::string& path, int status) {
+    std::lock_guard<std::mutex> lock(mutex);
+    requests.push_back({path, status, std::chrono::steady_clock::now()});
+}
+
+DealServerSwitches DealServer::Switches() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return switches;
+}
+
+void DealServer::SetSwitches(const DealServerSwitches& newSwitches) {
+    std::lock_guard<std::mutex> lock(mutex);
+    switches = newSwitches;
+}
+
+std::vector<ServedRequest> DealServer::Requests() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return requests;
+}
+
+void DealServer::ClearRequests() {
+    std::lock_guard<std::mutex> lock(mutex);
+    requests.clear();
+}
+
+std::string DealServer::Origin() const { return "http://" + options.Host + ":" + std::to_string(port); }
+std::string DealServer::BaseUrl() const { return Origin() + options.BasePath; }
+std::string DealServer::TimeUrl() const { return Origin() + options.TimePath; }
+
+bool DealServer::ApplyControl(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex);
+    int64_t number = 0;
+    bool isNumber = ParseInt(value, number);
+    if (key == "latency" && isNumber) switches.Deals.LatencyMs = switches.Time.LatencyMs = static_cast<int>(number);
+    else if (key == "deal-latency" && isNumber) switches.Deals.LatencyMs = static_cast<int>(number);
+    else if (key == "time-latency" && isNumber) switches.Time.LatencyMs = static_cast<int>(number);
+    else if (key == "status" && isNumber) switches.Deals.Status = switches.Time.Status = static_cast<int>(number);
+    else if (key == "deal-status" && isNumber) switches.Deals.Status = static_cast<int>(number);
+    else if (key == "time-status" && isNumber) switches.Time.Status = static_cast<int>(number);
+    else if (key == "drop" && isNumber) switches.Deals.Drop = switches.Time.Drop = number != 0;
+    else if (key == "deal-drop" && isNumber) switches.Deals.Drop = number != 0;
+    else if (key == "time-drop" && isNumber) switches.Time.Drop = number != 0;
+    else if (key == "skew" && isNumber) switches.DateSkewSeconds = number;
+    else if (key == "fixed" && isNumber) switches.FixedDate = number;
+    else if (key == "fixed" && value == "none") switches.FixedDate.reset();
+    else if (key == "body" && value == "normal") switches.Body = BodyMode::Normal;
+    else if (key == "body" && value == "empty") switches.Body = BodyMode::Empty;
+    else if (key == "body" && value == "malformed") switches.Body = BodyMode::Malformed;
+    else if (key == "body" && value == "oversized") switches.Body = BodyMode::Oversized;
+    else if (key == "date" && value == "normal") switches.Date = DateMode::Normal;
+    else if (key == "date" && value == "missing") switches.Date = DateMode::Missing;
+    else if (key == "date" && value == "garbage") switches.Date = DateMode::Garbage;
+    else return false;
+    return true;
+}
+
+void DealServer::Install() {
+    // Waits, stamps the Date and then either misbehaves as switched or lets `fill` answer.
+    auto answer = [this](bool deal, const httplib::Request& req, httplib::Response& res, const auto& fill) {
+        DealServerSwitches now = Switches();
+        const AnswerSwitches& a = deal ? now.Deals : now.Time;
+        if (a.LatencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.LatencyMs));
+        if (now.Date != DateMode::Missing) res.set_header("Date", DateHeader(now));
+        std::string target = req.target.empty() ? req.path : req.target;
+        if (a.Drop) {
+            // The client gets the status line and headers of a 64-byte answer, then the
+            // connection closes.
+            res.set_content_provider(64, "text/plain", [](size_t, size_t, httplib::DataSink&) { return false; });
+            Record(target, -1);
+            return;
+        }
+        if (a.Status != 0) {
+            res.status = a.Status;
+            res.set_content("error " + std::to_string(a.Status), "text/plain");
+        } else {
+            fill(now, res);
+        }
+        Record(target, res.status);
+    };
+
+    server->Get(options.TimePath, [answer](const httplib::Request& req, httplib::Response& res) {
+        answer(false, req, res, [](const DealServerSwitches&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
+    });
+    if (options.Control) {
+        server->Get("/__control", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string refused;
+            for (const auto& [key, value] : req.params) {
+                if (!ApplyControl(key, value)) refused += (refused.empty() ? "" : ", ") + key + "=" + value;
+            }
+            res.status = refused.empty() ? 200 : 400;
+            res.set_content(refused.empty() ? "ok" : "not understood: " + refused, "text/plain");
+        });
+    }
+    std::string base;
+    for (char c : options.BasePath) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) base += '\\';
+        base += c;
+    }
+    server->Get(base + "(.+)", [this, answer](const httplib::Request& req, httplib::Response& res) {
+        std::string relative = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+        answer(true, req, res, [&](const DealServerSwitches& now, httplib::Response& r) {
+            std::optional<std::string> file = SafeFilePath(options.Root, relative);
+            std::optional<std::string> text = file ? ReadFile(*file) : std::nullopt;
+            if (!text) {
+                r.status = 404;
+                r.set_content("not found", "text/plain");
+                return;
+            }
+            switch (now.Body) {
+            case BodyMode::Normal: r.set_content(*text, "text/plain"); break;
+            case BodyMode::Empty: r.set_content("", "text/plain"); break;
+            case BodyMode::Malformed: r.set_content(MalformedBody, "text/html"); break;
+            case BodyMode::Oversized: r.set_content(OversizedBody(), "text/plain"); break;
+            }
+        });
+    });
+    // Anything else: not found, still with a Date (a time probe may read any answer).
+    server->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return; // answered (and recorded) by a route above
+        DealServerSwitches now = Switches();
+        if (now.Date != DateMode::Missing && !res.has_header("Date")) res.set_header("Date", DateHeader(now));
+        res.set_content("not found", "text/plain");
+        Record(req.target.empty() ? req.path : req.target, res.status);
+    });
+}
+
+bool DealServer::Start(std::string* error) {
+    if (server) return true;
+    server = std::make_unique<httplib::Server>();
+    Install();
+    if (options.Port == 0) {
+        port = server->bind_to_any_port(options.Host);
+    } else {
+        port = server->bind_to_port(options.Host, options.Port) ? options.Port : -1;
+    }
+    if (port <= 0) {
+        if (error) *error = "cannot listen on " + options.Host + ":" + std::to_string(options.Port);
+        server.reset();
+        port = 0;
+        return false;
+    }
+    thread = std::thread([this] { server->listen_after_bind(); });
+    // This library version has no way to wait until the loop runs: poll.
+    for (int i = 0; i < 2000 && !server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!server->is_running()) {
+        if (error) *error = "the server did not start";
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void DealServer::Stop() {
+    if (!server) return;
+    server->stop();
+    if (thread.joinable()) thread.join();
+    server.reset();
+}
+
+} // namespace corvella

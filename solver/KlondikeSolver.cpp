@@ -75,7 +75,9 @@ struct ZobristKeys {
     uint64_t Card[CardCodeCount];   // a face-up card in a column
     uint64_t Talon[CardCodeCount];  // a card in the stock or waste
     uint64_t Waste[MaxTalon + 1];   // draw-three waste size (canonical)
-    uint64_t Down[ColumnCount][8];  // column c with this many face-down cards (0 for none)
+    // Column c with this many face-down cards (0 for none). A dealt table has at most six,
+    // but a position given by hand may hold any number of the 52.
+    uint64_t Down[ColumnCount][CardCodeCount + 1];
 
     ZobristKeys() {
         uint64_t x = 0x2545F4914F6CDD1Dull;
@@ -85,7 +87,7 @@ struct ZobristKeys {
         for (uint64_t& k : Waste) k = next();
         for (auto& column : Down) {
             column[0] = 0;
-            for (int i = 1; i < 8; ++i) column[i] = next();
+            for (int i = 1; i <= CardCodeCount; ++i) column[i] = next();
         }
     }
 };

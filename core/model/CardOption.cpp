@@ -1,5 +1,7 @@
 #include "core/model/CardOption.h"
 
+#include "core/model/TextForms.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -12,16 +14,13 @@
 
 namespace corvella {
 
+using TextForms::ForEachPiece;
+using TextForms::ParseBoolean;
+using TextForms::ParseInt32;
+
 namespace {
 
 constexpr int CoordinateDigits = 7; // significant digits a float holds
-
-std::optional<int32_t> ParseInt32(std::string_view text) {
-    int32_t value = 0;
-    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || code != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 std::optional<float> ParseCoordinate(std::string_view text) {
     if (text.empty()) return std::nullopt;
@@ -41,31 +40,7 @@ std::optional<float> ParseCoordinate(std::string_view text) {
     return value;
 }
 
-bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + ('a' - 'A')) : text[i];
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
 
-std::optional<bool> ParseBoolean(std::string_view text) {
-    if (EqualsIgnoringCase(text, "true")) return true;
-    if (EqualsIgnoringCase(text, "false")) return false;
-    return std::nullopt;
-}
-
-// Splits at every `separator`, calling `piece` for each part; stops early when it returns false.
-template <class Piece>
-bool ForEachPiece(std::string_view text, char separator, Piece&& piece) {
-    for (;;) {
-        const size_t at = text.find(separator);
-        if (!piece(text.substr(0, at))) return false;
-        if (at == std::string_view::npos) return true;
-        text.remove_prefix(at + 1);
-    }
-}
 
 } // namespace
 
@@ -80,7 +55,7 @@ std::string FormatCoordinate(float value) {
 
 std::string CardOption::ToString() const {
     return std::to_string(static_cast<int32_t>(CardSuit)) + "_" + std::to_string(Number) + "_" +
-        std::to_string(Column) + "_" + (IsBack ? "True" : "False") + "_" + FormatCoordinate(Position.x) + "_" +
+        std::to_string(Column) + "_" + TextForms::BooleanText(IsBack) + "_" + FormatCoordinate(Position.x) + "_" +
         FormatCoordinate(Position.y) + "_" + FormatCoordinate(Position.z);
 }
 

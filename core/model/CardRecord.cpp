@@ -1,19 +1,10 @@
 #include "core/model/CardRecord.h"
 
-#include <charconv>
+#include "core/model/TextForms.h"
 
 namespace corvella {
 
-namespace {
-
-std::optional<int32_t> ParseInt32(std::string_view text) {
-    int32_t value = 0;
-    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || code != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-} // namespace
+using TextForms::ParseInt32;
 
 std::string CardRecord::ToString() const {
     const char* name = CardSuitName(CardSuit);
@@ -34,27 +25,10 @@ std::optional<CardRecord> CardRecord::StringToCardRecord(std::string_view text) 
     return record;
 }
 
-std::string CardRecordListToString(const std::vector<CardRecord>& list) {
-    std::string text;
-    text.reserve(list.size() * 9);
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i > 0) text.push_back('_');
-        text.append(list[i].ToString());
-    }
-    return text;
-}
+std::string CardRecordListToString(const std::vector<CardRecord>& list) { return TextForms::Join(list, '_'); }
 
 std::optional<std::vector<CardRecord>> StringToCardRecordList(std::string_view text) {
-    std::vector<CardRecord> list;
-    if (text.empty()) return list;
-    for (;;) {
-        const size_t separator = text.find('_');
-        std::optional<CardRecord> record = CardRecord::StringToCardRecord(text.substr(0, separator));
-        if (!record) return std::nullopt;
-        list.push_back(*record);
-        if (separator == std::string_view::npos) return list;
-        text.remove_prefix(separator + 1);
-    }
+    return TextForms::Split<CardRecord>(text, '_', CardRecord::StringToCardRecord);
 }
 
 } // namespace corvella

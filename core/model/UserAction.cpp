@@ -1,37 +1,15 @@
 #include "core/model/UserAction.h"
 
+#include "core/model/TextForms.h"
+
 #include <array>
 #include <charconv>
 
 namespace corvella {
 
-namespace {
-
-std::optional<int32_t> ParseInt32(std::string_view text) {
-    int32_t value = 0;
-    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || code != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + ('a' - 'A')) : text[i];
-        if (c != lower[i]) return false;
-    }
-    return true;
-}
-
-std::optional<bool> ParseBoolean(std::string_view text) {
-    if (EqualsIgnoringCase(text, "true")) return true;
-    if (EqualsIgnoringCase(text, "false")) return false;
-    return std::nullopt;
-}
-
-const char* BooleanText(bool value) { return value ? "True" : "False"; }
-
-} // namespace
+using TextForms::BooleanText;
+using TextForms::ParseBoolean;
+using TextForms::ParseInt32;
 
 std::string UserAction::ToString() const {
     return std::to_string(From) + "_" + std::to_string(To) + "_" + std::to_string(MoveCount) + "_" +
@@ -63,27 +41,10 @@ std::optional<UserAction> UserAction::StringToUserAction(std::string_view text) 
     return action;
 }
 
-std::string UserActionListToString(const std::vector<UserAction>& list) {
-    std::string text;
-    text.reserve(list.size() * 18);
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i > 0) text.push_back('|');
-        text.append(list[i].ToString());
-    }
-    return text;
-}
+std::string UserActionListToString(const std::vector<UserAction>& list) { return TextForms::Join(list, '|'); }
 
 std::optional<std::vector<UserAction>> StringToUserActionList(std::string_view text) {
-    std::vector<UserAction> list;
-    if (text.empty()) return list;
-    for (;;) {
-        const size_t separator = text.find('|');
-        std::optional<UserAction> action = UserAction::StringToUserAction(text.substr(0, separator));
-        if (!action) return std::nullopt;
-        list.push_back(*action);
-        if (separator == std::string_view::npos) return list;
-        text.remove_prefix(separator + 1);
-    }
+    return TextForms::Split<UserAction>(text, '|', UserAction::StringToUserAction);
 }
 
 } // namespace corvella

@@ -61,7 +61,7 @@ const char* SolveOutcomeName(SolveOutcome outcome) {
 namespace {
 
 constexpr int ColumnCount = 7;
-constexpr int MaxColumnCards = 20; // 6 face-down + a full run of 13, with one spare
+constexpr int MaxColumnCards = CardCodeCount; // a hand-made position may pile up any number of cards
 constexpr int MaxTalon = 24;
 constexpr uint8_t NoCard = 0xFF;
 
@@ -903,7 +903,8 @@ bool Search::Dfs() {
                 return true;
             }
             moves[i].Key = Hash();
-            if (recent[moves[i].Key & RecentMask] != moves[i].Key) table.Prefetch(moves[i].Key);
+            __builtin_prefetch(&recent[moves[i].Key & RecentMask]);
+            table.Prefetch(moves[i].Key);
             UndoTo(mark);
         }
         int kept = 0;

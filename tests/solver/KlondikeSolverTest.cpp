@@ -95,6 +95,30 @@ TEST(KlondikeSolverTest, ImpossiblePositionsAreRefusedNotSolved) {
     EXPECT_EQ(KlondikeSolver(options).Solve(Layout({13, 13, 13, 13}, {})).Outcome, SolveOutcome::Unknown);
 }
 
+// Hand-made positions may pile far more cards into a column than a deal does.
+TEST(KlondikeSolverTest, DeepColumnsAreSolvedLikeAnyOther) {
+    // All 52 cards in column 0, each suit from its king down to its ace, clubs on top: the
+    // cards come off one by one onto the foundations.
+    TableLayout deep;
+    for (int suit = 0; suit < 4; ++suit) {
+        for (int rank = 13; rank >= 1; --rank) deep.Columns[0].Down.push_back(static_cast<CardCode>(MakeCode(suit, rank)));
+    }
+    deep.Columns[0].Up.push_back(deep.Columns[0].Down.back());
+    deep.Columns[0].Down.pop_back();
+    ASSERT_TRUE(deep.Problem().empty()) << deep.Problem();
+    for (int draw : {1, 3}) {
+        SolveResult result = SolveLayout(deep, draw);
+        ASSERT_EQ(result.Outcome, SolveOutcome::Win) << result.Note;
+        EXPECT_TRUE(ReplaySolution(deep, draw, result.Steps).Won);
+    }
+    // The other way up, with the king of hearts on top: once it has gone to an empty column
+    // and the ace of clubs is up, the queen of hearts lies on the jack it needs.
+    std::reverse(deep.Columns[0].Down.begin(), deep.Columns[0].Down.end());
+    std::swap(deep.Columns[0].Down.back(), deep.Columns[0].Up.back());
+    ASSERT_TRUE(deep.Problem().empty()) << deep.Problem();
+    EXPECT_EQ(SolveLayout(deep, 1).Outcome, SolveOutcome::Lose);
+}
+
 TEST(KlondikeSolverTest, EveryWinOfRandomDealsReplaysFromTheDealText) {
     for (int draw : {1, 3}) {
         SolveOptions options;

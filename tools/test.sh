@@ -12,8 +12,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   # Warnings stay on but not fatal: GCC's flow analysis under the sanitizers reports
   # uninitialised values inside the standard library (std::regex) that are not there.
   options=(-DCORVELLA_WERROR=OFF -DCORVELLA_SANITIZE=ON -DCORVELLA_BUILD_BENCH=OFF)
-  # Full unwinding so leaks inside system libraries match their suppressions by function.
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp
 fi

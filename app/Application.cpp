@@ -171,23 +171,19 @@ void Application::Resize(int width, int height) {
 void Application::Pause() {
     if (paused) return;
     paused = true;
+    // Every record the save-all step writes is flushed by the storage pipeline itself.
     if (gameDataManager) gameDataManager->OnApplicationPause();
-    Notify(Lifecycle::Pause);
-    if (platform.Store) platform.Store->Flush();
 }
 
 void Application::Resume() {
     if (!paused) return;
     paused = false;
-    Notify(Lifecycle::Resume);
 }
 
 void Application::Quit() {
     if (quitting) return;
     quitting = true;
     if (gameDataManager) gameDataManager->OnApplicationQuit();
-    Notify(Lifecycle::Quit);
-    if (platform.Store) platform.Store->Flush();
     if (platform.Device) platform.Device->Quit();
 }
 
@@ -199,8 +195,5 @@ void Application::AddStateProvider(std::string name, StateProvider provider) {
     stateProviders.emplace_back(std::move(name), std::move(provider));
 }
 
-void Application::Notify(Lifecycle event) {
-    for (auto& listener : lifecycleListeners) listener(event);
-}
 
 } // namespace corvella

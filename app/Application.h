@@ -1,7 +1,7 @@
 #pragma once
-// The running game: the platform services, the engine and the first scene, and the
-// lifecycle (pause, resume, quit) that backends and scripts report. Subsystems hook their
-// save-all and their automation state in here.
+// The running game: the platform services, the engine, the long-lived services and the
+// table scene, and the lifecycle (pause, resume, quit) that backends and scripts report;
+// pause and quit run the save-all step. Subsystems add their automation state here.
 
 #include "app/AppConfig.h"
 #include "platform/Ads.h"
@@ -42,8 +42,6 @@ struct Platform {
     std::unique_ptr<ResourceLoader> Resources;
 };
 
-enum class Lifecycle { Pause, Resume, Quit };
-
 class Application {
 public:
     Application(Platform platform, AppConfig config);
@@ -71,9 +69,6 @@ public:
     bool IsPaused() const { return paused; }
     bool QuitRequested() const;
 
-    using LifecycleListener = std::function<void(Lifecycle)>;
-    void AddLifecycleListener(LifecycleListener listener) { lifecycleListeners.push_back(std::move(listener)); }
-
     // Members added to the automation `state` answer, each under its name.
     using StateProvider = std::function<nlohmann::json()>;
     void AddStateProvider(std::string name, StateProvider provider);
@@ -81,7 +76,6 @@ public:
 
 private:
     void StartServices();
-    void Notify(Lifecycle event);
     void ApplyScreenShape(int width, int height);
 
     Platform platform;
@@ -94,7 +88,6 @@ private:
     bool paused = false;
     bool quitting = false;
     int sizeListener = 0;
-    std::vector<LifecycleListener> lifecycleListeners;
     std::vector<std::pair<std::string, StateProvider>> stateProviders;
 };
 

@@ -98,7 +98,7 @@ Node* ScriptRunner::ResolveNode(const std::string& path, std::string& error) con
     return matches.front();
 }
 
-std::optional<Vec2> ScriptRunner::CentreOf(const Node& node) const {
+Vec2 ScriptRunner::CentreOf(const Node& node) const {
     const Canvas& canvas = app.GetEngine().GetCanvas();
     return canvas.LayoutToPixels(node.CanvasPosition());
 }
@@ -173,7 +173,7 @@ json ScriptRunner::Execute(const json& command, bool& fatal) {
         std::string error;
         Node* node = ResolveNode(*path, error);
         if (!node) return Fail(error);
-        TapAt(*CentreOf(*node));
+        TapAt(CentreOf(*node));
     } else if (cmd == "click") {
         std::optional<std::string> panelName = StringField(command, "panel");
         std::optional<double> index = NumberField(command, "index");
@@ -192,7 +192,7 @@ json ScriptRunner::Execute(const json& command, bool& fatal) {
             }
         }
         if (!target) return Fail("panel '" + *panelName + "' has no active button bound to " + std::to_string(static_cast<int>(*index)));
-        TapAt(*CentreOf(*target));
+        TapAt(CentreOf(*target));
     } else if (cmd == "card") {
         std::optional<std::string> card = StringField(command, "card");
         std::optional<std::string> action = StringField(command, "action");

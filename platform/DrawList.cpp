@@ -32,7 +32,6 @@ Placement Place(const Node& node, const Transform2D& toCanvas, const Canvas& can
 
 void DrawList::Build(const Node& root, const Canvas& canvas) {
     items.clear();
-    (void)canvas;
     Visit(root, canvas, 1.0f);
 }
 

@@ -22,6 +22,7 @@
 #include "shell/PanelManager.h"
 #include "shell/ShellPanels.h"
 #include "shell/SoundManager.h"
+#include "dialogs/Dialogs.h"
 #include "core/GamePlay.h"
 #include "core/TableAutomation.h"
 #include "daily/OnceADayCheck.h"
@@ -104,6 +105,7 @@ void Application::StartServices() {
     // The long-lived services sit on one node drawn under everything; the table scene and
     // its dialogs come and go above it.
     RegisterShellPanels();
+    RegisterDialogs();
     RegisterTableComponents();
 
     // The run's settings: the shipped file under the --config overrides.

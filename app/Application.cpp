@@ -74,11 +74,9 @@ bool Application::Start() {
     Storage::Rng = platform.Rng.get();
     Storage::Time = platform.Time.get();
 
-    if (platform.Tracking) platform.Tracking->Initialize();
     if (platform.Advertising) platform.Advertising->Initialize();
     StartServices();
-    PermanentData::Instance().Launch += 1;
-    gameDataManager->OnceADayCheck();
+    gameDataManager->StartApplication();
 
     if (!platform.Resources) return false;
     scene = platform.Resources->Instantiate("GamePlay", engine->Root());

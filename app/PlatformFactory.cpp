@@ -11,6 +11,8 @@
 #include "platform/Screen.h"
 #include "platform/System.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -95,6 +97,11 @@ PlatformResult MakePlatform(const Options& options, const std::string& assetsDir
 #ifdef CORVELLA_VERSION
     p.Device->AppVersion = CORVELLA_VERSION;
 #endif
+    p.Device->OperatingSystem = SDL_GetPlatform();
+    // A scripted or headless run never hands links to the desktop.
+    if (!options.Headless && options.Script.empty()) {
+        p.Device->UrlOpener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+    }
     p.Advertising = MakeNoAds();
     p.Tracking = MakeNoAnalytics();
     return result;

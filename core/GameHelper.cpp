@@ -1,6 +1,11 @@
 #include "core/GameHelper.h"
 
 #include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/System.h"
+#include "shell/GameDataManager.h"
+#include "shell/GameSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +21,79 @@ std::string TwoDigits(long long value) {
     return buffer;
 }
 
+// The device of this run, reached through the application service.
+System* RunningDevice() {
+    GameDataManager* manager = GameDataManager::Instance();
+    return manager ? manager->GetEngine().Platform().Device : nullptr;
+}
+
+const char* DeviceTypeName(DeviceType type) {
+    switch (type) {
+    case DeviceType::Handheld: return "Handheld";
+    case DeviceType::Console: return "Console";
+    case DeviceType::Desktop: return "Desktop";
+    case DeviceType::Unknown: break;
+    }
+    return "Unknown";
+}
+
 } // namespace
+
+std::string GameHelper::PercentEncode(std::string_view text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                                byte == '~';
+        if (unreserved) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += hex[byte >> 4];
+            encoded += hex[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+std::string GameHelper::FeedbackMailLink(const System& device) {
+    const std::string subject = " Corvella " + device.AppVersion + " - " + device.OperatingSystem +
+                                DeviceTypeName(device.Device) + device.DeviceModel;
+    return "mailto:" + GameSettings::Current().SupportEmail + "?subject=" + PercentEncode(subject) + "&body=";
+}
+
+std::string GameHelper::StorePageLink(bool amazonPlatform) {
+    const GameSettings& settings = GameSettings::Current();
+    if (amazonPlatform) return settings.AmazonAppStoreUrl + "/gp/mas/dl/android?p=" + settings.AppIdentifier;
+    return "market://details?id=" + settings.AppIdentifier;
+}
+
+void GameHelper::SendEmail() {
+    if (System* device = RunningDevice()) {
+        device->OpenUrl(FeedbackMailLink(*device));
+    } else {
+        Log::Warning("feedback mail: no device to open it on");
+    }
+}
+
+void GameHelper::RateUs() {
+    if (System* device = RunningDevice()) {
+        device->OpenUrl(StorePageLink(GameDataManager::AmazonPlatform));
+    } else {
+        Log::Warning("store page: no device to open it on");
+    }
+}
+
+bool GameHelper::initContext() {
+    const System* device = RunningDevice();
+    return device && device->IsAndroid && device->NativeQuit;
+}
+
+void GameHelper::QuitGame() {
+    if (initContext()) RunningDevice()->NativeQuit();
+}
 
 std::string GameHelper::CaculateTime(float totalTime, bool showHour) {
     double rest = std::isfinite(totalTime) && totalTime > 0 ? static_cast<double>(totalTime) : 0.0;

@@ -15,7 +15,6 @@ public:
     DeviceType Device = DeviceType::Desktop;
     std::string DeviceModel = "PC";
     std::string AppVersion = "0.1.0";
-    std::string AppIdentifier = "com.corvella.klondike";
     std::string SystemLanguage = "English"; // a language name such as "English", "ChineseSimplified"
     bool IsAndroid = false;
 
@@ -27,6 +26,9 @@ public:
     bool QuitRequested() const { return quitRequested; }
 
     std::function<bool(const std::string&)> UrlOpener; // set by the backend; absent: log only
+    // The native plug-in's own quit on Android (the platform's quit alone may leave the
+    // activity alive); absent elsewhere.
+    std::function<void()> NativeQuit;
 
 private:
     std::vector<std::string> openedUrls;

@@ -1,7 +1,7 @@
 #pragma once
-// The application service: lives for the whole run on the long-lived service node and
-// saves everything when the application is paused or quits. The table, which sits above
-// the shell, hands in how to save the game in progress.
+// The application service: lives for the whole run on the long-lived service node, starts the
+// application's records and services, and saves everything when the application is paused or
+// quits. The table, which sits above the shell, hands in how to save the game in progress.
 
 #include "platform/Component.h"
 #include "platform/MonoInstance.h"
@@ -10,8 +10,18 @@
 
 namespace corvella {
 
+class ResourceLoader;
+
 class GameDataManager final : public Component, public MonoInstance<GameDataManager> {
 public:
+    // The build is for the Amazon Appstore; settled at start.
+    static inline bool AmazonPlatform = false;
+
+    // The application's first run, before the table scene is built: starts the analytics
+    // service, counts the launch, runs the once-a-day check, works out the store and, for an
+    // Amazon build, sends the "AmazonPlatform" design event.
+    void StartApplication();
+
     // Saves the settings record, then the statistics, marks the game to be resumed exactly
     // when it is being played, and lets the table save it (when there is a table).
     void SaveData();
@@ -19,6 +29,10 @@ public:
     // The application goes to the background: the once-a-day check, then SaveData.
     void OnApplicationPause();
     void OnApplicationQuit();
+
+    // Reads the "BillingMode" text resource: an Amazon build exactly when it holds
+    // "AmazonAppStore"; missing or empty means not. Sets and returns AmazonPlatform.
+    static bool CheckAmazonPlatform(const ResourceLoader* resources);
 
     // Set by the table while it exists: saves the game in progress (GamePlay.SaveGameData).
     std::function<void()> SaveGameOnTable;

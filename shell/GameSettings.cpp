@@ -13,6 +13,27 @@ bool IsWebAddress(const std::string& url) {
 
 bool IsWebAddress(const nlohmann::json& value) { return value.is_string() && IsWebAddress(value.get<std::string>()); }
 
+// Dotted names of letters, digits and underscores ("com.example.game"); the identifier goes
+// into store links as it stands.
+bool IsPackageName(const nlohmann::json& value) {
+    if (!value.is_string()) return false;
+    const std::string& name = value.get_ref<const std::string&>();
+    bool segmentStart = true;
+    for (char c : name) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (c == '.') {
+            if (segmentStart) return false;
+            segmentStart = true;
+        } else if (segmentStart ? letter : (letter || digit || c == '_')) {
+            segmentStart = false;
+        } else {
+            return false;
+        }
+    }
+    return !name.empty() && !segmentStart;
+}
+
 bool IsNumberIn(const nlohmann::json& value, double low, double high, bool lowIncluded) {
     if (!value.is_number()) return false;
     double number = value.get<double>();
@@ -90,6 +111,12 @@ SettingsResult ApplySettingsJson(const nlohmann::json& document, GameSettings& s
                 continue;
             }
             settings.AmazonAppStoreUrl = value.get<std::string>();
+        } else if (name == "AppIdentifier") {
+            if (!IsPackageName(value)) {
+                refuse("an application identifier such as com.example.game");
+                continue;
+            }
+            settings.AppIdentifier = value.get<std::string>();
         } else {
             result.Warnings.push_back("unknown config member '" + name + "'; ignored");
             continue;

@@ -23,6 +23,7 @@ struct GameSettings {
     float DragThresholdPixels = 10;           // how far a pressed pointer moves before it drags
     std::string SupportEmail = "support@corvella.app"; // the feedback mail's recipient
     std::string AmazonAppStoreUrl = "https://www.amazon.com"; // base of the Appstore page link
+    std::string AppIdentifier = "com.corvella.klondike";     // the store's name for the application
 
     // The settings in force; the defaults until the application installs its own.
     static GameSettings& Current();

@@ -17,7 +17,7 @@ public:
     TextAlign HorizontalAlign = TextAlign::Center;
     TextAlign VerticalAlign = TextAlign::Center;
     bool Bold = false;
-    bool ShrinkToFit = false;        // scale the font down so the text fits the rect's width
+    bool ShrinkToFit = false;        // scale the font down so the text fits the rect
     std::string LocalizationFile;    // group and key of the localised text, when it has one
     std::string LocalizationKey;
 };

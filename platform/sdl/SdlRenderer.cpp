@@ -181,16 +181,19 @@ void SdlRenderer::DrawText(const DrawItem& item) {
     Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
     float scale = item.FontPixels / static_cast<float>(rendered.RenderedPixels);
     float width = static_cast<float>(rendered.Width) * scale;
-    if (label->ShrinkToFit && width > box.x) {
+    float height = static_cast<float>(rendered.Height) * scale;
+    if (label->ShrinkToFit && (width > box.x || height > box.y)) {
         // Render again at the smaller size (crisper than scaling the large texture down),
-        // then scale so the width fits whatever hinting did to it.
-        float fitted = item.FontPixels * box.x / width;
+        // then scale so the text fits whatever hinting did to it.
+        float fit = std::min(box.x / width, box.y / height);
+        float fitted = item.FontPixels * fit;
         SdlTextCache::Rendered smaller = texts.Get(label->Value, fitted, label->Bold, label->HorizontalAlign);
         if (smaller.Texture) {
             rendered = smaller;
-            scale = std::min(fitted / static_cast<float>(smaller.RenderedPixels), box.x / static_cast<float>(smaller.Width));
+            scale = std::min({fitted / static_cast<float>(smaller.RenderedPixels),
+                              box.x / static_cast<float>(smaller.Width), box.y / static_cast<float>(smaller.Height)});
         } else {
-            scale *= box.x / width;
+            scale *= fit;
         }
     }
     Vec2 drawn = {static_cast<float>(rendered.Width) * scale, static_cast<float>(rendered.Height) * scale};

@@ -137,6 +137,15 @@ TEST_F(SdlTextTest, ShrinkToFitKeepsTheTextInsideTheWidth) {
     EXPECT_GT(ink.w, 80);
     EXPECT_LE(ink.w, 100);
     EXPECT_NEAR(ink.x + ink.w / 2, 200, 3);
+
+    // Lines that fit the width but not the height shrink to the height.
+    auto lines = Label("One\nTwo\nThree\nFour");
+    lines->ShrinkToFit = true;
+    SurfaceHandle tall = DrawLabel(*lines, 32, {300, 60});
+    ASSERT_TRUE(tall);
+    SDL_Rect block = InkBounds(tall.get(), Black);
+    EXPECT_GT(block.h, 40);
+    EXPECT_LE(block.h, 60);
 }
 
 TEST_F(SdlTextTest, ChineseTextUsesTheFallbackFont) {

@@ -3,15 +3,33 @@
 #include "shell/PanelManager.h"
 
 // settings-includes
+#include "dialogs/BackgroundPanel.h"
+#include "dialogs/CardBackPanel.h"
+#include "dialogs/CardFacePanel.h"
+#include "dialogs/SettingPanel.h"
 
 // game-includes
+#include "dialogs/GameOverPanel.h"
+#include "dialogs/NewPanel.h"
+#include "dialogs/ResetDataPanel.h"
+#include "dialogs/StatisticsPanel.h"
+#include "dialogs/WinPanel.h"
 
 namespace corvella {
 
 void RegisterDialogs() {
     // settings-registrations
+    PanelManager::Register<SettingPanel>("SettingPanel");
+    PanelManager::Register<BackgroundPanel>("BackgroundPanel");
+    PanelManager::Register<CardFacePanel>("CardFacePanel");
+    PanelManager::Register<CardBackPanel>("CardBackPanel");
 
     // game-registrations
+    PanelManager::Register<StatisticsPanel>("StatisticsPanel");
+    PanelManager::Register<ResetDataPanel>("ResetDataPanel");
+    PanelManager::Register<WinPanel>("WinPanel");
+    PanelManager::Register<GameOverPanel>("GameOverPanel");
+    PanelManager::Register<NewPanel>("NewGamePanel");
 }
 
 } // namespace corvella

@@ -1,0 +1,25 @@
+#include "dialogs/CardFacePanel.h"
+
+#include "core/GamePlay.h"
+#include "core/model/Config.h"
+#include "persist/PermanentData.h"
+#include "platform/Image.h"
+#include "platform/Node.h"
+
+namespace corvella {
+
+int32_t& CardFacePanel::Setting() const { return PermanentData::Instance().CardFaceIndex; }
+
+void CardFacePanel::MarkChoice(int index) {
+    AppearancePanel::MarkChoice(index);
+    for (size_t i = 0; i < ItemList.size(); ++i) {
+        if (Image* image = ItemList[i]->GetComponent<Image>())
+            image->Tint = static_cast<int>(i) == index ? Config::SettingSelectColor : Color::White();
+    }
+}
+
+void CardFacePanel::RefreshTable() {
+    if (GamePlay* table = GamePlay::Instance()) table->RefreshCardFace();
+}
+
+} // namespace corvella

@@ -1,0 +1,20 @@
+#pragma once
+// The picker of the card face style (0 or 1, the two face sets). Its choices are buttons:
+// the chosen one is tinted Config::SettingSelectColor, the others white.
+
+#include "dialogs/AppearancePanel.h"
+
+namespace corvella {
+
+class CardFacePanel final : public AppearancePanel {
+public:
+    int32_t& Setting() const override;
+    SettingEnum Kind() const override { return SettingEnum::CardFace; }
+
+protected:
+    void MarkChoice(int index) override;
+    void RefreshTable() override;
+    bool RegistersFirst() const override { return true; }
+};
+
+} // namespace corvella

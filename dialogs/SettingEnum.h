@@ -1,0 +1,17 @@
+#pragma once
+// Which setting a settings-panel redraw is about; the appearance pickers name theirs when
+// they tell the settings panel of a pick.
+
+namespace corvella {
+
+enum class SettingEnum : int {
+    Sound = 0,
+    Draw3 = 1,
+    Score = 2,
+    Orientation = 3,
+    Background = 4,
+    CardFace = 5,
+    CardBack = 6,
+};
+
+} // namespace corvella

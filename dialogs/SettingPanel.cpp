@@ -1,0 +1,175 @@
+#include "dialogs/SettingPanel.h"
+
+#include "core/GameHelper.h"
+#include "dialogs/AppearancePanel.h"
+#include "persist/GameData.h"
+#include "persist/PermanentData.h"
+#include "platform/Ads.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Node.h"
+#include "platform/Text.h"
+#include "shell/PanelManager.h"
+#include "table/ScreenRotation.h"
+
+namespace corvella {
+
+namespace {
+
+// Label colours on the selector parts: light on the chosen (blue) part, dark on the others.
+constexpr Color MarkedLabel = {1, 1, 1, 1};
+constexpr Color UnmarkedLabel = {0.23f, 0.27f, 0.33f, 1};
+
+enum class Part { Left, Middle, Right };
+
+void SetSprite(Node* node, const std::string& sprite) {
+    if (!node) return;
+    if (Image* image = node->GetComponent<Image>()) image->Sprite = sprite;
+}
+
+// One part of a three-part selector: blue when marked, white otherwise.
+void MarkPart(Node* node, Part part, bool marked) {
+    if (!node) return;
+    static const char* const names[] = {"left", "middle", "right"};
+    SetSprite(node, std::string("Setting/btn_") + names[static_cast<int>(part)] + (marked ? "_blue" : "_white"));
+    if (Node* label = node->Find("Label")) {
+        if (Text* text = label->GetComponent<Text>()) text->Tint = marked ? MarkedLabel : UnmarkedLabel;
+    }
+}
+
+} // namespace
+
+void SettingPanel::Start() {
+    FindButtons();
+    FadeMaskIn();
+    PopIn();
+    Show();
+}
+
+void SettingPanel::FindButtons() {
+    Node& root = *GetNode();
+    BtnProtrait = root.FindDescendant("BtnProtrait");
+    BtnLandScape = root.FindDescendant("BtnLandScape");
+    BtnAuto = root.FindDescendant("BtnAuto");
+    BtnSound = root.FindDescendant("BtnSound");
+    BtnDraw3 = root.FindDescendant("BtnDraw3");
+    BtnScore0 = root.FindDescendant("BtnScore0");
+    BtnScore1 = root.FindDescendant("BtnScore1");
+    BtnScore2 = root.FindDescendant("BtnScore2");
+}
+
+void SettingPanel::Show() {
+    ToggleOn = "Setting/btn_on";
+    ToggleOff = "Setting/btn_off";
+    Refresh(SettingEnum::Sound);
+    Refresh(SettingEnum::Score);
+    Refresh(SettingEnum::Draw3);
+    Refresh(SettingEnum::Orientation);
+    RegisterShown();
+}
+
+void SettingPanel::Hide() { DestroyAndUnregister(); }
+
+void SettingPanel::Refresh(SettingEnum type) {
+    const PermanentData& settings = PermanentData::Instance();
+    switch (type) {
+    case SettingEnum::Sound: SetSprite(BtnSound, settings.Sound ? ToggleOn : ToggleOff); break;
+    case SettingEnum::Draw3: SetSprite(BtnDraw3, settings.Draw3Card ? ToggleOn : ToggleOff); break;
+    case SettingEnum::Score:
+        MarkPart(BtnScore0, Part::Left, settings.ScoreMode == 1);
+        MarkPart(BtnScore1, Part::Middle, settings.ScoreMode == 2);
+        MarkPart(BtnScore2, Part::Right, settings.ScoreMode != 1 && settings.ScoreMode != 2);
+        break;
+    case SettingEnum::Orientation:
+        MarkPart(BtnProtrait, Part::Left, settings.Orientation == 1);
+        MarkPart(BtnLandScape, Part::Middle, settings.Orientation != 1 && settings.Orientation != 0);
+        MarkPart(BtnAuto, Part::Right, settings.Orientation == 0);
+        ScreenRotation::InitScreenSetting();
+        if (settings.Orientation != 0) DelayRotate();
+        break;
+    case SettingEnum::Background:
+    case SettingEnum::CardFace:
+    case SettingEnum::CardBack: break;
+    }
+}
+
+void SettingPanel::DelayRotate() {
+    if (rotateRoutine) GetEngine().GetRoutines().Stop(rotateRoutine);
+    rotateRoutine = StartRoutine(Sequence()
+                                     .WaitGame(0.5)
+                                     .Then([] {
+                                         ScreenRotation::InitAutoRotate();
+                                         ScreenRotation::ScreenAutoRotateSetting(true);
+                                     })
+                                     .Build());
+}
+
+void SettingPanel::OnClick(int index) {
+    PlayBtnClick();
+    PermanentData& settings = PermanentData::Instance();
+    switch (index) {
+    case 0: Hide(); break;
+    case 1:
+        settings.Sound = !settings.Sound;
+        if (Ads* ads = GetEngine().Platform().Advertising) ads->SetMuted(!settings.Sound);
+        Refresh(SettingEnum::Sound);
+        break;
+    case 2:
+        settings.Draw3Card = !settings.Draw3Card;
+        // The stock deals the new count from the next draw on; the game's statistics stay
+        // with the draw count it was started with.
+        GameData::Instance().Draw3Card = settings.Draw3Card ? 3 : 1;
+        Refresh(SettingEnum::Draw3);
+        break;
+    case 3:
+    case 4:
+    case 5:
+        settings.ScoreMode = index - 2;
+        Refresh(SettingEnum::Score);
+        break;
+    case 6: OpenPicker("BackgroundPanel"); break;
+    case 7: OpenPicker("CardFacePanel"); break;
+    case 8: OpenPicker("CardBackPanel"); break;
+    case 9:
+    case 10:
+    case 11:
+        settings.Orientation = index == 9 ? 1 : index == 10 ? 2 : 0;
+        Refresh(SettingEnum::Orientation);
+        break;
+    case 12: GameHelper::SendEmail(); break;
+    case 13: OpenPrivacy(); break;
+    default: break;
+    }
+}
+
+bool SettingPanel::OnBackKeyPressed() {
+    OnClick(0);
+    return false;
+}
+
+void SettingPanel::OpenPicker(const std::string& templateName) {
+    PanelManager* manager = PanelManager::Instance();
+    BasePanel* panel = manager ? manager->Open(templateName) : nullptr;
+    auto* picker = dynamic_cast<AppearancePanel*>(panel);
+    if (!picker) return;
+    // The picker may outlive this panel's node in odd orders of closing; it reaches the
+    // panel through its node id, so a closed panel is simply not told.
+    const NodeId self = GetNode()->Id();
+    Engine* engine = &GetEngine();
+    picker->RefreshAction = [engine, self](SettingEnum type) {
+        Node* root = engine->FindNode(self);
+        SettingPanel* settings = root && !root->IsDestroyed() ? root->GetComponent<SettingPanel>() : nullptr;
+        if (settings) settings->Refresh(type);
+    };
+}
+
+void SettingPanel::OpenPrivacy() {
+    // A new privacy panel shows itself when it first runs; an open one is shown again.
+    if (BasePanel* open = PanelManager::FindOpen("PrivacyPolicyPanel")) {
+        open->Show();
+        return;
+    }
+    if (PanelManager* manager = PanelManager::Instance()) manager->Open("PrivacyPolicyPanel");
+}
+
+} // namespace corvella

@@ -1,0 +1,41 @@
+#pragma once
+// The win of an ordinary game: when it opens it records the win once (the Standard time
+// bonus, the best score, time and moves of the mode the game was started in, the win and the
+// streak), shows this game's figures beside the records and stamps a new record.
+//
+// Buttons (each clears the table first): 0 close (also the back key), the new-game button
+// then pulses; 1 new game, another winnable deal after a winnable deal, else a deal with the
+// player's settings.
+
+#include "shell/BasePanel.h"
+
+namespace corvella {
+
+class Node;
+class Text;
+
+class WinPanel final : public BasePanel {
+public:
+    Text* YourScoreText = nullptr;
+    Text* YourTimeText = nullptr;
+    Text* YourMoveText = nullptr;
+    Text* BestScoreText = nullptr;
+    Text* BestTimeText = nullptr;
+    Text* BestStepText = nullptr;
+    Node* RecordImage = nullptr; // the new-record stamp
+
+    void Show() override;
+    void Hide() override;
+
+    using BasePanel::OnClick;
+    void OnClick(int index) override;
+    bool OnBackKeyPressed() override;
+
+private:
+    void FindFields();
+    void ShowRecordStamp();
+
+    bool recorded = false; // the win is counted once, however often Show runs
+};
+
+} // namespace corvella

@@ -1,0 +1,331 @@
+#include "DialogFixture.h"
+
+#include "core/model/Config.h"
+#include "dialogs/AppearancePanel.h"
+#include "dialogs/CardFacePanel.h"
+#include "dialogs/SettingPanel.h"
+#include "platform/Ads.h"
+#include "platform/System.h"
+
+#include <functional>
+
+namespace corvella::testing {
+namespace {
+
+class RecordingAds final : public Ads {
+public:
+    void Initialize() override {}
+    void SetMuted(bool muted) override { Muted.push_back(muted); }
+    void LoadNativeAd(std::function<void(bool)> done) override { done(false); }
+    std::vector<bool> Muted;
+};
+
+class SettingPanelTest : public DialogTest {
+protected:
+    SettingPanelTest() {
+        // The engine keeps the services it was made with: rebuilt here with an ads SDK and a
+        // device that remember what they were asked.
+        engine.reset();
+        services.Advertising = &ads;
+        services.Device = &device;
+        engine = std::make_unique<Engine>(services);
+        Resize(720, 1280);
+        Node* serviceNode = engine->Root().AddChild("Services");
+        serviceNode->AddComponent<GameDataManager>();
+        serviceNode->AddComponent<SoundManager>();
+        serviceNode->AddComponent<BackKeyManager>();
+        serviceNode->AddComponent<ScreenRotation>();
+    }
+
+    static Position MidGame() {
+        Position p;
+        p.Stock = "2C 3C 4C 5C 6C 7C 8C 9C";
+        p.Columns = {"#KC 5D", "7H", "QS", "", "", "", ""};
+        return p;
+    }
+
+    SettingPanel& Settings() {
+        OpenDialog("SettingPanel");
+        auto* panel = dynamic_cast<SettingPanel*>(Dialog("SettingPanel"));
+        EXPECT_NE(panel, nullptr);
+        return *panel;
+    }
+    static std::string Sprite(const Node* node) {
+        const Image* image = node ? node->GetComponent<Image>() : nullptr;
+        return image ? image->Sprite : "<none>";
+    }
+    // The three parts of a selector as "L" / "M" / "R" for the blue (chosen) ones, "-" for white.
+    static std::string Marks(const Node* left, const Node* middle, const Node* right) {
+        std::string marks;
+        marks += Sprite(left) == "Setting/btn_left_blue" ? 'L' : Sprite(left) == "Setting/btn_left_white" ? '-' : '?';
+        marks += Sprite(middle) == "Setting/btn_middle_blue" ? 'M' : Sprite(middle) == "Setting/btn_middle_white" ? '-' : '?';
+        marks += Sprite(right) == "Setting/btn_right_blue" ? 'R' : Sprite(right) == "Setting/btn_right_white" ? '-' : '?';
+        return marks;
+    }
+    std::vector<CardElement*> AllCards() const {
+        std::vector<CardElement*> cards;
+        for (int pile = -2; pile <= 10; ++pile) {
+            for (CardElement* card : *table->PileList(pile)) cards.push_back(card);
+        }
+        return cards;
+    }
+
+    RecordingAds ads;
+    System device;
+};
+
+TEST_F(SettingPanelTest, OpeningShowsTheStoredSettings) {
+    struct Case {
+        bool Sound, Draw3;
+        int ScoreMode, Orientation;
+        const char* ScoreMarks;
+        const char* OrientationMarks;
+    };
+    // A scoring outside 1 and 2 reads as Vegas; an orientation outside 0 and 1 as landscape.
+    const Case cases[] = {
+        {true, false, 1, 1, "L--", "L--"},
+        {false, true, 2, 2, "-M-", "-M-"},
+        {true, true, 3, 0, "--R", "--R"},
+        {false, false, 0, 7, "--R", "-M-"},
+    };
+    OpenAt(MidGame());
+    for (const Case& c : cases) {
+        PermanentData& settings = PermanentData::Instance();
+        settings.Sound = c.Sound;
+        settings.Draw3Card = c.Draw3;
+        settings.ScoreMode = c.ScoreMode;
+        settings.Orientation = c.Orientation;
+        SettingPanel& panel = Settings();
+        EXPECT_EQ(Sprite(panel.BtnSound), c.Sound ? "Setting/btn_on" : "Setting/btn_off");
+        EXPECT_EQ(Sprite(panel.BtnDraw3), c.Draw3 ? "Setting/btn_on" : "Setting/btn_off");
+        EXPECT_EQ(Marks(panel.BtnScore0, panel.BtnScore1, panel.BtnScore2), c.ScoreMarks) << c.ScoreMode;
+        EXPECT_EQ(Marks(panel.BtnProtrait, panel.BtnLandScape, panel.BtnAuto), c.OrientationMarks) << c.Orientation;
+        EXPECT_EQ(BackKeys().back(), "SettingPanel");
+        Click("SettingPanel", 0);
+        EXPECT_EQ(Dialog("SettingPanel"), nullptr);
+        EXPECT_EQ(BackKeys(), std::vector<std::string>{"NewGamePage"});
+    }
+}
+
+TEST_F(SettingPanelTest, SoundAndScoringChangeTheRecordAtOnce) {
+    OpenAt(MidGame());
+    PermanentData& settings = PermanentData::Instance();
+    SettingPanel& panel = Settings();
+    audio.Played.clear();
+
+    Click("SettingPanel", 1);
+    EXPECT_FALSE(settings.Sound);
+    EXPECT_EQ(ads.Muted, std::vector<bool>{true});
+    EXPECT_EQ(Sprite(panel.BtnSound), "Setting/btn_off");
+    EXPECT_TRUE(Played("button")) << "the click sounds before sound goes off";
+    audio.Played.clear();
+    Click("SettingPanel", 4);
+    EXPECT_TRUE(audio.Played.empty());
+    Click("SettingPanel", 1);
+    EXPECT_TRUE(settings.Sound);
+    EXPECT_EQ(ads.Muted, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Sprite(panel.BtnSound), "Setting/btn_on");
+
+    const std::pair<int, const char*> scorings[] = {{3, "L--"}, {5, "--R"}, {4, "-M-"}};
+    for (auto [index, marks] : scorings) {
+        Click("SettingPanel", index);
+        EXPECT_EQ(settings.ScoreMode, index - 2);
+        EXPECT_EQ(Marks(panel.BtnScore0, panel.BtnScore1, panel.BtnScore2), marks);
+    }
+}
+
+TEST_F(SettingPanelTest, DrawThreeMidGameChangesTheNextDrawButNotTheGamesStartingCount) {
+    OpenAt(MidGame());
+    Game().StartGameDrawStatus = 1;
+    Settings();
+    Click("SettingPanel", 2);
+    EXPECT_TRUE(PermanentData::Instance().Draw3Card);
+    EXPECT_EQ(Game().Draw3Card, 3);
+    Click("SettingPanel", 0);
+    Run(0.2);
+
+    TapStock();
+    Run(0.5);
+    EXPECT_EQ(Waste(), "9C 8C 7C");
+    EXPECT_EQ(Stock(), "2C 3C 4C 5C 6C");
+    EXPECT_EQ(Game().StartGameDrawStatus, 1);
+
+    Settings();
+    Click("SettingPanel", 2);
+    EXPECT_FALSE(PermanentData::Instance().Draw3Card);
+    EXPECT_EQ(Game().Draw3Card, 1);
+    Click("SettingPanel", 0);
+    Run(0.2);
+    TapStock();
+    Run(0.5);
+    EXPECT_EQ(Stock(), "2C 3C 4C 5C");
+}
+
+TEST_F(SettingPanelTest, VegasMidGameWaitsForTheNextNewGame) {
+    OpenAt(MidGame());
+    Settings();
+    Click("SettingPanel", 5);
+    EXPECT_EQ(PermanentData::Instance().ScoreMode, 3);
+    EXPECT_EQ(Game().ScoreMode, 2);
+    Click("SettingPanel", 0);
+    TapStock();
+    Run(0.5);
+    EXPECT_EQ(Game().ScoreMode, 2);
+    EXPECT_EQ(Game().GameScore, 0) << "a draw scores nothing under Standard";
+
+    OpenDialog("NewGamePanel");
+    Click("NewGamePanel", 1);
+    Run(1.5);
+    EXPECT_EQ(Game().ScoreMode, 3);
+    EXPECT_EQ(Game().GameScore, -52);
+}
+
+TEST_F(SettingPanelTest, OrientationIsAppliedWhenShownAndWhenPicked) {
+    OpenAt(MidGame());
+    ASSERT_FALSE(table->IsLandscape());
+    // The setting says landscape while the device is held in portrait: opening turns the table.
+    PermanentData::Instance().Orientation = 2;
+    SettingPanel& panel = Settings();
+    EXPECT_EQ(ScreenRotation::Orientation, 3);
+    EXPECT_TRUE(table->IsLandscape());
+    EXPECT_EQ(screen.RequestedOrientation(), ScreenOrientation::LandscapeLeft);
+    EXPECT_FALSE(screen.AutoRotationAllowed(ScreenOrientation::Portrait));
+    Run(0.6);
+    EXPECT_EQ(screen.RequestedOrientation(), ScreenOrientation::AutoRotation) << "the unlock half a second later";
+    EXPECT_FALSE(screen.AutoRotationAllowed(ScreenOrientation::Portrait)) << "but only to the landscapes";
+    EXPECT_TRUE(screen.AutoRotationAllowed(ScreenOrientation::LandscapeRight));
+
+    Click("SettingPanel", 9);
+    Run(0.1);
+    EXPECT_EQ(PermanentData::Instance().Orientation, 1);
+    EXPECT_EQ(ScreenRotation::Orientation, 1);
+    EXPECT_FALSE(table->IsLandscape());
+    EXPECT_EQ(Marks(panel.BtnProtrait, panel.BtnLandScape, panel.BtnAuto), "L--");
+    EXPECT_FALSE(screen.AutoRotationAllowed(ScreenOrientation::LandscapeLeft));
+
+    Click("SettingPanel", 11);
+    EXPECT_EQ(PermanentData::Instance().Orientation, 0);
+    EXPECT_EQ(Marks(panel.BtnProtrait, panel.BtnLandScape, panel.BtnAuto), "--R");
+    EXPECT_EQ(screen.RequestedOrientation(), ScreenOrientation::AutoRotation);
+    for (ScreenOrientation o : {ScreenOrientation::Portrait, ScreenOrientation::PortraitUpsideDown,
+                                ScreenOrientation::LandscapeLeft, ScreenOrientation::LandscapeRight})
+        EXPECT_TRUE(screen.AutoRotationAllowed(o));
+
+    Click("SettingPanel", 10);
+    EXPECT_EQ(PermanentData::Instance().Orientation, 2);
+    EXPECT_TRUE(table->IsLandscape());
+    // Closing before the half second drops the unlock: the screen stays held in landscape.
+    Click("SettingPanel", 0);
+    Run(1);
+    EXPECT_EQ(screen.RequestedOrientation(), ScreenOrientation::LandscapeLeft);
+}
+
+TEST_F(SettingPanelTest, FeedbackOpensAMailAndPrivacyAsksForItsPanel) {
+    OpenAt(MidGame());
+    Settings();
+    Click("SettingPanel", 12);
+    ASSERT_EQ(device.OpenedUrls().size(), 1u);
+    EXPECT_EQ(device.OpenedUrls()[0].rfind("mailto:", 0), 0u) << device.OpenedUrls()[0];
+
+    LogCapture log;
+    Click("SettingPanel", 13);
+    EXPECT_TRUE(log.Contains("PrivacyPolicyPanel")) << "not built yet: the panel manager says so";
+    EXPECT_NE(Dialog("SettingPanel"), nullptr);
+}
+
+// What a picker's choice i must look like on the table, and how many the table's pictures allow.
+struct Picker {
+    const char* Template;
+    int SettingsIndex;
+    SettingEnum Kind;
+    std::function<int32_t&()> Setting;
+};
+
+TEST_F(SettingPanelTest, EveryPickShowsOnTheTableAndTheSettingsPanelHearsOfTheFirstOnly) {
+    const Picker pickers[] = {
+        {"BackgroundPanel", 6, SettingEnum::Background, []() -> int32_t& { return PermanentData::Instance().BackGroundIndex; }},
+        {"CardFacePanel", 7, SettingEnum::CardFace, []() -> int32_t& { return PermanentData::Instance().CardFaceIndex; }},
+        {"CardBackPanel", 8, SettingEnum::CardBack, []() -> int32_t& { return PermanentData::Instance().CardBackIndex; }},
+    };
+    // The choices the table's pictures offer: four felt tints and every photo background
+    // after them, the face styles, and every card back picture.
+    size_t backgrounds = Config::BackgroundColorList.size();
+    while (resources.HasSprite("GamePlay/bg_" + std::to_string(backgrounds))) ++backgrounds;
+    size_t backs = 0;
+    while (resources.HasSprite("GamePlay/bg_cardback_" + std::to_string(backs))) ++backs;
+    const size_t counts[] = {backgrounds, Config::CardFaceList.size(), backs};
+
+    OpenAt(MidGame());
+    for (size_t p = 0; p < 3; ++p) {
+        const Picker& picker = pickers[p];
+        SCOPED_TRACE(picker.Template);
+        picker.Setting() = 1;
+        Settings();
+        Click("SettingPanel", picker.SettingsIndex);
+        Run(0.5);
+        auto* panel = dynamic_cast<AppearancePanel*>(Dialog(picker.Template));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(BackKeys(), (std::vector<std::string>{"NewGamePage", "SettingPanel", picker.Template}));
+        ASSERT_EQ(panel->ItemList.size(), counts[p]);
+        EXPECT_EQ(panel->SelectImage->Parent(), panel->ItemList[1]) << "the marker starts on the stored choice";
+
+        std::vector<SettingEnum> told;
+        ASSERT_TRUE(panel->RefreshAction) << "the settings panel asked to hear of a pick";
+        panel->RefreshAction = [&told, inner = panel->RefreshAction](SettingEnum type) {
+            told.push_back(type);
+            inner(type);
+        };
+        // Every choice, last to first, so each pick is a change.
+        for (size_t i = counts[p]; i-- > 0;) {
+            SCOPED_TRACE(i);
+            Click(picker.Template, static_cast<int>(i));
+            const Node* item = panel->ItemList[i];
+            EXPECT_EQ(picker.Setting(), static_cast<int32_t>(i));
+            EXPECT_EQ(panel->SelectImage->Parent(), item);
+            EXPECT_EQ(panel->SelectImage->Position, (Vec3{0, 0, 0}));
+            if (picker.Kind == SettingEnum::Background) {
+                const Image& thumbnail = *item->GetComponent<Image>();
+                EXPECT_EQ(table->BackGroundImage->Sprite, thumbnail.Sprite);
+                EXPECT_NEAR(table->BackGroundImage->Tint.r, thumbnail.Tint.r, 0.5 / 255);
+                EXPECT_NEAR(table->BackGroundImage->Tint.g, thumbnail.Tint.g, 0.5 / 255);
+                EXPECT_NEAR(table->BackGroundImage->Tint.b, thumbnail.Tint.b, 0.5 / 255);
+            } else if (picker.Kind == SettingEnum::CardBack) {
+                const std::string& thumbnail = item->GetComponent<Image>()->Sprite;
+                for (const CardElement* card : AllCards()) EXPECT_EQ(card->CardBackImage->Sprite, thumbnail);
+            } else {
+                // The tile shows cards of its style; the table's faces now use that style.
+                const std::string style = std::string("GamePlay/") + Config::CardFaceList[i] + "_";
+                EXPECT_EQ(Sprite(item->Find("Card0")).rfind(style, 0), 0u) << Sprite(item->Find("Card0"));
+                for (const CardElement* card : AllCards())
+                    EXPECT_EQ(card->CardFaceImage->Sprite.rfind(style, 0), 0u) << card->CardFaceImage->Sprite;
+                for (size_t k = 0; k < counts[p]; ++k)
+                    EXPECT_EQ(panel->ItemList[k]->GetComponent<Image>()->Tint, k == i ? Config::SettingSelectColor : Color::White());
+            }
+        }
+        EXPECT_EQ(told, std::vector<SettingEnum>{picker.Kind});
+        EXPECT_NE(Dialog(picker.Template), nullptr) << "the picker stays open";
+
+        // The back key closes the picker first, then the settings panel.
+        Back();
+        EXPECT_EQ(Dialog(picker.Template), nullptr);
+        EXPECT_EQ(BackKeys(), (std::vector<std::string>{"NewGamePage", "SettingPanel"}));
+        Back();
+        EXPECT_EQ(Dialog("SettingPanel"), nullptr);
+        EXPECT_EQ(BackKeys(), std::vector<std::string>{"NewGamePage"});
+    }
+}
+
+TEST_F(SettingPanelTest, PickerCloseButtonClosesOnlyThePicker) {
+    OpenAt(MidGame());
+    Settings();
+    Click("SettingPanel", 8);
+    Run(0.5);
+    const int before = PermanentData::Instance().CardBackIndex;
+    Click("CardBackPanel", -1);
+    EXPECT_EQ(Dialog("CardBackPanel"), nullptr);
+    EXPECT_NE(Dialog("SettingPanel"), nullptr);
+    EXPECT_EQ(PermanentData::Instance().CardBackIndex, before);
+}
+
+} // namespace
+} // namespace corvella::testing

@@ -57,9 +57,32 @@ ScriptRunner::ScriptRunner(Application& application, Presenter* framePresenter, 
         CardPoint = [table](const std::string& card) { return TableAutomation::CardPoint(*table, card); };
         PileDropPoint = [table](int pile) { return TableAutomation::PileDropPoint(*table, pile); };
     }
+    // The off-screen frame turns as a phone does when the game locks an orientation: the
+    // screen takes the other shape at the end of the frame that asked, so the next command
+    // finds the turned layout.
+    if (Screen* screen = app.Services().Display.get()) {
+        screen->OnOrientationRequest = [this](ScreenOrientation orientation) { requestedOrientation = orientation; };
+    }
 }
 
-ScriptRunner::~ScriptRunner() = default;
+ScriptRunner::~ScriptRunner() {
+    if (Screen* screen = app.Services().Display.get()) screen->OnOrientationRequest = nullptr;
+}
+
+void ScriptRunner::TurnToRequestedOrientation() {
+    Screen* screen = app.Services().Display.get();
+    if (!screen || !requestedOrientation) return;
+    const ScreenOrientation wanted = *requestedOrientation;
+    requestedOrientation.reset();
+    const bool portrait = wanted == ScreenOrientation::Portrait || wanted == ScreenOrientation::PortraitUpsideDown;
+    const bool landscape = wanted == ScreenOrientation::LandscapeLeft || wanted == ScreenOrientation::LandscapeRight;
+    const int width = screen->Width();
+    const int height = screen->Height();
+    if ((portrait && width > height) || (landscape && height > width)) {
+        if (presenter) presenter->Resize(height, width);
+        app.Resize(height, width);
+    }
+}
 
 void ScriptRunner::RunFrame() {
     if (!renderEveryFrame || !presenter) {
@@ -72,6 +95,7 @@ void ScriptRunner::RunFrame() {
         });
     }
     virtualTime += dt;
+    TurnToRequestedOrientation();
 }
 
 void ScriptRunner::RunFor(double seconds) {

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "platform/DrawList.h"
+#include "platform/Screen.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +45,7 @@ public:
 
 private:
     void RunFrame();
+    void TurnToRequestedOrientation();
     void RunFor(double seconds);
     Node* ResolveNode(const std::string& path, std::string& error) const;
     Vec2 CentreOf(const Node& node) const; // screen pixels
@@ -61,6 +63,7 @@ private:
     bool quit = false;
     std::unique_ptr<LogCapture> log;
     DrawList frameList; // kept between frames so drawing does not allocate anew
+    std::optional<ScreenOrientation> requestedOrientation; // a lock the screen has not turned to yet
 };
 
 } // namespace corvella

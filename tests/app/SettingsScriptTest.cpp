@@ -109,13 +109,13 @@ TEST_F(ScriptTest, EverySettingShowsAtOnceAndSurvivesARestart) {
     EXPECT_EQ(drawn["game"]["ScoreMode"], opening["game"]["ScoreMode"]);
     EXPECT_EQ(last["panels"], json::array({"NewGamePage"}));
 
-    // Landscape lays the table out at once: the bottom bar's backing goes and its buttons
-    // move to the ends, so the middle of the bar's strip shows the bare table.
+    // Landscape turns the screen at once (the frame turns as a phone does) and portrait
+    // turns it back.
     Picture portrait = Load(opened);
     Picture landscape = Load(turned);
-    ASSERT_EQ(portrait.Width(), 720);
-    ASSERT_EQ(landscape.Width(), 720);
-    EXPECT_GT(Changed(portrait, landscape, 230, 1150, 490, 1270), 20000) << "the bottom bar's middle";
+    EXPECT_EQ(portrait.Width(), 720);
+    EXPECT_EQ(landscape.Width(), 1280);
+    EXPECT_EQ(landscape.Height(), 720);
     // Background, card faces and card backs changed on the table (the two card rects lie
     // inside the cards, so only a new picture changes them).
     Picture was = Load(before);

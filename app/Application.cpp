@@ -140,6 +140,9 @@ void Application::StartServices() {
         return keys;
     });
     AddStateProvider("settings", [] { return RecordToJson(PermanentData::Instance()); });
+    AddStateProvider("links", [this] {
+        return platform.Device ? nlohmann::json(platform.Device->OpenedUrls()) : nlohmann::json::array();
+    });
     AddStateProvider("statistics", [] { return RecordToJson(StatisticsData::Instance()); });
     // Replaces the runner's own "time": virtual seconds since start, and the trusted clock.
     AddStateProvider("time", [clock] {

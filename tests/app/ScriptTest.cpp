@@ -147,4 +147,22 @@ TEST_F(ScriptTest, BadOptionsExitWithAMessage) {
     EXPECT_NE(Stderr().find("unknown config member 'Nope'"), std::string::npos);
 }
 
+TEST_F(ScriptTest, FeedbackFromTheSettingsHandsTheMailLinkToThePlatform) {
+    ScriptRun run = Play({
+        R"({"cmd":"step","seconds":3})",
+        R"({"cmd":"tap","node":"Bottom/BtnSetting"})",
+        R"({"cmd":"step","seconds":0.5})",
+        R"({"cmd":"click","panel":"SettingPanel","index":12})",
+        R"({"cmd":"state"})",
+        R"({"cmd":"quit"})",
+    });
+    ASSERT_EQ(run.ExitCode, 0) << Stderr();
+    ASSERT_EQ(run.Answers.size(), 6u) << run.Raw;
+    const json& links = run.Answers[4]["state"]["links"];
+    ASSERT_EQ(links.size(), 1u) << links.dump();
+    const std::string link = links[0].get<std::string>();
+    EXPECT_EQ(link.rfind("mailto:support@corvella.app?subject=%20Corvella%20", 0), 0u) << link;
+    EXPECT_EQ(link.substr(link.size() - 6), "&body=") << link;
+}
+
 } // namespace corvella

@@ -10,6 +10,9 @@
 #include "platform/ResourceLoader.h"
 #include "platform/Screen.h"
 #include "platform/System.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebServices.h"
+#endif
 
 #include <SDL.h>
 
@@ -79,6 +82,11 @@ PlatformResult MakePlatform(const Options& options, const std::string& assetsDir
 
     p.Rng = std::make_unique<Random>(options.Seed ? Random(*options.Seed) : Random::FromEntropy());
 
+#ifdef __EMSCRIPTEN__
+    // The page's localStorage under the game's own key prefix, and the page's fetch.
+    p.Store = MakeLocalStoragePrefs("corvella:");
+    p.Network = MakeFetchHttp();
+#else
     std::string dataDir = options.DataDir.empty() ? DefaultDataDirectory() : options.DataDir;
     PrefsOpenResult store = OpenSqlitePrefs((fs::path(dataDir) / "prefs.sqlite3").string());
     if (!store.Store) {
@@ -88,6 +96,7 @@ PlatformResult MakePlatform(const Options& options, const std::string& assetsDir
     p.Store = std::move(store.Store);
 
     p.Network = MakeCurlHttp();
+#endif
     p.Resources = std::make_unique<ResourceLoader>(assetsDirectory);
     p.Display = std::make_unique<Screen>();
     p.Display->SetSize(options.Width, options.Height);

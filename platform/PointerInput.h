@@ -66,7 +66,6 @@ private:
     bool eligibleForClick = false;
     NodeId pressId = 0;   // the node that got the press
     NodeId dragId = 0;    // the node that handles the drag, once it began
-    NodeId clickId = 0;   // the node that would get the click
 };
 
 // The first active node from start upwards with an enabled component that handles kind.

@@ -47,10 +47,20 @@ std::optional<float> ParseCoordinate(std::string_view text) {
 std::string FormatCoordinate(float value) {
     // A position is never meant to be infinite or NaN; the origin keeps the text readable.
     if (!std::isfinite(value) || value == 0) return "0";
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     std::array<char, 32> buffer;
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::general, CoordinateDigits);
     return std::string(buffer.data(), result.ptr);
+#else
+    // No floating to_chars in this library (the browser build's): a stream on the classic
+    // locale writes the same "general" form.
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    stream.precision(CoordinateDigits);
+    stream << value;
+    return stream.str();
+#endif
 }
 
 std::string CardOption::ToString() const {

@@ -206,12 +206,85 @@ void DealServer::Install() {
             }
         });
     });
+    if (!options.Site.empty()) InstallSite();
     // Anything else: not found, still with a Date (a time probe may read any answer).
     server->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return; // answered (and recorded) by a route above
         DealServerSwitches now = Switches();
         if (now.Date != DateMode::Missing && !res.has_header("Date")) res.set_header("Date", DateHeader(now));
         res.set_content("not found", "text/plain");
+        Record(req.target.empty() ? req.path : req.target, res.status);
+    });
+}
+
+std::string DealServer::ContentTypeOf(const std::string& path) {
+    static const std::pair<const char*, const char*> types[] = {
+        {".html", "text/html; charset=utf-8"},
+        {".js", "application/javascript"},
+        {".wasm", "application/wasm"},
+        {".data", "application/octet-stream"},
+        {".json", "application/json"},
+        {".webmanifest", "application/manifest+json"},
+        {".svg", "image/svg+xml"},
+        {".png", "image/png"},
+        {".ico", "image/x-icon"},
+        {".css", "text/css"},
+        {".txt", "text/plain; charset=utf-8"},
+    };
+    for (const auto& [extension, type] : types) {
+        std::string ending = extension;
+        if (path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0) return type;
+    }
+    return "application/octet-stream";
+}
+
+void DealServer::InstallSite() {
+    // Registered after the store and the time probe, so those keep their paths.
+    server->Get("/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string relative = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+        if (relative.empty() || relative.back() == '/') relative += "index.html";
+        std::optional<std::string> file = SafeFilePath(options.Site, relative);
+        std::optional<std::string> body = file ? ReadFile(*file) : std::nullopt;
+        if (!body) {
+            res.status = 404;
+            res.set_content("not found", "text/plain");
+            Record(req.target.empty() ? req.path : req.target, res.status);
+            return;
+        }
+        std::string type = ContentTypeOf(*file);
+        // The server library compresses text, scripts, JSON and SVG itself; for the rest
+        // (the program and its data) a stored .br or .gz copy is sent when the browser takes it.
+        bool compressedHere = type.rfind("text/", 0) == 0 || type == "application/javascript" ||
+                              type == "application/json" || type == "image/svg+xml";
+        if (!compressedHere) {
+            std::string accepted = req.get_header_value("Accept-Encoding");
+            for (const auto& [encoding, suffix] : {std::pair<const char*, const char*>{"br", ".br"}, {"gzip", ".gz"}}) {
+                if (accepted.find(encoding) == std::string::npos) continue;
+                std::optional<std::string> packed = ReadFile(*file + suffix);
+                if (!packed) continue;
+                body = std::move(packed);
+                res.set_header("Content-Encoding", encoding);
+                break;
+            }
+            res.set_header("Vary", "Accept-Encoding");
+        }
+        // The service worker keeps the offline copy; the server always asks to revalidate,
+        // and a copy the browser already holds (the worker's install fetches the files the
+        // page just loaded) is confirmed with a 304 instead of sent again.
+        res.set_header("Cache-Control", "no-cache");
+        std::error_code ignored;
+        auto stamp = std::filesystem::last_write_time(*file, ignored).time_since_epoch().count();
+        std::string tag = "\"" + std::to_string(body->size()) + "-" + std::to_string(stamp) + "-" +
+                          res.get_header_value("Content-Encoding") + "\"";
+        res.set_header("ETag", tag);
+        DealServerSwitches now = Switches();
+        if (now.Date != DateMode::Missing) res.set_header("Date", DateHeader(now));
+        if (req.get_header_value("If-None-Match") == tag) {
+            res.status = 304;
+            Record(req.target.empty() ? req.path : req.target, res.status);
+            return;
+        }
+        res.set_content(*body, type.c_str());
         Record(req.target.empty() ? req.path : req.target, res.status);
     });
 }

@@ -5,6 +5,8 @@
 // closed before the body, empty, malformed or oversized bodies, a skewed, fixed, missing or
 // garbled Date. Switches can change while it runs. Only regular files inside the folder are
 // served; any path that leaves it is refused.
+// With a site folder it also serves a web page from "/" (the browser build: its page, program
+// and data), so the page, the deal store and the time probe share one origin.
 
 #include <chrono>
 #include <cstdint>
@@ -47,6 +49,7 @@ struct DealServerOptions {
     std::string Host = "127.0.0.1";
     int Port = 0;                     // 0: any free port
     bool Control = false;             // GET /__control?key=value changes switches (for manual runs)
+    std::string Site;                 // empty: no page; else this folder is served from "/"
     DealServerSwitches Switches;
 };
 
@@ -84,12 +87,16 @@ public:
     // The file under `root` that `relative` (slash-separated) names, or nothing when the path
     // is not a plain relative path to a regular file inside root.
     static std::optional<std::string> SafeFilePath(const std::string& root, const std::string& relative);
+    // The Content-Type a site file is sent with, by its extension ("application/wasm" for
+    // ".wasm"); "application/octet-stream" for anything unknown.
+    static std::string ContentTypeOf(const std::string& path);
 
 private:
     void Install();
     void Record(const std::string& path, int status);
     std::string DateHeader(const DealServerSwitches& switches) const;
     bool ApplyControl(const std::string& key, const std::string& value);
+    void InstallSite();
 
     DealServerOptions options;
     std::unique_ptr<httplib::Server> server;

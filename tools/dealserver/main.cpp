@@ -16,10 +16,12 @@ const char* Usage =
     "         [--latency MS] [--deal-latency MS] [--time-latency MS]\n"
     "         [--status CODE] [--deal-status CODE] [--time-status CODE] [--drop 1] [--deal-drop 1] [--time-drop 1]\n"
     "         [--body normal|empty|malformed|oversized] [--date normal|missing|garbage]\n"
-    "         [--skew SECONDS] [--fixed UNIX_SECONDS] [--control 1]\n"
+    "         [--skew SECONDS] [--fixed UNIX_SECONDS] [--control 1] [--site DIR]\n"
     "  Serves DIR under http://HOST:PORT/PATH/ (data2/data1/17 ...) and answers PATH /time with a\n"
     "  Date header. The switches misbehave on purpose; --control 1 also accepts\n"
-    "  GET /__control?latency=1500&body=empty... to change them while running.\n";
+    "  GET /__control?latency=1500&body=empty... to change them while running.\n"
+    "  --site DIR also serves DIR from / (the web build's site folder); the store then defaults\n"
+    "  to --base /deals/ so the page, the deals and the time probe share one origin.\n";
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
     if (args.count("base")) options.BasePath = args["base"];
     if (args.count("time-path")) options.TimePath = args["time-path"];
     options.Control = args.count("control") && args["control"] != "0";
+    if (args.count("site")) {
+        options.Site = args["site"];
+        if (!args.count("base")) options.BasePath = "/deals/";
+    }
 
     corvella::DealServer server(options);
     std::string error;
@@ -80,7 +86,9 @@ int main(int argc, char** argv) {
     if (args.count("fixed")) s.FixedDate = std::atoll(args["fixed"].c_str());
     server.SetSwitches(s);
 
-    std::cout << "serving " << options.Root << " at " << server.BaseUrl() << ", time probe " << server.TimeUrl() << std::endl;
+    std::cout << "serving " << options.Root << " at " << server.BaseUrl() << ", time probe " << server.TimeUrl();
+    if (!options.Site.empty()) std::cout << ", page " << options.Site << " at " << server.Origin() << "/";
+    std::cout << std::endl;
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
     while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));

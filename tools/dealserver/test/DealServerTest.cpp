@@ -34,10 +34,11 @@ protected:
         fs::remove_all(base);
     }
 
-    DealServer& Start(DealServerSwitches switches = {}, const std::string& basePath = "/store/") {
+    DealServer& Start(DealServerSwitches switches = {}, const std::string& basePath = "/store/", const std::string& site = "") {
         DealServerOptions options;
         options.Root = (base / "store").string();
         options.BasePath = basePath;
+        options.Site = site;
         options.Switches = switches;
         server = std::make_unique<DealServer>(options);
         std::string error;
@@ -45,10 +46,12 @@ protected:
         return *server;
     }
 
-    httplib::Result Get(const std::string& path) {
+    httplib::Result Get(const std::string& path, const std::string& acceptEncoding = "") {
         httplib::Client client("127.0.0.1", server->Port());
         client.set_read_timeout(5, 0);
-        return client.Get(path.c_str());
+        if (acceptEncoding.empty()) return client.Get(path.c_str());
+        client.set_decompress(false); // the test reads the bytes as sent
+        return client.Get(path.c_str(), {{"Accept-Encoding", acceptEncoding}});
     }
 
     fs::path base;
@@ -79,6 +82,62 @@ TEST_F(DealServerTest, ServesTheStoreUnderItsBaseAddressWithADate) {
     ASSERT_EQ(requests.size(), 5u);
     EXPECT_EQ(requests.back().Path, "/time?t=4711");
     EXPECT_EQ(requests[2].Status, 404);
+}
+
+TEST_F(DealServerTest, ServesAWebPageBesideTheStoreFromOneOrigin) {
+    fs::create_directories(base / "site");
+    std::ofstream(base / "site" / "index.html") << "<!doctype html>page";
+    std::ofstream(base / "site" / "corvella.wasm") << "wasm bytes";
+    std::ofstream(base / "site" / "corvella.wasm.br") << "brotli bytes";
+    std::ofstream(base / "site" / "corvella.wasm.gz") << "gzip bytes";
+    std::ofstream(base / "site" / "corvella.data") << "data bytes";
+    std::ofstream(base / "site" / "manifest.webmanifest") << "{}";
+    Start({}, "/deals/", (base / "site").string());
+
+    struct Case {
+        const char* Path;
+        const char* Accept;
+        const char* Type;
+        const char* Encoding;
+        const char* Body;
+    };
+    const Case cases[] = {
+        {"/", "", "text/html; charset=utf-8", "", "<!doctype html>page"},
+        {"/index.html?v=2", "", "text/html; charset=utf-8", "", "<!doctype html>page"},
+        {"/corvella.wasm", "", "application/wasm", "", "wasm bytes"},
+        {"/corvella.wasm", "gzip, deflate, br", "application/wasm", "br", "brotli bytes"},
+        {"/corvella.wasm", "gzip", "application/wasm", "gzip", "gzip bytes"},
+        {"/corvella.data", "gzip, br", "application/octet-stream", "", "data bytes"}, // no stored copy
+        {"/manifest.webmanifest", "", "application/manifest+json", "", "{}"},
+        {"/deals/data2/data1/17", "", "text/plain", "", "deal one"},
+    };
+    for (const Case& c : cases) {
+        httplib::Result result = Get(c.Path, c.Accept);
+        ASSERT_TRUE(result) << c.Path;
+        EXPECT_EQ(result->status, 200) << c.Path;
+        EXPECT_EQ(result->get_header_value("Content-Type"), c.Type) << c.Path;
+        EXPECT_EQ(result->get_header_value("Content-Encoding"), c.Encoding) << c.Path << " " << c.Accept;
+        EXPECT_EQ(result->body, c.Body) << c.Path << " " << c.Accept;
+    }
+    EXPECT_TRUE(Get("/time")->has_header("Date"));
+
+    // A copy the browser holds is confirmed, not sent again; another encoding is another copy.
+    httplib::Result first = Get("/corvella.wasm", "br");
+    std::string tag = first->get_header_value("ETag");
+    ASSERT_FALSE(tag.empty());
+    EXPECT_NE(tag, Get("/corvella.wasm", "gzip")->get_header_value("ETag"));
+    httplib::Client client("127.0.0.1", server->Port());
+    client.set_decompress(false);
+    httplib::Result again = client.Get("/corvella.wasm", {{"Accept-Encoding", "br"}, {"If-None-Match", tag}});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 304);
+    EXPECT_TRUE(again->body.empty());
+
+    for (const char* path : {"/missing.js", "/../secret", "/%2e%2e/secret", "/site/index.html"}) {
+        httplib::Result result = Get(path);
+        ASSERT_TRUE(result) << path;
+        EXPECT_EQ(result->status, 404) << path;
+    }
 }
 
 TEST_F(DealServerTest, NeverServesAnythingOutsideTheFolder) {

@@ -1,0 +1,360 @@
+// corvella in a browser page: the same game, its frames driven by the page's animation
+// loop. The page (web/index.html) holds the canvas and calls the exported functions below:
+// the back button and the first touch; tests and benchmarks read the game through the
+// corvella_* queries, in CSS pixels of the page.
+
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/Options.h"
+#include "app/PlatformFactory.h"
+#include "app/SdlPresenter.h"
+#include "core/GamePlay.h"
+#include "core/TableAutomation.h"
+#include "platform/Button.h"
+#include "platform/Log.h"
+#include "platform/ResourceLoader.h"
+#include "platform/Screen.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlSubsystems.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/web/DeferredAudio.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace corvella;
+
+// The page's size in CSS pixels and its origin ("https://host:port").
+EM_JS(int, corvella_page_width, (), { return Math.max(1, Math.round(window.innerWidth)); });
+EM_JS(int, corvella_page_height, (), { return Math.max(1, Math.round(window.innerHeight)); });
+EM_JS(char*, corvella_page_origin, (), {
+    var origin = String(window.location.origin || "");
+    var size = lengthBytesUTF8(origin) + 1;
+    var text = _malloc(size);
+    stringToUTF8(origin, text, size);
+    return text;
+});
+EM_JS(void, corvella_page_lock_orientation, (int orientation), {
+    var names = { 1: "portrait-primary", 2: "portrait-secondary", 3: "landscape-primary", 4: "landscape-secondary" };
+    try {
+        if (orientation === 5) screen.orientation.unlock();
+        else if (names[orientation]) screen.orientation.lock(names[orientation]).catch(function() {});
+    } catch (e) {
+    }
+});
+// Hooks of the page (web/index.html); each is optional.
+EM_JS(void, corvella_page_started, (), { if (Module.corvellaStarted) Module.corvellaStarted(); });
+EM_JS(void, corvella_page_ended, (), { if (Module.corvellaEnded) Module.corvellaEnded(); });
+EM_JS(void, corvella_page_failed, (const char* why), {
+    if (Module.corvellaFailed) Module.corvellaFailed(UTF8ToString(why));
+});
+
+namespace {
+
+constexpr double MaxFrameSeconds = 0.1;          // a stall (a hidden tab) is not replayed as game time
+constexpr const char* AssetsFolder = "/assets";  // the packaged files (tools/web/stage-assets.sh)
+constexpr const char* WebSettingsFile = "/web/Settings.json";
+constexpr size_t CostSamples = 600;              // frame costs kept for the queries (ten seconds)
+
+struct WebRun {
+    std::unique_ptr<SdlSubsystems> Sdl;
+    std::unique_ptr<SdlWindow> Window;
+    std::unique_ptr<SdlRenderer> Renderer;
+    std::unique_ptr<SdlPresenter> Presenter;
+    std::unique_ptr<Application> App;
+    DeferredAudio* Sound = nullptr; // owned by the application's platform
+    DrawList List;
+    double PreviousMs = 0;
+    bool ResizePending = false;
+    bool Ended = false;
+    // Frame costs in milliseconds (the work of one animation-frame callback), and when the
+    // first frame and the first frame with a dealt table were drawn (ms since navigation).
+    std::vector<double> Costs;
+    size_t Frames = 0;
+    double FirstFrameAt = -1;
+    double FirstDealtAt = -1;
+};
+
+WebRun* run = nullptr; // lives for the page: the main loop never returns to main()
+
+std::string Answer; // the text the last query returned; valid until the next query
+
+const char* Reply(const nlohmann::json& value) {
+    Answer = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return Answer.c_str();
+}
+
+// Engine pixels per CSS pixel (the canvas is drawn at the device's pixel ratio).
+double PixelRatio() {
+    PixelSize units = run->Window->WindowSize();
+    PixelSize pixels = run->Window->DrawableSize();
+    return units.Width > 0 && pixels.Width > 0 ? static_cast<double>(pixels.Width) / units.Width : 1.0;
+}
+
+nlohmann::json CssPoint(std::optional<Vec2> pixels) {
+    if (!pixels) return nullptr;
+    double ratio = PixelRatio();
+    return {{"x", pixels->x / ratio}, {"y", pixels->y / ratio}};
+}
+
+void CollectActive(Node& node, std::vector<Node*>& out) {
+    if (!node.IsActiveSelf() || node.IsDestroyed()) return;
+    out.push_back(&node);
+    for (size_t i = 0; i < node.ChildCount(); ++i) CollectActive(*node.Child(i), out);
+}
+
+// The one active node whose path ends with `path` ("Bottom/BtnStart", "NewPanel").
+Node* FindActive(const std::string& path) {
+    std::vector<Node*> active;
+    CollectActive(run->App->GetEngine().Root(), active);
+    Node* found = nullptr;
+    for (Node* node : active) {
+        std::string full = node->PathFrom();
+        bool matches = full == path || (full.size() > path.size() && full.compare(full.size() - path.size(), path.size(), path) == 0 &&
+                                        full[full.size() - path.size() - 1] == '/');
+        if (!matches || !node->Parent()) continue;
+        if (found) return nullptr; // ambiguous
+        found = node;
+    }
+    return found;
+}
+
+std::optional<Vec2> CentreOf(const Node* node) {
+    if (!node) return std::nullopt;
+    return run->App->GetEngine().GetCanvas().LayoutToPixels(node->CanvasPosition());
+}
+
+void ApplyPageSize() {
+    run->ResizePending = false;
+    int width = corvella_page_width();
+    int height = corvella_page_height();
+    PixelSize now = run->Window->WindowSize();
+    // The window's events then give the screen and the engine the new drawing size.
+    if (now.Width != width || now.Height != height) SDL_SetWindowSize(run->Window->Native(), width, height);
+}
+
+bool TableDealt() {
+    GamePlay* table = run->App->Table();
+    if (!table) return false;
+    nlohmann::json piles = TableAutomation::Piles(*table);
+    const nlohmann::json& columns = piles["columns"];
+    return columns.is_array() && !columns.empty() && !columns.back().empty();
+}
+
+void End() {
+    run->Ended = true;
+    emscripten_cancel_main_loop();
+    corvella_page_ended();
+}
+
+void Frame() {
+    const double startMs = emscripten_get_now();
+    Application& app = *run->App;
+    if (run->ResizePending) ApplyPageSize();
+    SdlPumpResult events = run->Window->PumpEvents(app.GetEngine(), *app.Services().Display);
+    if (events.TexturesLost) run->Renderer->ForgetTextures();
+    if (events.Paused) app.Pause();
+    if (events.Resumed) app.Resume();
+    if (events.Quit || app.QuitRequested()) {
+        app.Quit();
+        End();
+        return;
+    }
+
+    double dt = run->PreviousMs > 0 ? std::min(MaxFrameSeconds, (startMs - run->PreviousMs) / 1000.0) : 1.0 / 60.0;
+    run->PreviousMs = startMs;
+    app.Frame(dt, [] {
+        run->List.Build(run->App->GetEngine().Root(), run->App->GetEngine().GetCanvas());
+        run->Presenter->Draw(run->List);
+    });
+    run->Presenter->Show();
+
+    const double endMs = emscripten_get_now();
+    if (run->Costs.size() < CostSamples) run->Costs.push_back(endMs - startMs);
+    else run->Costs[run->Frames % CostSamples] = endMs - startMs;
+    ++run->Frames;
+    if (run->FirstFrameAt < 0) {
+        run->FirstFrameAt = endMs;
+        corvella_page_started();
+    }
+    if (run->FirstDealtAt < 0 && TableDealt()) run->FirstDealtAt = endMs;
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+    if (run) run->ResizePending = true;
+    return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    // A hidden page may be frozen or closed without another word: save now, not next frame.
+    if (!run || run->Ended) return EM_FALSE;
+    if (event->hidden) run->App->Pause();
+    else run->App->Resume();
+    return EM_FALSE;
+}
+
+const char* OnUnload(int, const void*, void*) {
+    if (run && !run->Ended) run->App->Pause();
+    return nullptr; // no "leave this page?" question
+}
+
+// The web settings file, its "{origin}" replaced by the page's origin, so the deal store
+// and the time probes are the server that serves the game: a cross-origin answer would
+// hide its "Date" header from the page.
+void ApplyWebSettings(AppConfig& config) {
+    std::ifstream file(WebSettingsFile, std::ios::binary);
+    if (!file) return;
+    std::stringstream read;
+    read << file.rdbuf();
+    std::string text = read.str();
+    char* originText = corvella_page_origin();
+    std::string origin = originText ? originText : "";
+    std::free(originText);
+    if (origin.empty() || origin == "null") {
+        Log::Warning("the page has no web origin; the deal store and the time probes keep their defaults");
+        return;
+    }
+    const std::string placeholder = "{origin}";
+    for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + origin.size())) {
+        text.replace(at, placeholder.size(), origin);
+    }
+    AppConfigResult applied = ApplyConfigText(text, config);
+    if (!applied.Error.empty()) Log::Warning(std::string(WebSettingsFile) + ": " + applied.Error);
+    for (const std::string& warning : applied.Warnings) Log::Warning(std::string(WebSettingsFile) + ": " + warning);
+}
+
+int Fail(const std::string& message) {
+    Log::Error(message);
+    corvella_page_failed(message.c_str());
+    return 1;
+}
+
+} // namespace
+
+extern "C" {
+
+// The browser's back button (the page turns its history step into this) and Escape.
+EMSCRIPTEN_KEEPALIVE void corvella_back() {
+    if (run && !run->Ended) run->App->GetEngine().Input().QueueBack();
+}
+
+// Called by the page inside a touch or key handler: browsers open sound only then.
+EMSCRIPTEN_KEEPALIVE void corvella_user_gesture() {
+    if (run && run->Sound) run->Sound->Start();
+}
+
+// The automation state members the application's providers give (status, piles, game,
+// undo, panels, settings, statistics, time) as one JSON object.
+EMSCRIPTEN_KEEPALIVE const char* corvella_state() {
+    nlohmann::json state = nlohmann::json::object();
+    if (run) {
+        for (const auto& [name, provider] : run->App->StateProviders()) state[name] = provider();
+    }
+    return Reply(state);
+}
+
+// Page points (CSS pixels, origin top-left) as {"x","y"}, or null.
+EMSCRIPTEN_KEEPALIVE const char* corvella_card_point(const char* card) {
+    GamePlay* table = run ? run->App->Table() : nullptr;
+    return Reply(table ? CssPoint(TableAutomation::CardPoint(*table, card)) : nlohmann::json(nullptr));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* corvella_pile_point(int pile) {
+    GamePlay* table = run ? run->App->Table() : nullptr;
+    return Reply(table ? CssPoint(TableAutomation::PileDropPoint(*table, pile)) : nlohmann::json(nullptr));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* corvella_node_point(const char* path) {
+    return Reply(run ? CssPoint(CentreOf(FindActive(path))) : nlohmann::json(nullptr));
+}
+
+// The active button of an open panel bound to OnClick(index).
+EMSCRIPTEN_KEEPALIVE const char* corvella_button_point(const char* panel, int index) {
+    Node* root = run ? FindActive(panel) : nullptr;
+    if (!root) return Reply(nullptr);
+    std::vector<Node*> nodes;
+    CollectActive(*root, nodes);
+    for (Node* node : nodes) {
+        const Button* button = node->GetComponent<Button>();
+        if (button && button->Enabled && button->OnClickIndex == index) return Reply(CssPoint(CentreOf(node)));
+    }
+    return Reply(nullptr);
+}
+
+// {frames, costs (the last frames' work in ms, oldest first), firstFrameMs, firstDealtMs}.
+EMSCRIPTEN_KEEPALIVE const char* corvella_frame_stats() {
+    nlohmann::json costs = nlohmann::json::array();
+    if (run) {
+        size_t count = run->Costs.size();
+        size_t oldest = count < CostSamples ? 0 : run->Frames % CostSamples;
+        for (size_t i = 0; i < count; ++i) costs.push_back(run->Costs[(oldest + i) % count]);
+    }
+    return Reply({{"frames", run ? run->Frames : 0},
+                  {"costs", costs},
+                  {"firstFrameMs", run ? run->FirstFrameAt : -1},
+                  {"firstDealtMs", run ? run->FirstDealtAt : -1}});
+}
+
+} // extern "C"
+
+int main() {
+    run = new WebRun();
+    std::string error;
+    run->Sdl = SdlSubsystems::Start(SdlMode::Windowed, error);
+    if (!run->Sdl) return Fail(error);
+
+    Options options; // a player's run: the device clock, entropy, the page's language
+    PlatformResult platform = MakePlatform(options, AssetsFolder);
+    if (!platform.Error.empty()) return Fail(platform.Error);
+    const ResourceLoader* resources = platform.Services.Resources.get();
+    auto sound = std::make_unique<DeferredAudio>(MakeSilentAudio(resources),
+                                                 [resources] { return MakeSdlAudio(*resources); });
+    run->Sound = sound.get();
+    platform.Services.Sound = std::move(sound);
+
+    SdlWindowOptions windowOptions;
+    windowOptions.Size = {corvella_page_width(), corvella_page_height()};
+    run->Window = SdlWindow::Create(windowOptions, error);
+    if (!run->Window) return Fail("cannot open the canvas: " + error);
+    SDL_SetWindowSize(run->Window->Native(), windowOptions.Size.Width, windowOptions.Size.Height);
+
+    SdlRendererOptions rendererOptions;
+    rendererOptions.Resources = resources;
+    rendererOptions.Fonts.Regular = "/fonts/DejaVuSans.ttf";
+    rendererOptions.Fonts.Bold = "/fonts/DejaVuSans-Bold.ttf";
+    rendererOptions.Fonts.Fallback = "/fonts/wqy-microhei.ttf";
+    run->Renderer = SdlRenderer::ForWindow(run->Window->Native(), rendererOptions, error);
+    if (!run->Renderer) return Fail("cannot draw in the canvas: " + error);
+    run->Presenter = std::make_unique<SdlPresenter>(*run->Renderer);
+
+    AppConfig config;
+    ApplyWebSettings(config);
+    run->App = std::make_unique<Application>(std::move(platform.Services), config);
+    Screen& screen = *run->App->Services().Display;
+    // A page cannot reshape itself; a phone may turn to the asked orientation (browsers allow
+    // it in full screen only, and refuse quietly otherwise).
+    screen.OnOrientationRequest = [](ScreenOrientation orientation) {
+        corvella_page_lock_orientation(static_cast<int>(orientation));
+    };
+    run->Window->SyncSize(run->App->GetEngine(), screen);
+    if (!run->App->Start()) return Fail("the game could not start; see the log");
+
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    emscripten_set_beforeunload_callback(nullptr, OnUnload);
+    // The animation loop calls Frame; main() never returns, so `run` stays.
+    emscripten_set_main_loop(Frame, 0, 1);
+    return 0;
+}

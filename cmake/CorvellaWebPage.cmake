@@ -1,0 +1,32 @@
+# The browser build's program and page, included from app/ when EMSCRIPTEN:
+#   build-web/site/  index.html, manifest, service worker, icons, corvella.{js,wasm,data}
+# The game's files are staged first (tools/web/stage-assets.sh: fonts cut down to the
+# characters the texts use, sounds and large pictures packed smaller) and preloaded into the
+# program's file system as one corvella.data.
+set(CORVELLA_WEB_SITE "${PROJECT_BINARY_DIR}/site")
+set(CORVELLA_WEB_STAGE "${PROJECT_BINARY_DIR}/stage")
+file(GLOB_RECURSE CORVELLA_WEB_INPUTS CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/assets/* ${PROJECT_SOURCE_DIR}/web/* ${PROJECT_SOURCE_DIR}/tools/web/*)
+add_custom_command(OUTPUT ${CORVELLA_WEB_STAGE}/.staged
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tools/web/stage-assets.sh ${PROJECT_SOURCE_DIR} ${CORVELLA_WEB_STAGE}
+  DEPENDS ${CORVELLA_WEB_INPUTS}
+  COMMENT "Staging the game's files for the web package")
+add_custom_target(corvella_web_stage DEPENDS ${CORVELLA_WEB_STAGE}/.staged)
+
+add_executable(corvella WebMain.cpp)
+add_dependencies(corvella corvella_web_stage)
+target_link_libraries(corvella PRIVATE corvella_app corvella_warnings)
+set_target_properties(corvella PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVELLA_WEB_SITE} SUFFIX ".js"
+  LINK_DEPENDS ${CORVELLA_WEB_STAGE}/.staged)
+target_link_options(corvella PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  --preload-file ${CORVELLA_WEB_STAGE}/files@/)
+
+# The page itself; the service worker's cache name carries the build's fingerprint.
+add_custom_command(TARGET corvella POST_BUILD
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tools/web/make-site.sh ${PROJECT_SOURCE_DIR} ${CORVELLA_WEB_SITE}
+  COMMENT "Writing the web page")

@@ -1,0 +1,199 @@
+// The browser build played by touch on a phone-sized page, against the local server that
+// serves the page, the deal store and the time probe.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { Landscape, Portrait, findColumnMove, launch, openGame, tops } from "./harness.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const screenshots = process.env.CORVELLA_WEB_SCREENSHOTS || path.join(here, "..", "..", "docs", "screenshots");
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+const last = (list) => list[list.length - 1];
+
+// Draws from the stock (turning the waste back when it runs out) until `wanted` holds.
+async function drawUntil(game, wanted, what) {
+  for (let i = 0; i < 60; i++) {
+    const state = await game.state();
+    if (wanted(state)) return state;
+    const point = state.piles.stock.length ? await game.cardPoint(last(state.piles.stock))
+                                           : await game.nodePoint("BtnResetBackCards");
+    await game.tap(point);
+    await game.settle(350);
+  }
+  throw new Error("no " + what + " after going through the stock");
+}
+
+async function canvasShape(game) {
+  return game.page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const box = canvas.getBoundingClientRect();
+    return { width: canvas.width, height: canvas.height, cssWidth: box.width, cssHeight: box.height,
+             scrollable: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth };
+  });
+}
+
+describe("a phone's browser", () => {
+  test("the page loads, fills the screen at the device's pixel ratio and deals the first game", async () => {
+    const game = await openGame(browser);
+    try {
+      const state = await game.waitFor((s) => s.status === "Playing" && s.piles.columns.every((c, i) => c.length === i + 1),
+                                       "the first deal");
+      assert.equal(state.piles.stock.length, 24);
+      assert.ok(state.piles.columns.every((c) => last(c).up && c.slice(0, -1).every((e) => !e.up)));
+      assert.ok(state.piles.foundations.every((f) => f.length === 0));
+      assert.deepEqual(await canvasShape(game), { width: Portrait.width * 3, height: Portrait.height * 3,
+                                                  cssWidth: Portrait.width, cssHeight: Portrait.height, scrollable: false });
+      const loading = await game.page.$eval("#loading", (e) => e.classList.contains("gone"));
+      assert.ok(loading, "the loading indicator is gone");
+      await game.settle(1500); // the deal's flight ends before the picture
+      fs.mkdirSync(screenshots, { recursive: true });
+      await game.page.screenshot({ path: path.join(screenshots, "web-portrait.png"), scale: "css" });
+    } finally {
+      await game.close();
+    }
+  });
+
+  test("touch plays: a tap on the stock draws, a drag moves a card to a column, a double tap collects", async () => {
+    const game = await openGame(browser);
+    try {
+      let state = await game.waitFor((s) => s.status === "Playing", "the first deal");
+      await game.settle(1500);
+
+      // A tap on the stock turns exactly its top card onto the waste.
+      state = await game.state();
+      const drawn = last(state.piles.stock);
+      await game.tap(await game.cardPoint(drawn));
+      state = await game.waitFor((s) => last(s.piles.waste) === drawn, "the drawn card on the waste");
+      assert.equal(state.piles.stock.length, 23);
+      assert.equal(state.piles.waste.length, 1);
+      await game.settle(400);
+
+      // A drag lays a card (with whatever lies on it) on another column.
+      state = await drawUntil(game, (s) => findColumnMove(s.piles) !== null, "move to a column");
+      const move = findColumnMove(state.piles);
+      await game.drag(await game.cardPoint(move.card), await game.pilePoint(move.to));
+      state = await game.waitFor((s) => s.piles.columns[move.to].some((e) => e.card === move.card),
+                                 move.card + " on column " + move.to);
+      await game.settle(600);
+
+      // Two taps on the empty table send every card that fits to the foundations.
+      state = await drawUntil(game, (s) => tops(s.piles).some((c) => c[0] === "A"), "ace on top of a pile");
+      const ace = tops(state.piles).find((c) => c[0] === "A");
+      const table = { x: Portrait.width / 2, y: Portrait.height * 0.62 };
+      await game.tap(table);
+      await game.page.waitForTimeout(100);
+      await game.tap(table);
+      state = await game.waitFor((s) => s.piles.foundations.some((f) => f.includes(ace)), ace + " collected");
+      assert.ok(!tops(state.piles).includes(ace));
+    } finally {
+      await game.close();
+    }
+  });
+
+  test("turning the phone to landscape lays the table out again", async () => {
+    const game = await openGame(browser);
+    try {
+      let state = await game.waitFor((s) => s.status === "Playing", "the first deal");
+      await game.settle(1500);
+      const stockCard = last(state.piles.stock);
+      const portraitPoint = await game.cardPoint(stockCard);
+      await game.page.setViewportSize(Landscape);
+      await game.page.waitForFunction((w) => document.getElementById("canvas").width === w, Landscape.width * 3);
+      await game.settle(1200);
+      const shape = await canvasShape(game);
+      assert.deepEqual([shape.width, shape.height, shape.scrollable], [Landscape.width * 3, Landscape.height * 3, false]);
+      const landscapePoint = await game.cardPoint(stockCard);
+      assert.ok(landscapePoint.x < Landscape.width && landscapePoint.y < Landscape.height, JSON.stringify(landscapePoint));
+      assert.notDeepEqual(landscapePoint, portraitPoint);
+      const relaid = await game.state();
+      assert.deepEqual(relaid.piles, state.piles); // the same game, only laid out anew
+      // The table still answers touch where it is now drawn.
+      await game.tap(landscapePoint);
+      await game.waitFor((s) => last(s.piles.waste) === stockCard, "a draw in landscape");
+      await game.settle(600);
+      fs.mkdirSync(screenshots, { recursive: true });
+      await game.page.screenshot({ path: path.join(screenshots, "web-landscape.png"), scale: "css" });
+    } finally {
+      await game.close();
+    }
+  });
+
+  test("a reload resumes the same game from the browser's storage", async () => {
+    const game = await openGame(browser);
+    try {
+      await game.waitFor((s) => s.status === "Playing", "the first deal");
+      await game.settle(1500);
+      let state = await game.state();
+      await game.tap(await game.cardPoint(last(state.piles.stock)));
+      await game.settle(600);
+      const before = await game.state();
+      const stored = await game.page.evaluate(() => Object.keys(localStorage));
+      assert.ok(stored.length > 0 && stored.every((key) => key.startsWith("corvella:")), stored.join(", "));
+
+      await game.load(true);
+      const resumed = await game.waitFor((s) => s.status === "Playing" && s.piles.waste.length === before.piles.waste.length,
+                                         "the resumed game");
+      await game.settle(1000);
+      state = await game.state();
+      assert.deepEqual(state.piles, before.piles);
+      assert.equal(resumed.game.CardRecordListString, before.game.CardRecordListString);
+    } finally {
+      await game.close();
+    }
+  });
+
+  test("after the first visit the game starts offline, and the manifest makes it installable", async () => {
+    const game = await openGame(browser);
+    try {
+      await game.waitFor((s) => s.status === "Playing", "the first deal");
+      await game.page.evaluate(() => navigator.serviceWorker.ready);
+      const manifest = await game.page.evaluate(async () => (await fetch("manifest.webmanifest")).json());
+      assert.equal(manifest.display, "fullscreen");
+      assert.ok(manifest.icons.some((icon) => icon.sizes === "512x512" && icon.type === "image/png"));
+      await game.context.setOffline(true);
+      await game.load(true);
+      const state = await game.waitFor((s) => s.status === "Playing", "the game, offline");
+      assert.equal(state.piles.columns.length, 7);
+    } finally {
+      await game.close();
+    }
+  });
+
+  test("the back button closes a dialog, and a winnable deal comes from the local server", async () => {
+    const game = await openGame(browser);
+    try {
+      await game.waitFor((s) => s.status === "Playing", "the first deal");
+      await game.settle(1500);
+      const base = (await game.state()).panels.length;
+
+      await game.tap(await game.nodePoint("Bottom/BtnStart"));
+      await game.waitFor((s) => s.panels.length === base + 1, "the new-game dialog");
+      await game.settle(500);
+      await game.page.goBack(); // the history step the page laid for the game
+      await game.waitFor((s) => s.panels.length === base, "the dialog closed by the back button");
+      assert.equal(await game.page.evaluate(() => location.href), (await game.page.url()));
+      await game.settle(500);
+
+      await game.tap(await game.nodePoint("Bottom/BtnStart"));
+      await game.waitFor((s) => s.panels.length === base + 1, "the new-game dialog again");
+      await game.settle(500);
+      const answered = game.page.waitForResponse((r) => /\/deals\/data2\/data1\/\d+$/.test(r.url()));
+      await game.tap(await game.buttonPoint("NewGamePanel", 2));
+      const response = await answered;
+      assert.equal(response.status(), 200);
+      const deal = (await response.text()).trim();
+      const state = await game.waitFor((s) => s.game.WinDeal && s.game.CardRecordListString === deal && s.status !== "Start",
+                                       "the server's deal on the table");
+      assert.equal(state.time.sync, true, "the time probe of the same origin gave a readable Date");
+    } finally {
+      await game.close();
+    }
+  });
+});

@@ -1,0 +1,132 @@
+// Drives the browser build in headless Chromium as a phone: a touch screen, a high pixel
+// ratio, and touches sent as the browser's own touch events at the page points the game
+// reports for its cards and buttons. The page is served by corvella-dealserver --site;
+// CORVELLA_WEB_URL names it (tools/web/test.sh starts the server and sets it).
+import { chromium } from "playwright-core";
+
+export const Url = process.env.CORVELLA_WEB_URL || "http://127.0.0.1:8765/";
+export const Portrait = { width: 390, height: 844 };
+export const Landscape = { width: 844, height: 390 };
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: process.env.CORVELLA_CHROMIUM || "/usr/bin/chromium",
+    // No GPU here: WebGL runs on SwiftShader.
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required"],
+  });
+}
+
+// A phone-shaped page with the game loaded and its first frame drawn.
+export async function openGame(browser, viewport = Portrait) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  const game = new Game(context, page);
+  page.on("console", (message) => game.console.push(message.text()));
+  page.on("pageerror", (error) => game.console.push("page error: " + error.message));
+  await game.load();
+  return game;
+}
+
+export class Game {
+  constructor(context, page) {
+    this.context = context;
+    this.page = page;
+    this.console = [];
+  }
+
+  async load(reload = false) {
+    if (reload) await this.page.reload();
+    else await this.page.goto(Url);
+    await this.page.waitForFunction(() => window.corvellaReadyAt !== undefined, null, { timeout: 30000 });
+    this.touch = await this.context.newCDPSession(this.page);
+  }
+
+  query(name, ...args) {
+    return this.page.evaluate(([fn, rest]) => {
+      const types = rest.map((value) => (typeof value === "number" ? "number" : "string"));
+      return JSON.parse(Module.ccall(fn, "string", types, rest));
+    }, [name, args]);
+  }
+  state() { return this.query("corvella_state"); }
+  cardPoint(card) { return this.query("corvella_card_point", card); }
+  pilePoint(pile) { return this.query("corvella_pile_point", pile); }
+  nodePoint(path) { return this.query("corvella_node_point", path); }
+  buttonPoint(panel, index) { return this.query("corvella_button_point", panel, index); }
+  frameStats() { return this.query("corvella_frame_stats"); }
+
+  // Lets the game run a while (its tweens, the deal) in the page's own animation frames.
+  settle(ms = 800) { return this.page.waitForTimeout(ms); }
+
+  async waitFor(predicate, what, timeoutMs = 10000) {
+    const end = Date.now() + timeoutMs;
+    let last;
+    while (Date.now() < end) {
+      last = await this.state();
+      if (predicate(last)) return last;
+      await this.page.waitForTimeout(50);
+    }
+    throw new Error("timed out waiting for " + what + "; last state: " + JSON.stringify(last?.piles));
+  }
+
+  async touchAt(type, point) {
+    await this.touch.send("Input.dispatchTouchEvent", {
+      type, touchPoints: type === "touchEnd" ? [] : [{ x: point.x, y: point.y, id: 1 }],
+    });
+  }
+
+  async tap(point) {
+    if (!point) throw new Error("nothing to tap");
+    await this.touchAt("touchStart", point);
+    await this.page.waitForTimeout(40);
+    await this.touchAt("touchEnd", point);
+  }
+
+  // A finger pressing, moving in steps over several frames, and lifting at the target.
+  async drag(from, to, steps = 10) {
+    await this.touchAt("touchStart", from);
+    await this.page.waitForTimeout(50);
+    for (let i = 1; i <= steps; i++) {
+      const t = i / steps;
+      await this.touchAt("touchMove", { x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t });
+      await this.page.waitForTimeout(20);
+    }
+    await this.page.waitForTimeout(50);
+    await this.touchAt("touchEnd", to);
+  }
+
+  async close() { await this.context.close(); }
+}
+
+// Face-up run bases and targets of the table: the first legal move of a card (from the
+// waste or a face-up column card) onto a column, or null.
+const Ranks = "A23456789TJQK";
+const rank = (card) => Ranks.indexOf(card[0]) + 1;
+const red = (card) => card[1] === "H" || card[1] === "D";
+
+export function findColumnMove(piles) {
+  const sources = [];
+  if (piles.waste.length) sources.push({ card: piles.waste[piles.waste.length - 1], from: "waste" });
+  piles.columns.forEach((column, c) => {
+    column.forEach((entry, i) => {
+      // A King already at the bottom of a column has nowhere better to go.
+      if (entry.up && !(i === 0 && entry.card[0] === "K")) sources.push({ card: entry.card, from: c });
+    });
+  });
+  for (const source of sources) {
+    for (let c = 0; c < 7; c++) {
+      if (c === source.from) continue;
+      const column = piles.columns[c];
+      const top = column[column.length - 1];
+      const fits = top ? top.up && rank(top.card) === rank(source.card) + 1 && red(top.card) !== red(source.card)
+                       : source.card[0] === "K";
+      if (fits) return { card: source.card, to: c };
+    }
+  }
+  return null;
+}
+
+export function tops(piles) {
+  const cards = piles.columns.filter((c) => c.length && c[c.length - 1].up).map((c) => c[c.length - 1].card);
+  if (piles.waste.length) cards.push(piles.waste[piles.waste.length - 1]);
+  return cards;
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Writes the web page next to the linked program: the page, manifest and icons from web/,
+# the service worker with the build's fingerprint, and gzip and brotli copies of every file
+# for servers that send a stored encoding (corvella-dealserver --site does).
+# Usage: tools/web/make-site.sh SOURCE_TREE SITE
+set -euo pipefail
+src=$1
+site=$2
+mkdir -p "$site"
+cp "$src/web/index.html" "$src/web/manifest.webmanifest" "$src/web/icon.svg" "$site/"
+rsvg-convert -w 192 -h 192 "$src/web/icon.svg" -o "$site/icon-192.png"
+rsvg-convert -w 512 -h 512 "$src/web/icon.svg" -o "$site/icon-512.png"
+build=$(cat "$site/corvella.wasm" "$site/corvella.data" "$site/corvella.js" "$site/index.html" | sha256sum | cut -c1-16)
+sed "s/@BUILD@/$build/" "$src/web/sw.js" > "$site/sw.js"
+for file in index.html manifest.webmanifest icon.svg sw.js corvella.js corvella.wasm corvella.data; do
+  gzip -9 -n -k -f "$site/$file"
+  if command -v brotli >/dev/null; then brotli -q 11 -k -f "$site/$file"; fi
+done

@@ -31,7 +31,10 @@ if ! apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx 'Sourc
     "${as_root[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' /etc/apt/sources.list.d/debian.sources
   fi
   if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    echo "deb-src http://deb.debian.org/debian bookworm main" | "${as_root[@]}" tee /etc/apt/sources.list.d/corvella-src.list >/dev/null
+    # The same mirrors as the binary lines; Debian's own when there are none to copy.
+    lines=$(sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list 2>/dev/null || true)
+    [ -n "$lines" ] || lines="deb-src http://deb.debian.org/debian bookworm main"
+    echo "$lines" | "${as_root[@]}" tee /etc/apt/sources.list.d/corvella-src.list >/dev/null
   fi
   updated=yes
 fi

@@ -60,20 +60,21 @@ ScriptRunner::ScriptRunner(Application& application, Presenter* framePresenter, 
     // The off-screen frame turns as a phone does when the game locks an orientation: the
     // screen takes the other shape at the end of the frame that asked, so the next command
     // finds the turned layout.
+    // The request is shared with the screen, so either may go first.
     if (Screen* screen = app.Services().Display.get()) {
-        screen->OnOrientationRequest = [this](ScreenOrientation orientation) { requestedOrientation = orientation; };
+        screen->OnOrientationRequest = [request = requestedOrientation](ScreenOrientation orientation) {
+            *request = orientation;
+        };
     }
 }
 
-ScriptRunner::~ScriptRunner() {
-    if (Screen* screen = app.Services().Display.get()) screen->OnOrientationRequest = nullptr;
-}
+ScriptRunner::~ScriptRunner() = default;
 
 void ScriptRunner::TurnToRequestedOrientation() {
     Screen* screen = app.Services().Display.get();
-    if (!screen || !requestedOrientation) return;
-    const ScreenOrientation wanted = *requestedOrientation;
-    requestedOrientation.reset();
+    if (!screen || !*requestedOrientation) return;
+    const ScreenOrientation wanted = **requestedOrientation;
+    requestedOrientation->reset();
     const bool portrait = wanted == ScreenOrientation::Portrait || wanted == ScreenOrientation::PortraitUpsideDown;
     const bool landscape = wanted == ScreenOrientation::LandscapeLeft || wanted == ScreenOrientation::LandscapeRight;
     const int width = screen->Width();

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -63,7 +64,9 @@ private:
     bool quit = false;
     std::unique_ptr<LogCapture> log;
     DrawList frameList; // kept between frames so drawing does not allocate anew
-    std::optional<ScreenOrientation> requestedOrientation; // a lock the screen has not turned to yet
+    // A lock the screen has not turned to yet.
+    std::shared_ptr<std::optional<ScreenOrientation>> requestedOrientation =
+        std::make_shared<std::optional<ScreenOrientation>>();
 };
 
 } // namespace corvella

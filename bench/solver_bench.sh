@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Whole-process benchmark of the solver: 1,000 random deals per draw count (the same deals
-# on every run), one deal per core at a time, 10 s per deal; then a sample of the deal store
-# build, extrapolated to the full 79,643 deals.
-# Usage: bench/solver_bench.sh [build dir] [deals per draw count]
+# on every run), one deal per worker at a time, 10 s of each worker's CPU time per deal (so
+# that other work on the machine does not change the verdicts; wall and CPU times are both
+# reported); then a sample of the deal store build, extrapolated to the full 79,643 deals.
+# Usage: [JOBS=N] bench/solver_bench.sh [build dir] [deals per draw count]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 count=${2:-1000}
 solver=$build/solver/corvella-solver
 store=$build/tools/corvella-dealstore
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 for draw in 1 3; do
   echo "== draw $draw"

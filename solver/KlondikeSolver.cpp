@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 // How the search stays exhaustive while it prunes.
 //
@@ -32,7 +33,9 @@
 //   alone can be put off until a later move needs it, so only moves whose use can still come
 //   are made (see Uses below). A swap of a run between the two same-rank, same-colour cards
 //   that can hold it is made only together with its use, in one step: no two swaps share a
-//   first use, so each can come right before its own.
+//   first use, so each can come right before its own. A foundation card whose use is a
+//   single move of a kid onto it (from a column's face-up part or the stock) likewise comes
+//   down only together with that move: the kid's move needs no other waiting move first.
 // - In draw three, a stock card that fits its foundation goes there rather than onto a
 //   column, and a lone card that turns a card over goes up rather than across: it can come
 //   back down onto the same card when something is to be placed on it.
@@ -43,9 +46,10 @@
 //   foundation predecessor and both possible parents lie under cards of the set, and it
 //   does not sit on a parent that could carry it away) is a dead end.
 //
-// The search runs twice: first without swaps and foundation cards coming back down, a much
-// smaller game whose wins are real wins, with restarts in varied move orders; then, if that
-// finds nothing, the complete search that alone can prove a loss.
+// The search runs in passes: first without swaps and foundation cards coming back down, a
+// much smaller game whose wins are real wins, with restarts in varied move orders; then, in
+// draw three, the same deal in draw one, whose losses are losses of draw three too (every
+// draw-three line is a draw-one line); then, if neither settled it, the complete search.
 
 namespace corvella {
 
@@ -59,6 +63,12 @@ const char* SolveOutcomeName(SolveOutcome outcome) {
 }
 
 namespace {
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 constexpr int ColumnCount = 7;
 constexpr int MaxColumnCards = CardCodeCount; // a hand-made position may pile up any number of cards
@@ -178,7 +188,7 @@ constexpr int OppositeB(int suit) { return suit < 2 ? 3 : 1; }
 class Search {
 public:
     Search(const SolveOptions& solveOptions, const TableLayout& layout)
-        : options(solveOptions), table(solveOptions.TableByteLimit) {
+        : options(solveOptions), layoutGiven(layout), table(solveOptions.TableByteLimit) {
         draw3 = options.DrawCount == 3;
         Load(layout);
     }
@@ -281,9 +291,11 @@ private:
     std::vector<SolutionStep> WriteSteps() const;
 
     SolveOptions options;
+    const TableLayout& layoutGiven;
     bool draw3 = false;
     // The first pass leaves out swaps and cards taken back from foundations: a much smaller
-    // game whose wins are real wins, found fast; only the second pass can prove a loss.
+    // game whose wins are real wins, found fast; only the complete pass can prove a loss
+    // (besides, in draw three, the draw-one search of the same deal).
     bool restricted = false;
     uint64_t nodeCap = 0;   // this pass stops at this many positions (0: none)
     double timeCap = 0;     // ... or after this many seconds since the start (0: none)
@@ -305,6 +317,12 @@ private:
     bool stopped = false;
     std::string stopNote;
     std::chrono::steady_clock::time_point begin;
+    double cpuBegin = 0;
+    // Seconds since the start by the clock the time limit counts.
+    double Elapsed() const {
+        if (options.LimitThreadCpuTime) return ThreadCpuSeconds() - cpuBegin;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
 };
 
 void Search::Load(const TableLayout& layout) {
@@ -754,7 +772,11 @@ int Search::Generate(Move* out) {
     }
 
     // Foundation cards back down: each waits until a kid goes onto it, or until the card
-    // under it on the foundation comes down too.
+    // under it on the foundation comes down too. Where that use is a single move of a kid
+    // from a column's face-up part or the stock, the card comes down only together with it,
+    // in one step (as with swaps, the wait can end right before its use); a use that needs
+    // another waiting move first (a kid from a foundation or from its parent, the card under
+    // it) lets the card come down on its own.
     for (int suit = 0; suit < 4 && !restricted; ++suit) {
         int rank = pos.Found[suit];
         if (rank < 2) continue;
@@ -764,14 +786,59 @@ int Search::Generate(Move* out) {
             continue;
         }
         int card = MakeCode(suit, rank);
-        if (!DownUseful(card, uses, 3)) continue;
+        int targets[2] = {-1, -1};
         if (rank == 13) {
-            if (firstEmpty >= 0) add(MoveKind::FoundationToColumn, suit, firstEmpty, 1, 100);
-            continue;
+            targets[0] = firstEmpty;
+        } else {
+            targets[0] = topOf[rules.Parent[card][0]];
+            targets[1] = topOf[rules.Parent[card][1]];
         }
-        int targetA = topOf[rules.Parent[card][0]], targetB = topOf[rules.Parent[card][1]];
-        if (targetA >= 0) add(MoveKind::FoundationToColumn, suit, targetA, 1, 100);
-        if (targetB >= 0) add(MoveKind::FoundationToColumn, suit, targetB, 1, 100);
+        if (targets[0] < 0 && targets[1] < 0) continue;
+        bool alone = false;
+        if (rank - 1 >= 2) {
+            int below = card - 1;
+            bool placeable = false;
+            for (int i = 0; i < 2; ++i) {
+                int parent = rules.Parent[below][i];
+                placeable |= ((uses.Soon >> parent) & 1) || OnFoundation(parent);
+            }
+            alone = placeable && DownUseful(below, uses, 2);
+        }
+        for (int i = 0; i < 2 && !alone; ++i) {
+            int kid = rules.Kid[card][i];
+            if (kid == NoCard) break;
+            bool fromParent = ((uses.FaceUp >> kid) & 1) && uses.Index[kid] > pos.Down[uses.Column[kid]];
+            if ((fromParent || OnFoundation(kid)) && CanComeOver(kid, uses, 3)) alone = true;
+        }
+        for (int t : targets) {
+            if (t < 0) continue;
+            if (alone) {
+                add(MoveKind::FoundationToColumn, suit, t, 1, 100);
+                continue;
+            }
+            auto pair = [&](MoveKind kind2, int a2, int b2, int n2, int pairScore) {
+                Move m = MakeMove(MoveKind::FoundationToColumn, suit, t, 1, pairScore);
+                m.Then = true;
+                m.Kind2 = kind2;
+                m.A2 = static_cast<uint8_t>(a2);
+                m.B2 = static_cast<uint8_t>(b2);
+                m.N2 = static_cast<uint8_t>(n2);
+                out[n++] = m;
+            };
+            for (int i = 0; i < 2; ++i) {
+                int kid = rules.Kid[card][i];
+                if (kid == NoCard) break;
+                if ((uses.FaceUp >> kid) & 1) {
+                    int c = uses.Column[kid], j = uses.Index[kid];
+                    if (c == t || j != pos.Down[c] || !(pos.Down[c] > 0 || gapUseful)) continue;
+                    pair(MoveKind::ColumnToColumn, c, t, pos.Len[c] - j, pos.Down[c] > 0 ? 870 + 10 * pos.Down[c] : 150);
+                } else if (((inReach >> kid) & 1) && (draw3 || StockCardCanHold(kid, uses, 12))) {
+                    for (int k = 0; k < reach; ++k) {
+                        if (pos.Talon[sizes[k] - 1] == kid) pair(MoveKind::TalonToColumn, sizes[k], t, 1, 560 - k);
+                    }
+                }
+            }
+        }
     }
     return n;
 }
@@ -868,8 +935,7 @@ bool Search::OutOfBudget() {
         return true;
     }
     if (timeCap > 0 && (nodes & 1023) == 0) {
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        if (seconds >= timeCap) {
+        if (Elapsed() >= timeCap) {
             stopNote = "time";
             return true;
         }
@@ -1044,6 +1110,7 @@ uint64_t Luby(int i) {
 
 SolveResult Search::Run() {
     begin = std::chrono::steady_clock::now();
+    cpuBegin = ThreadCpuSeconds();
     SolveResult result;
     AutoPlay();
     size_t root = path.size();
@@ -1056,17 +1123,18 @@ SolveResult Search::Run() {
         stopped = false;
     };
 
-    // Restricted pass: a quarter of the budget, as restarts with doubling budgets. A search
+    // Restricted pass: its share of the budget, as restarts with doubling budgets. A search
     // that goes wrong early can spend long in a barren part of the game while another order
     // of equally rated moves wins at once; the restarts reorder them at random (seeded, so
     // every run repeats). A restricted search that ends without hitting its budget has seen
     // the whole restricted game, and another order would see the same.
     restricted = true;
-    uint64_t passNodes = options.NodeLimit ? std::max<uint64_t>(1, options.NodeLimit / 4)
+    double share = std::clamp(options.QuickPassShare, 0.0, 1.0);
+    uint64_t passNodes = options.NodeLimit ? static_cast<uint64_t>(static_cast<double>(options.NodeLimit) * share)
                                            : (options.TimeLimitSeconds > 0 ? ~uint64_t{0} : 4'000'000);
-    double passSeconds = options.TimeLimitSeconds / 4;
+    double passSeconds = options.TimeLimitSeconds * share;
     bool won = false;
-    for (int attempt = 0; !won; ++attempt) {
+    for (int attempt = 0; !won && share > 0 && passNodes > 0; ++attempt) {
         jitter = attempt == 0 ? 0 : 300;
         jitterState = 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(attempt + 1);
         // Budgets follow the Luby sequence (1 1 2 1 1 2 4 ...) in units of 2000 positions,
@@ -1080,7 +1148,29 @@ SolveResult Search::Run() {
         if (won || !stopped || stopNote != "nodes" || nodeCap - used < attemptNodes) break;
         restart();
     }
-    if (!won) {
+    bool relaxedLoss = false;
+    if (!won && draw3 && options.RelaxedPassShare > 0) {
+        // Draw one, with every stock card within reach, can play every line draw three can
+        // (both keep the stock's order; only which card shows differs), so a deal lost in
+        // draw one is lost in draw three. Often a much smaller search; its wins say nothing.
+        restart();
+        SolveOptions relaxed = options;
+        relaxed.DrawCount = 1;
+        relaxed.QuickPassShare = 0;
+        relaxed.RelaxedPassShare = 0;
+        relaxed.NodeLimit = options.NodeLimit
+                                ? std::max<uint64_t>(1, static_cast<uint64_t>(static_cast<double>(options.NodeLimit) * options.RelaxedPassShare))
+                                : 0;
+        relaxed.TimeLimitSeconds = options.TimeLimitSeconds > 0 ? std::max(1e-3, options.TimeLimitSeconds - Elapsed()) * options.RelaxedPassShare
+                                                                : 0;
+        if (relaxed.NodeLimit == 0 && relaxed.TimeLimitSeconds == 0) relaxed.NodeLimit = 4'000'000;
+        Search draw1(relaxed, layoutGiven);
+        SolveResult verdict = draw1.Run();
+        nodes += verdict.Stats.Nodes;
+        peakBytes = std::max(peakBytes, verdict.Stats.PeakTableBytes);
+        relaxedLoss = verdict.Outcome == SolveOutcome::Lose;
+    }
+    if (!won && !relaxedLoss) {
         // The complete pass: everything the restricted one left out, in the plain order.
         restart();
         restricted = false;
@@ -1102,6 +1192,7 @@ SolveResult Search::Run() {
         result.Outcome = SolveOutcome::Lose;
     }
     result.Stats.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    result.Stats.CpuSeconds = ThreadCpuSeconds() - cpuBegin;
     return result;
 }
 

@@ -1,6 +1,11 @@
 #include "solver/StateTable.h"
 
 #include <algorithm>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace corvella {
 
@@ -8,15 +13,58 @@ namespace {
 constexpr size_t FirstCapacity = size_t{1} << 14;
 }
 
+StateTable::Slots::Slots(size_t count) : bytes(count * sizeof(uint64_t)) {
+#if defined(__linux__)
+    constexpr size_t HugePage = size_t{2} << 20;
+    if (bytes >= HugePage) {
+        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block != MAP_FAILED) {
+            madvise(block, bytes, MADV_HUGEPAGE); // a hint; without it the table still works
+            data = static_cast<uint64_t*>(block);
+            mapped = true;
+            return;
+        }
+    }
+#endif
+    data = new uint64_t[count]();
+}
+
+StateTable::Slots::~Slots() { Release(); }
+
+StateTable::Slots::Slots(Slots&& other) noexcept
+    : data(std::exchange(other.data, nullptr)), bytes(std::exchange(other.bytes, 0)), mapped(std::exchange(other.mapped, false)) {}
+
+StateTable::Slots& StateTable::Slots::operator=(Slots&& other) noexcept {
+    if (this != &other) {
+        Release();
+        data = std::exchange(other.data, nullptr);
+        bytes = std::exchange(other.bytes, 0);
+        mapped = std::exchange(other.mapped, false);
+    }
+    return *this;
+}
+
+void StateTable::Slots::Release() {
+#if defined(__linux__)
+    if (mapped) {
+        munmap(data, bytes);
+        data = nullptr;
+        return;
+    }
+#endif
+    delete[] data;
+    data = nullptr;
+}
+
 StateTable::StateTable(size_t limit) : byteLimit(limit) { Clear(); }
 
 void StateTable::Clear() {
-    slots.reset();
+    slots = Slots();
     capacity = FirstCapacity;
     mask = capacity - 1;
     count = 0;
     growAt = capacity / 2;
-    slots = std::make_unique<uint64_t[]>(capacity);
+    slots = Slots(capacity);
     peakBytes = std::max(peakBytes, Bytes());
 }
 
@@ -53,7 +101,7 @@ bool StateTable::Grow() {
         growAt = last;
         return true;
     }
-    std::unique_ptr<uint64_t[]> bigger = std::make_unique<uint64_t[]>(next);
+    Slots bigger(next);
     size_t nextMask = next - 1;
     size_t held = (capacity + next) * sizeof(uint64_t);
     if (held > peakBytes) peakBytes = held;

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace corvella {
 
@@ -31,6 +30,27 @@ public:
     size_t PeakBytes() const { return peakBytes; }
 
 private:
+    // Zeroed slot storage; large blocks are asked for in huge pages, since the look-ups land
+    // all over the table and would otherwise miss the address cache on most of them.
+    class Slots {
+    public:
+        Slots() = default;
+        explicit Slots(size_t count);
+        ~Slots();
+        Slots(Slots&& other) noexcept;
+        Slots& operator=(Slots&& other) noexcept;
+        Slots(const Slots&) = delete;
+        Slots& operator=(const Slots&) = delete;
+        uint64_t& operator[](size_t i) const { return data[i]; }
+        uint64_t* Data() const { return data; }
+
+    private:
+        void Release();
+        uint64_t* data = nullptr;
+        size_t bytes = 0;
+        bool mapped = false;
+    };
+
     bool Grow();
 
     size_t byteLimit;
@@ -39,7 +59,7 @@ private:
     size_t count = 0;
     size_t growAt = 0;
     size_t peakBytes = 0;
-    std::unique_ptr<uint64_t[]> slots;
+    Slots slots;
 };
 
 } // namespace corvella

@@ -38,7 +38,10 @@ const char* Usage =
     "  corvella-solver check --draw N (--deal TEXT | --file F) --steps TEXT\n"
     "      replays steps with the independent checker and prints won or the refused step\n"
     "  corvella-solver bench --draw N --count K [--seed S] [--first I] [--timeout S] [--jobs J]\n"
-    "      solves K random deals, one per worker, and reports times, decided and won shares\n";
+    "                        [--clock cpu|wall] [--deals I,J,...] [--quick-share F]\n"
+    "                        [--relaxed-share F] [--verbose 1]\n"
+    "      solves K random deals, one per worker, and reports times, decided and won shares;\n"
+    "      the limit counts each worker's CPU time unless --clock wall\n";
 
 struct Arguments {
     std::map<std::string, std::string> Values;
@@ -191,6 +194,7 @@ int Generate(const Arguments& args) {
 struct BenchRecord {
     SolveOutcome Outcome = SolveOutcome::Unknown;
     double Seconds = 0;
+    double CpuSeconds = 0;
     uint64_t Nodes = 0;
     size_t PeakBytes = 0;
 };
@@ -225,20 +229,39 @@ int Bench(const Arguments& args) {
     SolveOptions options;
     options.DrawCount = *draw;
     options.TimeLimitSeconds = args.Real("timeout", 10);
-    std::vector<BenchRecord> records(static_cast<size_t>(*count));
+    std::string clock = args.Text("clock", "cpu");
+    if (clock != "cpu" && clock != "wall") {
+        std::cerr << "--clock must be cpu or wall\n";
+        return 2;
+    }
+    options.LimitThreadCpuTime = clock == "cpu";
+    options.QuickPassShare = args.Real("quick-share", options.QuickPassShare);
+    options.RelaxedPassShare = args.Real("relaxed-share", options.RelaxedPassShare);
+    // --deals I,J,...: only these candidates (e.g. the hard ones of an earlier run).
+    std::vector<uint64_t> indices;
+    for (std::istringstream in(args.Text("deals")); in.good();) {
+        std::string piece;
+        std::getline(in, piece, ',');
+        if (!piece.empty()) indices.push_back(std::strtoull(piece.c_str(), nullptr, 10));
+    }
+    if (indices.empty()) {
+        for (long long i = 0; i < *count; ++i) indices.push_back(first + static_cast<uint64_t>(i));
+    }
+    std::vector<BenchRecord> records(indices.size());
     std::atomic<size_t> next{0};
     std::mutex printMutex;
     bool verbose = args.Text("verbose") == "1";
     auto work = [&] {
         KlondikeSolver solver(options);
         for (size_t i = next++; i < records.size(); i = next++) {
-            Deal deal = DealGenerator::Candidate(seed, first + i);
+            Deal deal = DealGenerator::Candidate(seed, indices[i]);
             SolveResult result = solver.Solve(deal);
-            records[i] = {result.Outcome, result.Stats.Seconds, result.Stats.Nodes, result.Stats.PeakTableBytes};
+            records[i] = {result.Outcome, result.Stats.Seconds, result.Stats.CpuSeconds, result.Stats.Nodes,
+                          result.Stats.PeakTableBytes};
             if (verbose) {
                 std::lock_guard<std::mutex> lock(printMutex);
-                std::cerr << first + i << " " << SolveOutcomeName(result.Outcome) << " " << result.Stats.Seconds << " s "
-                          << result.Stats.Nodes << " nodes\n";
+                std::cerr << indices[i] << " " << SolveOutcomeName(result.Outcome) << " " << result.Stats.Seconds << " s "
+                          << result.Stats.CpuSeconds << " s cpu " << result.Stats.Nodes << " nodes\n";
             }
         }
     };
@@ -246,11 +269,12 @@ int Bench(const Arguments& args) {
     for (int i = 0; i < std::max(1, jobs); ++i) pool.emplace_back(work);
     for (std::thread& t : pool) t.join();
 
-    std::vector<double> ms;
+    std::vector<double> ms, cpuMs;
     double wins = 0, losses = 0;
     size_t peak = 0;
     for (const BenchRecord& r : records) {
         ms.push_back(r.Seconds * 1000);
+        cpuMs.push_back(r.CpuSeconds * 1000);
         wins += r.Outcome == SolveOutcome::Win;
         losses += r.Outcome == SolveOutcome::Lose;
         peak = std::max(peak, r.PeakBytes);
@@ -260,10 +284,12 @@ int Bench(const Arguments& args) {
     auto [low, high] = Wilson(wins, decided);
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("draw %d, %zu deals, seed %llu, %d workers, %.0f s limit\n", *draw, records.size(),
-                static_cast<unsigned long long>(seed), jobs, options.TimeLimitSeconds);
-    std::printf("time per deal: median %.2f ms, 90%% %.1f ms, 99%% %.0f ms, max %.0f ms\n", Percentile(ms, 0.5),
+    std::printf("draw %d, %zu deals, seed %llu, %d workers, %.0f s limit (%s time)\n", *draw, records.size(),
+                static_cast<unsigned long long>(seed), jobs, options.TimeLimitSeconds, clock.c_str());
+    std::printf("wall time per deal: median %.2f ms, 90%% %.1f ms, 99%% %.0f ms, max %.0f ms\n", Percentile(ms, 0.5),
                 Percentile(ms, 0.9), Percentile(ms, 0.99), Percentile(ms, 1.0));
+    std::printf("CPU time per deal:  median %.2f ms, 90%% %.1f ms, 99%% %.0f ms, max %.0f ms\n", Percentile(cpuMs, 0.5),
+                Percentile(cpuMs, 0.9), Percentile(cpuMs, 0.99), Percentile(cpuMs, 1.0));
     std::printf("decided: %.1f%% (%.0f won, %.0f lost, %.0f unknown)\n", 100 * decided / n, wins, losses, n - decided);
     std::printf("won among decided: %.2f%% (95%% interval %.2f%% .. %.2f%%); all unknown won/lost: %.2f%% .. %.2f%%\n",
                 100 * wins / std::max(1.0, decided), 100 * low, 100 * high, 100 * wins / n, 100 * (n - losses) / n);

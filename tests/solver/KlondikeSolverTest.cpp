@@ -19,10 +19,13 @@ using testing::Layout;
 
 namespace {
 
-SolveResult SolveLayout(const TableLayout& layout, int draw) {
+SolveResult SolveLayout(const TableLayout& layout, int draw, double quickShare = SolveOptions{}.QuickPassShare,
+                        double relaxedShare = SolveOptions{}.RelaxedPassShare) {
     SolveOptions options;
     options.DrawCount = draw;
     options.NodeLimit = 2'000'000;
+    options.QuickPassShare = quickShare;
+    options.RelaxedPassShare = relaxedShare;
     return KlondikeSolver(options).Solve(layout);
 }
 
@@ -53,6 +56,12 @@ TEST(KlondikeSolverTest, SmallPositionsFollowTheGameRules) {
     // draw one. Draw three never shows it, but the foundations can lend their kings and
     // queens to build the spades down on an empty column.
     TableLayout redeal = Layout({13, 13, 8, 13}, {}, "", "9S TS JS QS KS");
+    // Draw three shows only 4H, which hides the red threes; it has nowhere to go but onto 5S,
+    // which has to come down from its foundation onto 6H first. 4D could go onto 5S too,
+    // but only the stock card's move gets the threes out.
+    TableLayout stockCardOnFoundationCard =
+        Layout({2, 2, 5, 13}, {{"", "6H"}, {"KD QD JD TD 9D 8D 7D 6D 5D", "4D"}, {"KH QH JH TH 9H 8H 7H", "5H"}, {"KS QS JS TS 9S 8S 7S", "6S"}},
+               "3D 3H 4H");
 
     struct Case {
         const char* Name;
@@ -73,6 +82,7 @@ TEST(KlondikeSolverTest, SmallPositionsFollowTheGameRules) {
         {"draw one shows every card", &firstOfThree, 1, SolveOutcome::Win, nullptr},
         {"the waste turns over", &redeal, 1, SolveOutcome::Win, nullptr},
         {"foundations lend cards", &redeal, 3, SolveOutcome::Win, fromFoundation},
+        {"a foundation card comes down to take a stock card", &stockCardOnFoundationCard, 3, SolveOutcome::Win, fromFoundation},
     };
     for (const Case& c : cases) {
         SolveResult result = SolveLayout(*c.Table, c.Draw);
@@ -338,29 +348,37 @@ TableLayout RandomSmallPosition(DealRandom& random, int offTable, int usedColumn
 TEST(KlondikeSolverTest, AgreesWithAPlainSearchOnSmallPositions) {
     // A win the plain search finds where the solver claimed a loss would show a pruning rule
     // cutting off winning lines; a plain search that runs out of tables confirms a loss.
-    DealRandom random(20240601);
-    int plainWins = 0, plainLosses = 0, solverLosses = 0;
-    for (int i = 0; i < 200; ++i) {
-        TableLayout layout = RandomSmallPosition(random, 16 + i % 12, 4 + i % 4);
-        ASSERT_TRUE(layout.Problem().empty()) << layout.Problem();
-        for (int draw : {1, 3}) {
-            SolveResult result = SolveLayout(layout, draw);
-            ASSERT_NE(result.Outcome, SolveOutcome::Unknown) << result.Note;
-            int plain = PlainVerdict(layout, draw, 6'000);
-            plainWins += plain == 1;
-            plainLosses += plain == 0;
-            solverLosses += result.Outcome == SolveOutcome::Lose;
-            if (plain == 1) {
-                EXPECT_EQ(result.Outcome, SolveOutcome::Win) << "position " << i << " draw " << draw;
-            } else if (plain == 0) {
-                EXPECT_EQ(result.Outcome, SolveOutcome::Lose) << "position " << i << " draw " << draw;
+    // Besides the usual passes, the complete search alone decides every position, so that
+    // no win of the quick pass hides a winning line the complete one cuts off.
+    struct Passes {
+        const char* Name;
+        double Quick, Relaxed;
+    } passes[] = {{"all passes", SolveOptions{}.QuickPassShare, SolveOptions{}.RelaxedPassShare}, {"complete pass only", 0, 0}};
+    for (const Passes& p : passes) {
+        DealRandom random(20240601);
+        int plainWins = 0, plainLosses = 0, solverLosses = 0;
+        for (int i = 0; i < 200; ++i) {
+            TableLayout layout = RandomSmallPosition(random, 16 + i % 12, 4 + i % 4);
+            ASSERT_TRUE(layout.Problem().empty()) << layout.Problem();
+            for (int draw : {1, 3}) {
+                SolveResult result = SolveLayout(layout, draw, p.Quick, p.Relaxed);
+                ASSERT_NE(result.Outcome, SolveOutcome::Unknown) << result.Note << " (" << p.Name << ")";
+                int plain = PlainVerdict(layout, draw, 6'000);
+                plainWins += plain == 1;
+                plainLosses += plain == 0;
+                solverLosses += result.Outcome == SolveOutcome::Lose;
+                if (plain == 1) {
+                    EXPECT_EQ(result.Outcome, SolveOutcome::Win) << "position " << i << " draw " << draw << " (" << p.Name << ")";
+                } else if (plain == 0) {
+                    EXPECT_EQ(result.Outcome, SolveOutcome::Lose) << "position " << i << " draw " << draw << " (" << p.Name << ")";
+                }
             }
         }
+        // Enough positions of each kind for the comparison to mean something.
+        EXPECT_GE(plainWins, 200) << p.Name;
+        EXPECT_GE(plainLosses, 20) << p.Name;
+        EXPECT_GE(solverLosses, 30) << p.Name;
     }
-    // Enough positions of each kind for the comparison to mean something.
-    EXPECT_GE(plainWins, 200);
-    EXPECT_GE(plainLosses, 20);
-    EXPECT_GE(solverLosses, 30);
 }
 
 } // namespace corvella

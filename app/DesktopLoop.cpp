@@ -59,6 +59,7 @@ int RunDesktop(Platform platform, const AppConfig& config, const Options& option
     }
 
     DrawList list;
+    bool warmedUp = false;
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 previous = SDL_GetPerformanceCounter();
     while (!app.QuitRequested()) {
@@ -82,6 +83,12 @@ int RunDesktop(Platform platform, const AppConfig& config, const Options& option
         Uint32 frameStart = SDL_GetTicks();
         app.Frame(dt, [&] {
             list.Build(app.GetEngine().Root(), app.GetEngine().GetCanvas());
+            // The first frame makes every picture the table can show (all the faces), so the
+            // deal's frames make none.
+            if (!warmedUp) {
+                presenter.Warm(list, app.GetEngine().Root(), app.GetEngine().GetCanvas());
+                warmedUp = true;
+            }
             presenter.Draw(list);
         });
         presenter.Show();

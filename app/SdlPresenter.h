@@ -3,6 +3,7 @@
 
 #include "app/Presenter.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWarmUp.h"
 
 namespace corvella {
 
@@ -16,6 +17,12 @@ public:
     }
     void Show() override { renderer.Present(); }
     void Resize(int width, int height) override;
+
+    // Makes ahead the textures of this frame's list and of the tree's hidden pictures (see
+    // WarmTextures); call it after the frame's logic, before Draw.
+    SdlTextureWork Warm(const DrawList& list, const Node& root, const Canvas& canvas) {
+        return WarmTextures(renderer, list, root, canvas);
+    }
 
     Color ClearColor = Color::Black(); // what shows where the table draws nothing
 

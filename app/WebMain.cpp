@@ -11,6 +11,7 @@
 #include "core/GamePlay.h"
 #include "core/TableAutomation.h"
 #include "platform/Button.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ResourceLoader.h"
 #include "platform/Screen.h"
@@ -68,6 +69,12 @@ constexpr const char* AssetsFolder = "/assets";  // the packaged files (tools/we
 constexpr const char* WebSettingsFile = "/web/Settings.json";
 constexpr size_t CostSamples = 600;              // frame costs kept for the queries (ten seconds)
 
+struct FrameSample {
+    double Ms = 0;     // the whole callback
+    double DrawMs = 0; // of which building the draw list and drawing it
+    SdlTextureWork Made;
+};
+
 struct WebRun {
     std::unique_ptr<SdlSubsystems> Sdl;
     std::unique_ptr<SdlWindow> Window;
@@ -78,10 +85,13 @@ struct WebRun {
     DrawList List;
     double PreviousMs = 0;
     bool ResizePending = false;
+    bool WarmedUp = false;
+    SdlTextureWork WarmUp; // what the first frame's warm-up made
     bool Ended = false;
-    // Frame costs in milliseconds (the work of one animation-frame callback), and when the
-    // first frame and the first frame with a dealt table were drawn (ms since navigation).
-    std::vector<double> Costs;
+    // Frame costs in milliseconds (the work of one animation-frame callback) with the
+    // textures each frame had to make, and when the first frame and the first frame with a
+    // dealt table were drawn (ms since navigation).
+    std::vector<FrameSample> Costs;
     size_t Frames = 0;
     double FirstFrameAt = -1;
     double FirstDealtAt = -1;
@@ -175,15 +185,26 @@ void Frame() {
 
     double dt = run->PreviousMs > 0 ? std::min(MaxFrameSeconds, (startMs - run->PreviousMs) / 1000.0) : 1.0 / 60.0;
     run->PreviousMs = startMs;
-    app.Frame(dt, [] {
-        run->List.Build(run->App->GetEngine().Root(), run->App->GetEngine().GetCanvas());
+    double drawMs = 0;
+    app.Frame(dt, [&drawMs] {
+        const double drawStartMs = emscripten_get_now();
+        Engine& engine = run->App->GetEngine();
+        run->List.Build(engine.Root(), engine.GetCanvas());
+        // The first frame, while the page still shows its loading indicator, makes every
+        // picture the table can show (all the faces), so the deal's frames make none.
+        if (!run->WarmedUp) {
+            run->WarmUp = run->Presenter->Warm(run->List, engine.Root(), engine.GetCanvas());
+            run->WarmedUp = true;
+        }
         run->Presenter->Draw(run->List);
+        drawMs += emscripten_get_now() - drawStartMs;
     });
     run->Presenter->Show();
 
     const double endMs = emscripten_get_now();
-    if (run->Costs.size() < CostSamples) run->Costs.push_back(endMs - startMs);
-    else run->Costs[run->Frames % CostSamples] = endMs - startMs;
+    FrameSample sample{endMs - startMs, drawMs, run->Renderer->LastRenderWork()};
+    if (run->Costs.size() < CostSamples) run->Costs.push_back(sample);
+    else run->Costs[run->Frames % CostSamples] = sample;
     ++run->Frames;
     if (run->FirstFrameAt < 0) {
         run->FirstFrameAt = endMs;
@@ -293,16 +314,29 @@ EMSCRIPTEN_KEEPALIVE const char* corvella_button_point(const char* panel, int in
     return Reply(nullptr);
 }
 
-// {frames, costs (the last frames' work in ms, oldest first), firstFrameMs, firstDealtMs}.
+// {frames, costs (the last frames' work in ms, oldest first), drawMs (per frame of costs:
+// the part spent building and drawing the draw list), made (per frame: the sprite rasters
+// and text textures it made and the ms that took, [sprites, texts, ms]), warmUp (what the
+// first frame made ahead, [sprites, texts, ms]), firstFrameMs, firstDealtMs}.
 EMSCRIPTEN_KEEPALIVE const char* corvella_frame_stats() {
     nlohmann::json costs = nlohmann::json::array();
+    nlohmann::json drawMs = nlohmann::json::array();
+    nlohmann::json made = nlohmann::json::array();
     if (run) {
         size_t count = run->Costs.size();
         size_t oldest = count < CostSamples ? 0 : run->Frames % CostSamples;
-        for (size_t i = 0; i < count; ++i) costs.push_back(run->Costs[(oldest + i) % count]);
+        for (size_t i = 0; i < count; ++i) {
+            const FrameSample& sample = run->Costs[(oldest + i) % count];
+            costs.push_back(sample.Ms);
+            drawMs.push_back(sample.DrawMs);
+            made.push_back({sample.Made.Sprites, sample.Made.Texts, sample.Made.Ms});
+        }
     }
     return Reply({{"frames", run ? run->Frames : 0},
                   {"costs", costs},
+                  {"drawMs", drawMs},
+                  {"made", made},
+                  {"warmUp", run ? nlohmann::json{run->WarmUp.Sprites, run->WarmUp.Texts, run->WarmUp.Ms} : nullptr},
                   {"firstFrameMs", run ? run->FirstFrameAt : -1},
                   {"firstDealtMs", run ? run->FirstDealtAt : -1}});
 }

@@ -1,7 +1,8 @@
 // The browser build's budgets on a phone-sized page in headless Chromium (no throttling):
 //   - bytes on the wire for a first visit (a fresh profile, the server's stored encodings),
 //   - the first frame and the first dealt frame after navigation,
-//   - the work of each animation frame while the cards are dealt.
+//   - the work of each animation frame while the cards are dealt, with the textures each
+//     frame had to make (the first frame makes them all ahead, so the deal's make none).
 // Usage: node bench/web_bench.mjs URL   (bench/web_bench.sh builds, serves and runs it)
 import { createRequire } from "node:module";
 
@@ -22,6 +23,9 @@ const browser = await chromium.launch({
   args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
 });
 const firstFrames = [], dealtFrames = [], costs = [], firstCosts = [];
+// Every frame after the first as {run, index, ms, drawMs, sprites, texts, makingMs}; the first
+// frame's own drawing and its warm-up as [sprites, texts, ms].
+const frames = [], firstMade = [], warmUps = [];
 let wire = null;
 for (let run = 0; run < runs; run++) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
@@ -42,6 +46,13 @@ for (let run = 0; run < runs; run++) {
   dealtFrames.push(stats.firstDealtMs);
   firstCosts.push(stats.costs[0]);
   costs.push(...stats.costs.slice(1));
+  stats.costs.forEach((cost, index) => {
+    if (index === 0) return;
+    const [sprites, texts, makingMs] = stats.made[index];
+    frames.push({ run, index, ms: cost, drawMs: stats.drawMs[index], sprites, texts, makingMs });
+  });
+  firstMade.push(stats.made[0]);
+  warmUps.push(stats.warmUp);
   if (!wire) {
     wire = {};
     for (const [id, bytes] of sizes) wire[names.get(id) || id] = (wire[names.get(id) || id] || 0) + bytes;
@@ -60,4 +71,20 @@ console.log(`first frame after navigation:  median ${ms(percentile(firstFrames, 
 console.log(`first dealt frame:             median ${ms(percentile(dealtFrames, 0.5))}, worst ${ms(Math.max(...dealtFrames))} (budget 1500 ms)`);
 console.log(`frame work during the deal:    median ${ms(percentile(costs, 0.5))}, p95 ${ms(percentile(costs, 0.95))}, ` +
             `p99 ${ms(percentile(costs, 0.99))}, max ${ms(Math.max(...costs))} over ${costs.length} frames (budget 4 ms)`);
-console.log(`the very first frame (makes every texture): median ${ms(percentile(firstCosts, 0.5))}`);
+const [warmSprites, warmTexts] = warmUps[0];
+console.log(`the very first frame:          median ${ms(percentile(firstCosts, 0.5))}, of it making textures ahead ` +
+            `(${warmSprites} sprites + ${warmTexts} texts) median ${ms(percentile(warmUps.map((w) => w[2]), 0.5))}; ` +
+            `its drawing made ${Math.max(...firstMade.map(([s, t]) => s + t))} more`);
+// Where the slow frames' time goes: textures made in the frame, or everything else.
+const making = frames.filter((f) => f.sprites + f.texts > 0);
+const still = frames.filter((f) => f.sprites + f.texts === 0).map((f) => f.ms);
+console.log(`frames that made textures:     ${making.length} of ${frames.length}, ` +
+            `${making.reduce((a, f) => a + f.sprites, 0)} sprites + ${making.reduce((a, f) => a + f.texts, 0)} texts` +
+            (making.length ? `, making took median ${ms(percentile(making.map((f) => f.makingMs), 0.5))}, max ${ms(Math.max(...making.map((f) => f.makingMs)))}` : ""));
+if (still.length) {
+  console.log(`frames that made none:         p99 ${ms(percentile(still, 0.99))}, max ${ms(Math.max(...still))}`);
+}
+console.log("slowest frames (run/frame: work, of it drawing, sprites + texts made, of it making them):");
+for (const f of [...frames].sort((a, b) => b.ms - a.ms).slice(0, 8)) {
+  console.log(`  ${f.run}/${String(f.index).padEnd(4)} ${ms(f.ms).padStart(9)} ${ms(f.drawMs).padStart(9)}  ${f.sprites} + ${f.texts}  ${ms(f.makingMs)}`);
+}

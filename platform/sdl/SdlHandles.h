@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,19 @@ struct PixelSize {
     int Width = 0;
     int Height = 0;
     friend bool operator==(PixelSize, PixelSize) = default;
+};
+
+// Adds the performance-counter ticks of its own lifetime to a running total.
+class TickSpan {
+public:
+    explicit TickSpan(uint64_t& runningTotal) : total(runningTotal), started(SDL_GetPerformanceCounter()) {}
+    ~TickSpan() { total += SDL_GetPerformanceCounter() - started; }
+    TickSpan(const TickSpan&) = delete;
+    TickSpan& operator=(const TickSpan&) = delete;
+
+private:
+    uint64_t& total;
+    uint64_t started;
 };
 
 // SDL's last error as text, for log lines.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace corvella {
@@ -141,7 +142,21 @@ void SdlRenderer::Render(const DrawList& list, Color clearColor) {
     Render(std::span<const DrawItem>(items.data(), items.size()), clearColor);
 }
 
+SdlRenderer::WorkMark SdlRenderer::MarkWork() const {
+    return {sprites.RastersMade(), texts.TexturesMade(), sprites.MakingTicks() + texts.MakingTicks()};
+}
+
+SdlTextureWork SdlRenderer::WorkSince(WorkMark mark) const {
+    WorkMark now = MarkWork();
+    SdlTextureWork work;
+    work.Sprites = static_cast<int>(now.Sprites - mark.Sprites);
+    work.Texts = static_cast<int>(now.Texts - mark.Texts);
+    work.Ms = static_cast<double>(now.Ticks - mark.Ticks) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    return work;
+}
+
 void SdlRenderer::Render(std::span<const DrawItem> items, Color clearColor) {
+    const WorkMark before = MarkWork();
     sprites.BeginFrame();
     texts.BeginFrame();
     if (SDL_SetRenderDrawColor(renderer.get(), ToByte(clearColor.r), ToByte(clearColor.g), ToByte(clearColor.b),
@@ -159,25 +174,31 @@ void SdlRenderer::Render(std::span<const DrawItem> items, Color clearColor) {
         case DrawItem::Kind::Text: DrawText(item); break;
         }
     }
+    lastRenderWork = WorkSince(before);
 }
 
-void SdlRenderer::DrawSprite(const DrawItem& item) {
-    if (!item.Sprite || item.Sprite->empty()) return;
+SdlRenderer::SpriteLayout SdlRenderer::LayOutSprite(const DrawItem& item) {
+    if (!item.Sprite || item.Sprite->empty()) return {};
     const Vec2* shape = sprites.Shape(*item.Sprite);
-    if (!shape) return;
+    if (!shape) return {};
     Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
     if (item.PreserveAspect && shape->x > 0 && shape->y > 0) {
         float fit = std::min(box.x / shape->x, box.y / shape->y);
         box = *shape * fit;
     }
-    if (SDL_Texture* texture = sprites.Texture(*item.Sprite, box)) DrawTexture(texture, item.Center, box, item);
+    return {sprites.Texture(*item.Sprite, box), box};
 }
 
-void SdlRenderer::DrawText(const DrawItem& item) {
+void SdlRenderer::DrawSprite(const DrawItem& item) {
+    SpriteLayout laid = LayOutSprite(item);
+    if (laid.Texture) DrawTexture(laid.Texture, item.Center, laid.Box, item);
+}
+
+SdlRenderer::TextLayout SdlRenderer::LayOutText(const DrawItem& item) {
     const Text* label = item.Label;
-    if (!label || label->Value.empty() || !(item.FontPixels > 0)) return;
+    if (!label || label->Value.empty() || !(item.FontPixels > 0)) return {};
     SdlTextCache::Rendered rendered = texts.Get(label->Value, item.FontPixels, label->Bold, label->HorizontalAlign);
-    if (!rendered.Texture) return;
+    if (!rendered.Texture) return {};
     Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
     float scale = item.FontPixels / static_cast<float>(rendered.RenderedPixels);
     float width = static_cast<float>(rendered.Width) * scale;
@@ -196,7 +217,15 @@ void SdlRenderer::DrawText(const DrawItem& item) {
             scale *= fit;
         }
     }
-    Vec2 drawn = {static_cast<float>(rendered.Width) * scale, static_cast<float>(rendered.Height) * scale};
+    return {rendered, {static_cast<float>(rendered.Width) * scale, static_cast<float>(rendered.Height) * scale}};
+}
+
+void SdlRenderer::DrawText(const DrawItem& item) {
+    TextLayout laid = LayOutText(item);
+    if (!laid.Rendered.Texture) return;
+    const Text* label = item.Label;
+    Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
+    Vec2 drawn = laid.Drawn;
 
     // Offset of the text's centre from the rect's centre, in the rect's own frame (y down).
     auto along = [](TextAlign align, float room, float size) {
@@ -214,7 +243,35 @@ void SdlRenderer::DrawText(const DrawItem& item) {
     float cosine = std::cos(radians);
     float sine = std::sin(radians);
     Vec2 turned = {offset.x * cosine - offset.y * sine, offset.x * sine + offset.y * cosine};
-    DrawTexture(rendered.Texture, item.Center + turned, drawn, item);
+    DrawTexture(laid.Rendered.Texture, item.Center + turned, drawn, item);
+}
+
+SdlTextureWork SdlRenderer::Prepare(std::span<const DrawItem> items) {
+    // Part of the frame drawn last: nothing it drew or this prepares is evicted to make room.
+    const WorkMark before = MarkWork();
+    for (const DrawItem& item : items) {
+        bool flatX = std::abs(item.Size.x) < 0.01f;
+        bool flatY = std::abs(item.Size.y) < 0.01f;
+        if (flatX && flatY) continue;
+        switch (item.Type) {
+        case DrawItem::Kind::Solid: break;
+        case DrawItem::Kind::Sprite:
+            if ((flatX || flatY) && item.PreserveAspect) {
+                // A picture turning about one axis keeps the raster its other axis needs;
+                // fitted into the box, the flat side would otherwise decide.
+                DrawItem open = item;
+                (flatX ? open.Size.x : open.Size.y) = std::numeric_limits<float>::max();
+                LayOutSprite(open);
+            } else {
+                LayOutSprite(item); // the raster is sized by the larger demand of its axes
+            }
+            break;
+        case DrawItem::Kind::Text:
+            if (!flatX && !flatY) LayOutText(item); // a flat box would fit the text to nothing
+            break;
+        }
+    }
+    return WorkSince(before);
 }
 
 void SdlRenderer::DrawTexture(SDL_Texture* texture, Vec2 center, Vec2 size, const DrawItem& item) {

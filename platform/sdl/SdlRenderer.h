@@ -29,6 +29,13 @@ struct SdlRendererOptions {
     bool VSync = true; // windows only
 };
 
+// Textures that had to be made because the caches did not hold them yet.
+struct SdlTextureWork {
+    int Sprites = 0; // sprite rasters
+    int Texts = 0;   // text textures
+    double Ms = 0;   // time spent making them (loading, rasterising, rendering, uploading)
+};
+
 class SdlRenderer {
 public:
     // Null on failure, with SDL's reason in error.
@@ -41,6 +48,12 @@ public:
     // Clears to clearColor and draws the items in order.
     void Render(const DrawList& list, Color clearColor);
     void Render(std::span<const DrawItem> items, Color clearColor);
+
+    // Makes the textures these items need to be drawn at their sizes, drawing nothing, so
+    // that the frame that first shows them does not make them. Tint and position do not
+    // matter; a picture squeezed to nothing along one axis (half-way through turning over)
+    // is prepared at the size its other axis asks for. Returns what it made.
+    SdlTextureWork Prepare(std::span<const DrawItem> items);
 
     // The pixels drawn so far this frame (ARGB8888), or null with the reason in error.
     SurfaceHandle Capture(std::string& error) const;
@@ -57,14 +70,38 @@ public:
     // After the device lost its textures (SDL_RENDER_DEVICE_RESET).
     void ForgetTextures();
 
+    // What the last Render had to make; all zero once the frame's textures exist.
+    const SdlTextureWork& LastRenderWork() const { return lastRenderWork; }
+
     SdlTextureCache& Sprites() { return sprites; }
     SdlTextCache& Texts() { return texts; }
     Vec2 MeasureText(std::string_view text, float pixelSize, bool bold) { return texts.MeasureText(text, pixelSize, bold); }
     SDL_Renderer* Native() const { return renderer.get(); }
 
 private:
+    struct WorkMark {
+        uint64_t Sprites = 0;
+        uint64_t Texts = 0;
+        uint64_t Ticks = 0;
+    };
+
+    // A sprite item's texture (null: nothing to draw) and the box it fills on screen.
+    struct SpriteLayout {
+        SDL_Texture* Texture = nullptr;
+        Vec2 Box;
+    };
+    // A text item's texture (null: nothing to draw) and its drawn size on screen.
+    struct TextLayout {
+        SdlTextCache::Rendered Rendered;
+        Vec2 Drawn;
+    };
+
     SdlRenderer(RendererHandle renderer, SurfaceHandle target, const SdlRendererOptions& options);
+    WorkMark MarkWork() const;
+    SdlTextureWork WorkSince(WorkMark mark) const;
     bool MakeWhiteTexture();
+    SpriteLayout LayOutSprite(const DrawItem& item);
+    TextLayout LayOutText(const DrawItem& item);
     void DrawSprite(const DrawItem& item);
     void DrawText(const DrawItem& item);
     // Draws texture over a box of size (positive) centred on center.
@@ -76,6 +113,7 @@ private:
     TextureHandle white;  // 1×1 white, for solid rectangles that may rotate
     SdlTextureCache sprites;
     SdlTextCache texts;
+    SdlTextureWork lastRenderWork;
     bool drawErrorReported = false;
 };
 

@@ -132,8 +132,10 @@ SdlTextCache::Rendered SdlTextCache::Get(const std::string& text, float pixelSiz
         }
     }
 
+    TickSpan timed(makingTicks);
     TTF_Font* font = FontFor(text, pixels, bold);
     if (!font) return {};
+    ++texturesMade;
 
     Variant variant;
     variant.Pixels = pixels;

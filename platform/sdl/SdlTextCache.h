@@ -55,6 +55,10 @@ public:
     void BeginFrame() { ++frame; }
     size_t EntryCount() const;
     const FontSet& Fonts() const { return fonts; }
+    // Text textures made since this cache began, and the performance-counter ticks spent
+    // making them (opening fonts, rendering, uploading).
+    uint64_t TexturesMade() const { return texturesMade; }
+    uint64_t MakingTicks() const { return makingTicks; }
 
     // The font size a request of pixelSize is rendered at.
     static int RenderedSize(float pixelSize);
@@ -85,6 +89,8 @@ private:
     size_t budgetBytes;
     size_t bytesUsed = 0;
     uint64_t frame = 1;
+    uint64_t texturesMade = 0;
+    uint64_t makingTicks = 0;
     std::unordered_map<std::string, std::vector<Variant>> texts;
     std::unordered_map<int, OpenFont> openFonts; // key: face * 4096 + pixels
     std::vector<std::string> unusableFonts;      // paths reported once

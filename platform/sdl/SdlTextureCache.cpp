@@ -23,16 +23,22 @@ bool EndsWithSvg(const std::string& file) {
     return tail == ".svg";
 }
 
-// The longer raster side for drawing a picture of this shape at drawPixels: enough pixels
-// for both axes, rounded up to a bucket, capped.
-int BucketFor(Vec2 shape, Vec2 drawPixels) {
+// The longer raster side that draws a picture of this shape at drawPixels with no
+// scaling up along either axis; 0 for a shape without area.
+float WantedPixels(Vec2 shape, Vec2 drawPixels) {
     float longer = std::max(shape.x, shape.y);
-    if (longer <= 0 || shape.x <= 0 || shape.y <= 0) return SdlTextureCache::BucketPixels;
+    if (longer <= 0 || shape.x <= 0 || shape.y <= 0) return 0;
     float scale = std::max(std::abs(drawPixels.x) / shape.x, std::abs(drawPixels.y) / shape.y);
-    float wanted = longer * scale;
+    return longer * scale;
+}
+
+// The wanted side rounded up to a bucket, capped.
+int BucketFor(float wanted) {
     int bucket = static_cast<int>(std::ceil(wanted / SdlTextureCache::BucketPixels)) * SdlTextureCache::BucketPixels;
     return std::clamp(bucket, SdlTextureCache::BucketPixels, SdlTextureCache::MaxRasterPixels);
 }
+
+int BucketFor(Vec2 shape, Vec2 drawPixels) { return BucketFor(WantedPixels(shape, drawPixels)); }
 
 SurfaceHandle RasteriseSvg(const std::string& file, int width, int height) {
     SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
@@ -78,7 +84,11 @@ SdlTextureCache::Entry& SdlTextureCache::Lookup(const std::string& sprite) {
         entry.Shape = *declared;
         return entry;
     }
-    SurfaceHandle probe = RasteriseSvg(entry.File, ShapeProbePixels, ShapeProbePixels);
+    SurfaceHandle probe;
+    {
+        TickSpan timed(makingTicks);
+        probe = RasteriseSvg(entry.File, ShapeProbePixels, ShapeProbePixels);
+    }
     if (!probe) {
         // The loader has already reported that this file has no readable size; once is enough.
         entry.Broken = true;
@@ -96,12 +106,23 @@ const Vec2* SdlTextureCache::Shape(const std::string& sprite) {
 SDL_Texture* SdlTextureCache::Texture(const std::string& sprite, Vec2 drawPixels) {
     Entry& entry = Lookup(sprite);
     if (entry.Broken) return nullptr;
-    int bucket = entry.Svg ? BucketFor(entry.Shape, drawPixels) : 0;
+    const float wanted = entry.Svg ? WantedPixels(entry.Shape, drawPixels) : 0;
+    const int bucket = entry.Svg ? BucketFor(wanted) : 0;
+    // The raster of this bucket, else that of a neighbouring bucket (the larger if both
+    // exist) when it is scaled up by at most MaxUpscale.
+    Raster* best = nullptr;
     for (Raster& raster : entry.Rasters) {
         if (raster.Bucket == bucket) {
-            raster.LastUsed = frame;
-            return raster.Texture.get();
+            best = &raster;
+            break;
         }
+        bool neighbour = std::abs(raster.Bucket - bucket) == BucketPixels;
+        bool sharpEnough = static_cast<float>(raster.Bucket) >= wanted * (1 - MaxUpscale);
+        if (neighbour && sharpEnough && (!best || raster.Bucket > best->Bucket)) best = &raster;
+    }
+    if (best) {
+        best->LastUsed = frame;
+        return best->Texture.get();
     }
     return AddRaster(entry, sprite, bucket);
 }
@@ -113,6 +134,8 @@ SurfaceHandle SdlTextureCache::LoadSurface(const Entry& entry, int bucket) const
 }
 
 SDL_Texture* SdlTextureCache::AddRaster(Entry& entry, const std::string& sprite, int bucket) {
+    TickSpan timed(makingTicks);
+    ++rastersMade;
     SurfaceHandle surface = LoadSurface(entry, bucket);
     if (!surface) {
         Log::Error("sprite " + sprite + ": cannot load " + entry.File + ": " + SdlError());

@@ -2,7 +2,9 @@
 // Sprite textures for one renderer. A PNG is loaded once at its own size. An SVG is
 // rasterised at the size it is drawn at, rounded up to a bucket of BucketPixels along its
 // longer side so that slightly different sizes share one texture, and capped at
-// MaxRasterPixels. Textures are kept least-recently-used first within a budget of pixel
+// MaxRasterPixels. A raster of the neighbouring bucket that exists already serves as long
+// as it is scaled up by no more than MaxUpscale, so a brief pulse of a percent or two in
+// size does not rasterise the picture again for a few frames. Textures are kept least-recently-used first within a budget of pixel
 // bytes. A missing or unreadable sprite is logged once (a missing file by the resource
 // loader) and then draws nothing.
 // Steady state (every texture already made) allocates nothing per lookup.
@@ -24,6 +26,7 @@ public:
     static constexpr int BucketPixels = 8;
     static constexpr int MaxRasterPixels = 4096;
     static constexpr int ShapeProbePixels = 256;
+    static constexpr float MaxUpscale = 0.03f;
     static constexpr size_t DefaultBudgetBytes = size_t{256} << 20;
 
     SdlTextureCache(SDL_Renderer* renderer, const ResourceLoader* resources, size_t budgetBytes = DefaultBudgetBytes);
@@ -44,6 +47,10 @@ public:
 
     size_t EntryCount() const;
     size_t BytesUsed() const { return bytesUsed; }
+    // Rasters made since this cache began, and the performance-counter ticks spent making
+    // them (loading, rasterising, uploading): a frame's share is the difference.
+    uint64_t RastersMade() const { return rastersMade; }
+    uint64_t MakingTicks() const { return makingTicks; }
 
     // The raster size an SVG of this shape gets when drawn at drawPixels.
     static Vec2 RasterSize(Vec2 shape, Vec2 drawPixels);
@@ -74,6 +81,8 @@ private:
     size_t budgetBytes;
     size_t bytesUsed = 0;
     uint64_t frame = 1;
+    uint64_t rastersMade = 0;
+    uint64_t makingTicks = 0;
     std::unordered_map<std::string, Entry> entries;
 };
 

@@ -111,6 +111,35 @@ TEST_F(SdlRendererTest, SvgRastersAreSharedWithinASizeBucket) {
     EXPECT_EQ(SdlTextureCache::RasterSize({40, 20}, {100000, 1}), (Vec2{4096, 2048}));
 }
 
+TEST_F(SdlRendererTest, ARasterOfTheNeighbouringBucketServesADrawScaledUpSlightly) {
+    SdlTextureCache& sprites = renderer->Sprites();
+    SDL_Texture* bucket80 = sprites.Texture("Test/halves", {80, 40});
+    ASSERT_TRUE(bucket80);
+    struct Case {
+        Vec2 Draw;
+        bool Reused;
+    };
+    const Case cases[] = {
+        {{82, 41}, true},   // 2.5% larger: the next bucket, but not worth a raster
+        {{84, 42}, false},  // 5% larger
+        {{71, 35.5f}, true}, // the bucket below: scaled down, as within a bucket
+    };
+    for (const Case& c : cases) {
+        SdlTextureCache fresh(renderer->Native(), &resources);
+        ASSERT_TRUE(fresh.Texture("Test/halves", {80, 40}));
+        SDL_Texture* got = fresh.Texture("Test/halves", c.Draw);
+        EXPECT_EQ(fresh.EntryCount(), c.Reused ? 1u : 2u) << c.Draw.x;
+        EXPECT_EQ(fresh.RastersMade(), c.Reused ? 1u : 2u) << c.Draw.x;
+        ASSERT_TRUE(got);
+    }
+    // Its own bucket is preferred once that exists.
+    SDL_Texture* bucket88 = sprites.Texture("Test/halves", {84, 42});
+    ASSERT_TRUE(bucket88);
+    EXPECT_NE(bucket88, bucket80);
+    EXPECT_EQ(sprites.Texture("Test/halves", {82, 41}), bucket88);
+    EXPECT_EQ(sprites.Texture("Test/halves", {80, 40}), bucket80);
+}
+
 TEST_F(SdlRendererTest, SpriteTexturesStayWithinTheirBudget) {
     SdlRendererOptions options;
     options.SpriteBudgetBytes = 200 * 100 * 4; // one 200x100 raster

@@ -1153,6 +1153,9 @@ SolveResult Search::Run() {
         // Draw one, with every stock card within reach, can play every line draw three can
         // (both keep the stock's order; only which card shows differs), so a deal lost in
         // draw one is lost in draw three. Often a much smaller search; its wins say nothing.
+        // It is the game in which every stock card is playable at any time: unlimited passes
+        // bring any of them to the top and change nothing else, and its keys leave out the
+        // waste size. So no wider relaxation of the stock is left to try.
         restart();
         SolveOptions relaxed = options;
         relaxed.DrawCount = 1;
@@ -1190,6 +1193,7 @@ SolveResult Search::Run() {
         result.Note = stopNote;
     } else {
         result.Outcome = SolveOutcome::Lose;
+        result.Stats.LossFromOpenStock = relaxedLoss;
     }
     result.Stats.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     result.Stats.CpuSeconds = ThreadCpuSeconds() - cpuBegin;

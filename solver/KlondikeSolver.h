@@ -42,6 +42,9 @@ struct SolveStats {
     size_t PeakTableBytes = 0;
     double Seconds = 0;          // wall time
     double CpuSeconds = 0;       // the solving thread's CPU time
+    // Draw three: the loss was proven in the game where every stock card is playable at any
+    // time (a superset of draw three's lines), not by the complete search.
+    bool LossFromOpenStock = false;
 };
 
 struct SolveResult {

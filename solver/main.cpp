@@ -197,6 +197,7 @@ struct BenchRecord {
     double CpuSeconds = 0;
     uint64_t Nodes = 0;
     size_t PeakBytes = 0;
+    bool LossFromOpenStock = false;
 };
 
 double Percentile(std::vector<double> values, double p) {
@@ -257,11 +258,12 @@ int Bench(const Arguments& args) {
             Deal deal = DealGenerator::Candidate(seed, indices[i]);
             SolveResult result = solver.Solve(deal);
             records[i] = {result.Outcome, result.Stats.Seconds, result.Stats.CpuSeconds, result.Stats.Nodes,
-                          result.Stats.PeakTableBytes};
+                          result.Stats.PeakTableBytes, result.Stats.LossFromOpenStock};
             if (verbose) {
                 std::lock_guard<std::mutex> lock(printMutex);
                 std::cerr << indices[i] << " " << SolveOutcomeName(result.Outcome) << " " << result.Stats.Seconds << " s "
-                          << result.Stats.CpuSeconds << " s cpu " << result.Stats.Nodes << " nodes\n";
+                          << result.Stats.CpuSeconds << " s cpu " << result.Stats.Nodes << " nodes"
+                          << (result.Note.empty() ? "" : " (" + result.Note + ")") << "\n";
             }
         }
     };
@@ -270,13 +272,14 @@ int Bench(const Arguments& args) {
     for (std::thread& t : pool) t.join();
 
     std::vector<double> ms, cpuMs;
-    double wins = 0, losses = 0;
+    double wins = 0, losses = 0, openStockLosses = 0;
     size_t peak = 0;
     for (const BenchRecord& r : records) {
         ms.push_back(r.Seconds * 1000);
         cpuMs.push_back(r.CpuSeconds * 1000);
         wins += r.Outcome == SolveOutcome::Win;
         losses += r.Outcome == SolveOutcome::Lose;
+        openStockLosses += r.LossFromOpenStock;
         peak = std::max(peak, r.PeakBytes);
     }
     double n = static_cast<double>(records.size());
@@ -290,7 +293,8 @@ int Bench(const Arguments& args) {
                 Percentile(ms, 0.9), Percentile(ms, 0.99), Percentile(ms, 1.0));
     std::printf("CPU time per deal:  median %.2f ms, 90%% %.1f ms, 99%% %.0f ms, max %.0f ms\n", Percentile(cpuMs, 0.5),
                 Percentile(cpuMs, 0.9), Percentile(cpuMs, 0.99), Percentile(cpuMs, 1.0));
-    std::printf("decided: %.1f%% (%.0f won, %.0f lost, %.0f unknown)\n", 100 * decided / n, wins, losses, n - decided);
+    std::printf("decided: %.1f%% (%.0f won, %.0f lost, %.0f unknown); losses proven with the whole stock open: %.0f\n",
+                100 * decided / n, wins, losses, n - decided, openStockLosses);
     std::printf("won among decided: %.2f%% (95%% interval %.2f%% .. %.2f%%); all unknown won/lost: %.2f%% .. %.2f%%\n",
                 100 * wins / std::max(1.0, decided), 100 * low, 100 * high, 100 * wins / n, 100 * (n - losses) / n);
     std::printf("largest closed set per worker: %.0f MB; process peak RSS %.0f MB\n", static_cast<double>(peak) / 1048576.0,

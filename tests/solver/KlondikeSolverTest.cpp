@@ -381,4 +381,42 @@ TEST(KlondikeSolverTest, AgreesWithAPlainSearchOnSmallPositions) {
     }
 }
 
+// Draw three first tries to prove a loss in the game where every stock card is playable at
+// any time, which is draw one. That proof must come for positions lost even there, and never
+// for a position lost only in draw three: there the complete search has to prove it.
+// (Positions found by the plain search above.)
+TEST(KlondikeSolverTest, OpenStockProvesOnlyTheLossesOfDrawOne) {
+    struct Case {
+        const char* Name;
+        TableLayout Table;
+        bool LostInDrawOne;
+    };
+    const Case cases[] = {
+        {"lost in draw one too",
+         Layout({9, 2, 11, 6}, {{"KS 7D TD KC", "JH"}, {"QC JC 3D 9C KD", "8C"}, {"6D 9D 8D JD", "TH"}, {"QS 7C 4D TC KH 5D", "QD"}}, "QH"),
+         true},
+        {"... another, six columns in use",
+         Layout({8, 6, 8, 4},
+                {{"9S 6C", "QS"}, {"JH 5C TC QH 9C 7D", "8D"}, {"9D KC", "KS"}, {"KH 9H", "7C"}, {"JS TH JD", "8C"}, {"KD QD TS QC", "TD"}},
+                "JC"),
+         true},
+        {"won in draw one, lost in draw three",
+         Layout({8, 5, 10, 5}, {{"9H KC KH JD JH", "QD"}, {"6C JS 8D 8C", "6D"}, {"JC KD TD 7C QC", "TC"}, {"QH 7D", "QS"}}, "KS 9C TH", "9D"),
+         false},
+        {"... another",
+         Layout({9, 9, 7, 7}, {{"9C JH KC KD JD", "QS"}, {"TD 8C KS", "QH"}, {"TH KH", "TC"}, {"TS JC", "9S"}}, "8S JS QD", "QC"), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.Table.Problem().empty()) << c.Name << ": " << c.Table.Problem();
+        SolveResult three = SolveLayout(c.Table, 3);
+        EXPECT_EQ(three.Outcome, SolveOutcome::Lose) << c.Name << " " << three.Note;
+        EXPECT_EQ(three.Stats.LossFromOpenStock, c.LostInDrawOne) << c.Name;
+        SolveResult one = SolveLayout(c.Table, 1);
+        EXPECT_EQ(one.Outcome, c.LostInDrawOne ? SolveOutcome::Lose : SolveOutcome::Win) << c.Name;
+        EXPECT_FALSE(one.Stats.LossFromOpenStock) << c.Name;
+        EXPECT_EQ(PlainVerdict(c.Table, 3, 60'000), 0) << c.Name;
+        EXPECT_EQ(PlainVerdict(c.Table, 1, 60'000), c.LostInDrawOne ? 0 : 1) << c.Name;
+    }
+}
+
 } // namespace corvella

@@ -204,16 +204,9 @@ protected:
     // A new engine on the real network and these assets, with the long-lived services; call
     // before Open().
     void UseAssets(ResourceLoader& assets) {
-        engine.reset();
         services.Network = network.get();
         services.Resources = &assets;
-        engine = std::make_unique<Engine>(services);
-        Resize(720, 1280);
-        Node* serviceNode = engine->Root().AddChild("Services");
-        serviceNode->AddComponent<GameDataManager>();
-        serviceNode->AddComponent<SoundManager>();
-        serviceNode->AddComponent<BackKeyManager>();
-        serviceNode->AddComponent<ScreenRotation>();
+        StartEngine();
     }
 
     // Frames of no time until the condition holds (a real socket answers meanwhile).

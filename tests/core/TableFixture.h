@@ -92,14 +92,7 @@ protected:
         services.Sound = &audio;
         services.Display = &screen;
         services.Resources = &resources;
-        engine = std::make_unique<Engine>(services);
-        Resize(720, 1280);
-
-        Node* serviceNode = engine->Root().AddChild("Services");
-        serviceNode->AddComponent<GameDataManager>();
-        serviceNode->AddComponent<SoundManager>();
-        serviceNode->AddComponent<BackKeyManager>();
-        serviceNode->AddComponent<ScreenRotation>();
+        StartEngine();
 
         PermanentData& settings = PermanentData::Instance();
         settings.Sound = true;
@@ -116,6 +109,19 @@ protected:
         Storage::Rng = nullptr;
         Storage::Time = nullptr;
         Log::SetEcho(true);
+    }
+
+    // (Re)makes the engine from `services`, with the long-lived services on their own node; a
+    // test that plugs in other services sets them in `services` and calls it again.
+    void StartEngine() {
+        engine.reset();
+        engine = std::make_unique<Engine>(services);
+        Resize(720, 1280);
+        Node* serviceNode = engine->Root().AddChild("Services");
+        serviceNode->AddComponent<GameDataManager>();
+        serviceNode->AddComponent<SoundManager>();
+        serviceNode->AddComponent<BackKeyManager>();
+        serviceNode->AddComponent<ScreenRotation>();
     }
 
     // ---- Opening the table -------------------------------------------------------------

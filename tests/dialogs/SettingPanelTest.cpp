@@ -23,18 +23,11 @@ public:
 class SettingPanelTest : public DialogTest {
 protected:
     SettingPanelTest() {
-        // The engine keeps the services it was made with: rebuilt here with an ads SDK and a
+        // The engine keeps the services it was made with: made again with an ads SDK and a
         // device that remember what they were asked.
-        engine.reset();
         services.Advertising = &ads;
         services.Device = &device;
-        engine = std::make_unique<Engine>(services);
-        Resize(720, 1280);
-        Node* serviceNode = engine->Root().AddChild("Services");
-        serviceNode->AddComponent<GameDataManager>();
-        serviceNode->AddComponent<SoundManager>();
-        serviceNode->AddComponent<BackKeyManager>();
-        serviceNode->AddComponent<ScreenRotation>();
+        StartEngine();
     }
 
     static Position MidGame() {

@@ -232,6 +232,8 @@ public:
     // table is cleared, the loading panel shows and the deal store is asked, with a local
     // deal file played when it has not answered well within 1 s of game time.
     void StartWinDealGame();
+    // Winnable deals are not played with Vegas scoring (the setting in force).
+    static bool WinDealRefused();
     // The fetch routine: sends the request at once, then waits for its answer.
     RoutineId LoadWinDeal();
     // The time-out routine for the fetch: 1 s later, an unsettled fetch is dropped.

@@ -25,8 +25,6 @@ namespace {
 
 constexpr int StandardScoring = 2;
 
-int DrawCountSetting() { return PermanentData::Instance().Draw3Card ? 3 : 1; }
-
 } // namespace
 
 void GamePlay::StartDailyGame(DateTime time) {
@@ -35,7 +33,7 @@ void GamePlay::StartDailyGame(DateTime time) {
     ClearGame();
 
     // 2.-3. The cache; a value that does not read, or is no deal text, counts as absent.
-    const std::string key = DailyChallengeKey(DayText(time), DrawCountSetting());
+    const std::string key = DailyChallengeKey(DayText(time), PermanentData::Instance().DrawCount());
     std::string dealText;
     if (SaveDataHelper::ContainKey(key)) dealText = SaveDataHelper::GetString(key).value_or(std::string());
     if (!dealText.empty() && !ReadDealText(dealText)) {
@@ -56,7 +54,7 @@ void GamePlay::StartDailyGame(DateTime time) {
 void GamePlay::LoadDailyChallenge(DateTime time) {
     // 1.-3.
     const std::string day = DayText(time);
-    const int draw = DrawCountSetting();
+    const int draw = PermanentData::Instance().DrawCount();
     Random* rng = GetEngine().Platform().Rng;
     const int number = rng ? rng->Range(0, Config::WinDealGitHubCount[static_cast<size_t>(draw - 1)]) : 0;
     std::shared_ptr<DealDownload> download = StartDealDownload(GetEngine().Platform().Network, draw, number,
@@ -81,7 +79,7 @@ void GamePlay::LoadDailyChallenge(DateTime time) {
                 ReadyStartDailyGame(text, time);
                 // The draw setting is read again: a change during the download files the deal
                 // under the new mode.
-                SaveDataHelper::SaveData(DailyChallengeKey(day, DrawCountSetting()), std::string_view(text));
+                SaveDataHelper::SaveData(DailyChallengeKey(day, PermanentData::Instance().DrawCount()), std::string_view(text));
             } else {
                 // 6. Error, error status, no store, or the time-out.
                 Log::Warning(response.ErrorText);
@@ -104,7 +102,7 @@ void GamePlay::ReadyStartDailyGame(const std::string& dealData, DateTime time) {
     // 2.-3. A daily game is always scored as Standard.
     GameData& data = Data();
     data.ScoreMode = StandardScoring;
-    data.Draw3Card = DrawCountSetting();
+    data.Draw3Card = PermanentData::Instance().DrawCount();
     data.StartGameDrawStatus = data.Draw3Card;
     data.Init();
     data.DailyGame = true;

@@ -24,15 +24,17 @@ namespace {
 
 constexpr double WinDealWaitSeconds = 1;      // game time the store has before a local deal is played
 constexpr double WinDealRequestSeconds = 10;  // the transfer's own limit; the wait above drops it first
-constexpr int VegasScoring = 3;
-
-int DrawCountSetting() { return PermanentData::Instance().Draw3Card ? 3 : 1; }
 
 } // namespace
 
+bool GamePlay::WinDealRefused() {
+    constexpr int VegasScoring = 3;
+    return PermanentData::Instance().ScoreMode == VegasScoring;
+}
+
 void GamePlay::StartWinDealGame() {
     // 1. Vegas scoring refuses; nothing changes.
-    if (PermanentData::Instance().ScoreMode == VegasScoring) {
+    if (WinDealRefused()) {
         if (AlertPanel* alert = AlertPanel::Instance()) alert->Show(AlertPanelDesc::VegasErrorAlert);
         return;
     }
@@ -48,7 +50,7 @@ void GamePlay::StartWinDealGame() {
 }
 
 RoutineId GamePlay::LoadWinDeal() {
-    const int draw = DrawCountSetting();
+    const int draw = PermanentData::Instance().DrawCount();
     Random* rng = GetEngine().Platform().Rng;
     const int number = rng ? rng->Range(0, Config::WinDealGitHubCount[static_cast<size_t>(draw - 1)]) : 0;
     std::shared_ptr<DealDownload> download =
@@ -93,7 +95,7 @@ void GamePlay::PlayWinDeal(const std::string& records) {
     GameData& data = Data();
     const PermanentData& settings = PermanentData::Instance();
     data.ScoreMode = settings.ScoreMode;
-    data.Draw3Card = settings.Draw3Card ? 3 : 1;
+    data.Draw3Card = settings.DrawCount();
     data.Init();
     data.StartGameDrawStatus = data.Draw3Card;
     data.DailyGame = false;

@@ -10,7 +10,7 @@ void SetNewGameValues(GameData& game) {
     game.Continue = false;
     // Both before Init(): it starts the score and the Vegas passes from them.
     game.ScoreMode = settings.ScoreMode;
-    game.Draw3Card = settings.Draw3Card ? 3 : 1;
+    game.Draw3Card = settings.DrawCount();
     game.StartGameDrawStatus = game.Draw3Card;
     game.Init();
 }

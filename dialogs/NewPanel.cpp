@@ -3,17 +3,12 @@
 #include "core/GamePlay.h"
 #include "dialogs/NewGameValues.h"
 #include "persist/GameData.h"
-#include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
 #include "platform/Node.h"
 #include "shell/AlertPanel.h"
 #include "shell/PanelManager.h"
 
 namespace corvella {
-
-namespace {
-constexpr int VegasScoring = 3; // winnable deals are refused under it
-} // namespace
 
 void NewPanel::Show() {
     MaskImage = GetNode()->Find("MaskImage");
@@ -54,7 +49,7 @@ void NewPanel::OnClick(int index) {
         if (!table) break;
         // Under Vegas scoring the request is refused and the game on the table goes on, so
         // a daily challenge in progress must stay one.
-        if (PermanentData::Instance().ScoreMode != VegasScoring) {
+        if (!GamePlay::WinDealRefused()) {
             game.Continue = false;
             game.DailyGame = false;
         }
@@ -71,8 +66,7 @@ void NewPanel::OnClick(int index) {
 
 void NewPanel::OpenDailyChallenge() {
     if (GamePlay::TimeSyncSuccess && GamePlay::TimeSyncSuccess()) {
-        if (PanelManager::FindOpen("DailyChallengePanel")) return;
-        if (PanelManager* manager = PanelManager::Instance()) manager->Open("DailyChallengePanel");
+        PanelManager::ShowOrOpen("DailyChallengePanel");
         return;
     }
     if (AlertPanel* alert = AlertPanel::Instance()) alert->Show(AlertPanelDesc::DailyNetError);

@@ -118,7 +118,7 @@ void SettingPanel::OnClick(int index) {
         settings.Draw3Card = !settings.Draw3Card;
         // The stock deals the new count from the next draw on; the game's statistics stay
         // with the draw count it was started with.
-        GameData::Instance().Draw3Card = settings.Draw3Card ? 3 : 1;
+        GameData::Instance().Draw3Card = settings.DrawCount();
         Refresh(SettingEnum::Draw3);
         break;
     case 3:
@@ -163,13 +163,6 @@ void SettingPanel::OpenPicker(const std::string& templateName) {
     };
 }
 
-void SettingPanel::OpenPrivacy() {
-    // A new privacy panel shows itself when it first runs; an open one is shown again.
-    if (BasePanel* open = PanelManager::FindOpen("PrivacyPolicyPanel")) {
-        open->Show();
-        return;
-    }
-    if (PanelManager* manager = PanelManager::Instance()) manager->Open("PrivacyPolicyPanel");
-}
+void SettingPanel::OpenPrivacy() { PanelManager::ShowOrOpen("PrivacyPolicyPanel"); }
 
 } // namespace corvella

@@ -94,6 +94,15 @@ std::vector<BasePanel*> PanelManager::OpenPanels() {
     return open;
 }
 
+BasePanel* PanelManager::ShowOrOpen(std::string_view templateName) {
+    if (BasePanel* open = FindOpen(templateName)) {
+        open->Show();
+        return open;
+    }
+    PanelManager* manager = Instance();
+    return manager ? manager->Open(templateName) : nullptr;
+}
+
 BasePanel* PanelManager::FindOpen(std::string_view name) {
     for (BasePanel* panel : OpenPanels()) {
         if (panel->GetNode()->Name() == name) return panel;

@@ -47,6 +47,9 @@ public:
 
     // The panels that are open (not destroyed), in opening order.
     static std::vector<BasePanel*> OpenPanels();
+    // The open dialog of that name shown again, else a new one opened under the instance
+    // (it shows itself on its first frame, so it is not shown twice); null when neither.
+    static BasePanel* ShowOrOpen(std::string_view templateName);
     // The first open panel whose node has the name; null when none.
     static BasePanel* FindOpen(std::string_view name);
     // Every named, visible text node of every open panel: (path from the panel's name,

@@ -4,9 +4,7 @@
 #include "dialogs/NewGameValues.h"
 #include "persist/GameData.h"
 #include "persist/StatisticsData.h"
-#include "platform/Engine.h"
 #include "platform/Node.h"
-#include "platform/Tween.h"
 
 namespace corvella {
 
@@ -14,10 +12,7 @@ void GameOverPanel::Show() {
     PanelTransform = GetNode()->Find("PanelTransform");
     MaskImage = GetNode()->Find("MaskImage");
     FadeMaskIn();
-    if (PanelTransform) {
-        PanelTransform->Scale = {0, 0, 1};
-        GetEngine().GetTweens().ScaleTo(*PanelTransform, Vec3{1, 1, 1}, 0.3f);
-    }
+    PopIn("PanelTransform", 0.3f, DefaultEase); // a plain grow, not the overshoot of the other dialogs
     PlaySound("lost");
     RegisterShown();
 }

@@ -104,11 +104,11 @@ void BasePanel::FadeMaskIn(const std::string& maskPath, float alpha, float durat
     GetEngine().GetTweens().Fade(*mask, alpha, duration);
 }
 
-void BasePanel::PopIn(const std::string& boxPath, float duration) {
+void BasePanel::PopIn(const std::string& boxPath, float duration, Ease ease) {
     Node* box = GetNode()->Find(boxPath);
     if (!box) return;
     box->Scale = {0, 0, 1};
-    GetEngine().GetTweens().ScaleTo(*box, Vec3{1, 1, 1}, duration).SetEase(Ease::OutBack);
+    GetEngine().GetTweens().ScaleTo(*box, Vec3{1, 1, 1}, duration).SetEase(ease);
 }
 
 } // namespace corvella

@@ -17,6 +17,7 @@
 // pointer handler of the same name stays visible (-Woverloaded-virtual).
 
 #include "platform/Component.h"
+#include "platform/Easing.h"
 #include "platform/Routines.h"
 
 #include <string>
@@ -79,8 +80,8 @@ protected:
     // The dimmed backdrop: transparent black fading to alpha over duration.
     void FadeMaskIn(const std::string& maskPath = "MaskImage", float alpha = 180.0f / 255.0f,
                     float duration = 0.1f);
-    // The dialog box grows from 0 to 1 over duration, easing OutBack.
-    void PopIn(const std::string& boxPath = "PanelTransform", float duration = 0.3f);
+    // The dialog box grows from 0 to 1 over duration, easing OutBack unless told otherwise.
+    void PopIn(const std::string& boxPath = "PanelTransform", float duration = 0.3f, Ease ease = Ease::OutBack);
 
     Canvas* CanvasScaler = nullptr; // the canvas the panel is drawn on, found on first use
 

@@ -9,12 +9,12 @@ namespace corvella {
 
 namespace {
 
-void CollectButtons(Node& node, std::map<int, Node*>& bound, std::vector<Button*>& unbound) {
-    if (Button* button = node.GetComponent<Button>()) {
-        if (button->OnClickIndex >= 0) bound.emplace(button->OnClickIndex, &node);
-        else unbound.push_back(button);
+// The choice buttons by index (the close button's -1 is not a choice).
+void CollectChoices(Node& node, std::map<int, Node*>& choices) {
+    if (Button* button = node.GetComponent<Button>(); button && button->OnClickIndex && *button->OnClickIndex >= 0) {
+        choices.emplace(*button->OnClickIndex, &node);
     }
-    for (size_t i = 0; i < node.ChildCount(); ++i) CollectButtons(*node.Child(i), bound, unbound);
+    for (size_t i = 0; i < node.ChildCount(); ++i) CollectChoices(*node.Child(i), choices);
 }
 
 } // namespace
@@ -30,14 +30,11 @@ void AppearancePanel::Start() {
 
 void AppearancePanel::FindItems() {
     std::map<int, Node*> bound;
-    std::vector<Button*> unbound;
-    CollectButtons(*GetNode(), bound, unbound);
+    CollectChoices(*GetNode(), bound);
     // Choices run 0, 1, 2, … without a gap; a stray higher index is not a choice.
     ItemList.clear();
     for (auto it = bound.find(0); it != bound.end() && it->first == static_cast<int>(ItemList.size()); ++it)
         ItemList.push_back(it->second);
-    // The panel binding leaves buttons without an index alone; here they are the close button.
-    for (Button* button : unbound) button->OnClickAction = [this] { OnClick(-1); };
     SelectImage = GetNode()->FindDescendant("SelectImage");
 }
 

@@ -19,8 +19,8 @@ void Button::OnClick(const PointerEvent&) {
 }
 
 void BindButtons(Node& root, const std::function<void(int)>& onClick) {
-    if (auto* button = root.GetComponent<Button>(); button && button->OnClickIndex >= 0) {
-        int index = button->OnClickIndex;
+    if (auto* button = root.GetComponent<Button>(); button && button->OnClickIndex) {
+        int index = *button->OnClickIndex;
         button->OnClickAction = [onClick, index] { onClick(index); };
     }
     for (size_t i = 0; i < root.ChildCount(); ++i) BindButtons(*root.Child(i), onClick);

@@ -6,6 +6,7 @@
 #include "platform/Component.h"
 
 #include <functional>
+#include <optional>
 
 namespace corvella {
 
@@ -14,7 +15,7 @@ public:
     bool Interactable = true;
     Color DisabledColor = {0.78f, 0.78f, 0.78f, 0.5f};
     Color PressedColor = {0.78f, 0.78f, 0.78f, 1.0f};
-    int OnClickIndex = -1;               // the dialog's OnClick(index) this button is bound to; -1 = none
+    std::optional<int> OnClickIndex;     // the dialog's OnClick(index) this button is bound to (-1 included)
     std::function<void()> OnClickAction; // what a click does
 
     bool IsHeld() const { return held; }

@@ -129,7 +129,7 @@ TEST_F(ResourceLoaderTest, TemplateBuildsNestedNodesWithPlacementAndComponents) 
     EXPECT_TRUE(label->ShrinkToFit);
 
     Node* plain = panel->Find("Bottom/BtnPlain");
-    EXPECT_EQ(plain->GetComponent<Button>()->OnClickIndex, -1);
+    EXPECT_FALSE(plain->GetComponent<Button>()->OnClickIndex.has_value()); // bound to no index
     EXPECT_EQ(plain->GetComponent<Image>(), nullptr);
     EXPECT_EQ(plain->GetComponent<Text>()->Value, "Go");
     EXPECT_EQ(panel->Find("Bottom/BtnMissing"), nullptr);
@@ -189,7 +189,7 @@ TEST_F(ResourceLoaderTest, MembersOfTheWrongTypeKeepDefaultsAndWarnWithTheNodePa
     EXPECT_EQ(text->HorizontalAlign, TextAlign::Center);
     auto* button = child->GetComponent<Button>();
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->OnClickIndex, -1);
+    EXPECT_FALSE(button->OnClickIndex.has_value());
     EXPECT_EQ(button->DisabledColor, Button().DisabledColor);
 
     const std::vector<LogLine>& lines = log.Lines();

@@ -4,6 +4,7 @@
 #include "solver/StateTable.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -143,6 +144,7 @@ struct Move {
     uint8_t N;
     int32_t Score;
     uint64_t Key; // position key after the move and its safe moves, filled in by the search
+    uint8_t Waste = 0; // ... and the waste class there (see WasteClass)
     // A second move played straight after the first (a swap and its use), if Then is set.
     bool Then = false;
     MoveKind Kind2 = MoveKind::TalonToFoundation;
@@ -150,7 +152,7 @@ struct Move {
 };
 
 Move MakeMove(MoveKind kind, int a, int b, int n, int score) {
-    Move m{kind, static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(n), score, 0, false,
+    Move m{kind, static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(n), score, 0, 0, false,
            MoveKind::TalonToFoundation, 0, 0, 0};
     return m;
 }
@@ -237,18 +239,32 @@ private:
         pos.TalonKey ^= Keys().Talon[card];
         pos.TalonMask ^= uint64_t{1} << card;
     }
-    uint64_t Hash() const {
+    uint64_t ColumnSum() const {
         uint64_t h = 0;
         for (int c = 0; c < ColumnCount; ++c) h += pos.ColumnMix[c];
-        uint64_t talon = pos.TalonKey;
-        if (draw3) {
-            int w = pos.Waste;
-            if (w == pos.TalonSize || w % 3 == 0) w = 0;
-            talon ^= Keys().Waste[w];
-        }
-        uint64_t key = h + Mix(talon ^ 0x6A09E667F3BCC909ull);
+        return h;
+    }
+    static uint64_t MakeKey(uint64_t columns, uint64_t talonKey) {
+        uint64_t key = columns + Mix(talonKey ^ 0x6A09E667F3BCC909ull);
         return key ? key : 1; // 0 marks an empty slot
     }
+    // The position's key leaves out the waste size; the closed set keeps, per key, which
+    // waste sizes were seen (see WasteClass).
+    uint64_t Hash() const { return MakeKey(ColumnSum(), pos.TalonKey); }
+    // Draw three: waste sizes 0, n and the multiples of three reach each other by draws and
+    // redeals alone (class 0, also every waste size of draw one); any other size w reaches
+    // w + 3, w + 6, ... and class 0, so a position seen with w covers those. Classes 1..16
+    // are the sizes 1, 2, 4, 5, 7, 8, ... in turn: a class covers the classes above it of
+    // the same parity, and every class covers class 0 (StateTable::Covers).
+    int WasteClass(int waste, int talonSize) const {
+        if (!draw3 || waste == talonSize || waste % 3 == 0) return 0;
+        return 1 + 2 * (waste / 3) + (waste % 3 - 1);
+    }
+    // One key for the exact position, for the cache of recent ones.
+    static uint64_t ExactKey(uint64_t key, int wasteClass) { return key + static_cast<uint64_t>(wasteClass) * 0x9E3779B97F4A7C15ull; }
+    // The cards the safe moves would take up if they lay on a column top, as bits.
+    uint64_t SafeCards() const;
+    bool KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe) const;
 
     Played Apply(const Move& m);
     void Undo(const Played& p);
@@ -439,6 +455,68 @@ void Search::Undo(const Played& p) {
         ++pos.Found[m.A];
         ++pos.FoundTotal;
         break;
+    }
+}
+
+uint64_t Search::SafeCards() const {
+    uint64_t safe = 0;
+    for (int suit = 0; suit < 4; ++suit) {
+        int rank = pos.Found[suit] + 1;
+        if (rank > 13 || pos.Found[OppositeA(suit)] < rank - 1 || pos.Found[OppositeB(suit)] < rank - 1 ||
+            pos.Found[suit ^ 1] < rank - 2) {
+            continue;
+        }
+        safe |= uint64_t{1} << MakeCode(suit, rank);
+    }
+    return safe;
+}
+
+// Fills in the key and waste class of the position a move leads to from the keys of the
+// columns it changes, for the common moves after which no safe move follows and the game is
+// not won: a run or a stock card onto a column, a foundation card down. Returns false for
+// the others, which are played to learn their key. `columns` is ColumnSum(), `safe`
+// SafeCards().
+bool Search::KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe) const {
+    if (m.Then) return false;
+    const ZobristKeys& keys = Keys();
+    switch (m.Kind) {
+    case MoveKind::ColumnToColumn: {
+        int s = m.A, d = m.B, first = pos.Len[s] - m.N;
+        uint64_t run = 0;
+        for (int i = first; i < pos.Len[s]; ++i) run ^= keys.Card[pos.Cards[s][i]];
+        uint64_t from = pos.ColumnKey[s] ^ run;
+        if (first > 0) {
+            int under = pos.Cards[s][first - 1];
+            if ((safe >> under) & 1) return false;
+            if (first == pos.Down[s]) {
+                if (pos.DownTotal == 1) return false; // the last face-down card: maybe won
+                from ^= keys.Down[s][first] ^ keys.Down[s][first - 1] ^ keys.Card[under];
+            }
+        }
+        columns += Mix(from) - pos.ColumnMix[s] + Mix(pos.ColumnKey[d] ^ run) - pos.ColumnMix[d];
+        m.Key = MakeKey(columns, pos.TalonKey);
+        m.Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
+        return true;
+    }
+    case MoveKind::TalonToColumn: {
+        int card = pos.Talon[m.A - 1];
+        if ((safe >> card) & 1) return false;
+        if (draw3 && pos.DownTotal == 0 && pos.TalonSize == 1) return false;
+        columns += Mix(pos.ColumnKey[m.B] ^ keys.Card[card]) - pos.ColumnMix[m.B];
+        m.Key = MakeKey(columns, pos.TalonKey ^ keys.Talon[card]);
+        m.Waste = static_cast<uint8_t>(WasteClass(m.A - 1, pos.TalonSize - 1));
+        return true;
+    }
+    case MoveKind::FoundationToColumn: {
+        // Only the suit's own next card could become safe, and that is this card, which the
+        // generator never brings down when it would go straight back up.
+        int card = MakeCode(m.A, pos.Found[m.A]);
+        columns += Mix(pos.ColumnKey[m.B] ^ keys.Card[card]) - pos.ColumnMix[m.B];
+        m.Key = MakeKey(columns, pos.TalonKey);
+        m.Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
+        return true;
+    }
+    default: return false;
     }
 }
 
@@ -959,7 +1037,21 @@ bool Search::Dfs() {
         if (moveStack.size() < moveTop + 512) moveStack.resize(std::max(moveStack.size() * 2, moveTop + 512));
         Move* moves = moveStack.data() + moveTop;
         int count = Generate(moves);
+        uint64_t columns = ColumnSum(), safe = SafeCards();
         for (int i = 0; i < count; ++i) {
+            if (KeyWithoutPlaying(moves[i], columns, safe)) {
+#ifndef NDEBUG
+                size_t mark = path.size();
+                Play(moves[i]);
+                AutoPlay();
+                assert(Hash() == moves[i].Key && WasteClass(pos.Waste, pos.TalonSize) == moves[i].Waste);
+                assert(!TrivialWin() && pos.FoundTotal < CardCodeCount);
+                UndoTo(mark);
+#endif
+                __builtin_prefetch(&recent[ExactKey(moves[i].Key, moves[i].Waste) & RecentMask]);
+                table.Prefetch(moves[i].Key);
+                continue;
+            }
             size_t mark = path.size();
             Play(moves[i]);
             AutoPlay();
@@ -969,14 +1061,15 @@ bool Search::Dfs() {
                 return true;
             }
             moves[i].Key = Hash();
-            __builtin_prefetch(&recent[moves[i].Key & RecentMask]);
+            moves[i].Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
+            __builtin_prefetch(&recent[ExactKey(moves[i].Key, moves[i].Waste) & RecentMask]);
             table.Prefetch(moves[i].Key);
             UndoTo(mark);
         }
         int kept = 0;
         for (int i = 0; i < count; ++i) {
-            uint64_t key = moves[i].Key;
-            if (recent[key & RecentMask] == key || table.Contains(key)) continue;
+            uint64_t exact = ExactKey(moves[i].Key, moves[i].Waste);
+            if (recent[exact & RecentMask] == exact || table.Contains(moves[i].Key, moves[i].Waste)) continue;
             moves[kept++] = moves[i];
         }
         if (jitter) {
@@ -1003,7 +1096,7 @@ bool Search::Dfs() {
         return true;
     }
     if (Deadlocked()) return false;
-    table.Insert(Hash());
+    table.Insert(Hash(), WasteClass(pos.Waste, pos.TalonSize));
     ++nodes;
     if (expand()) return true;
     while (!frames.empty()) {
@@ -1018,8 +1111,9 @@ bool Search::Dfs() {
             continue;
         }
         const Move m = moveStack[f.Next++];
-        StateTable::InsertResult inserted = table.Insert(m.Key);
-        recent[m.Key & RecentMask] = m.Key;
+        StateTable::InsertResult inserted = table.Insert(m.Key, m.Waste);
+        uint64_t exact = ExactKey(m.Key, m.Waste);
+        recent[exact & RecentMask] = exact;
         if (inserted == StateTable::InsertResult::Present) continue;
         if (inserted == StateTable::InsertResult::Full) {
             stopped = true;

@@ -68,27 +68,46 @@ void StateTable::Clear() {
     peakBytes = std::max(peakBytes, Bytes());
 }
 
-StateTable::InsertResult StateTable::Insert(uint64_t key) {
-    if (key == 0) key = 1;
+namespace {
+// Class 0 is covered by any class; class k > 0 by the classes 1..k of its parity.
+struct CoverTable {
+    uint64_t Mask[StateTable::WasteClasses];
+    constexpr CoverTable() : Mask{} {
+        Mask[0] = (uint64_t{1} << StateTable::WasteClasses) - 1;
+        for (int k = 1; k < StateTable::WasteClasses; ++k) {
+            for (int c = 2 - k % 2; c <= k; c += 2) Mask[k] |= uint64_t{1} << c;
+        }
+    }
+};
+constexpr CoverTable CoverMasks;
+} // namespace
+
+uint64_t StateTable::Covers(int wasteClass) { return CoverMasks.Mask[wasteClass]; }
+
+StateTable::InsertResult StateTable::Insert(uint64_t key, int wasteClass) {
+    uint64_t tag = Tag(key), bit = uint64_t{1} << wasteClass;
     if (count >= growAt && !Grow()) return InsertResult::Full;
-    size_t i = static_cast<size_t>(key ^ (key >> 29)) & mask;
-    for (;;) {
+    for (size_t i = Home(key) & mask;; i = (i + 1) & mask) {
         uint64_t slot = slots[i];
-        if (slot == key) return InsertResult::Present;
         if (slot == 0) {
-            slots[i] = key;
+            slots[i] = tag | bit;
             ++count;
             return InsertResult::Added;
         }
-        i = (i + 1) & mask;
+        if (Tag(slot) == tag) {
+            if (slot & Covers(wasteClass)) return InsertResult::Present;
+            slots[i] = slot | bit;
+            return InsertResult::Added;
+        }
     }
 }
 
-bool StateTable::Contains(uint64_t key) const {
-    if (key == 0) key = 1;
-    for (size_t i = static_cast<size_t>(key ^ (key >> 29)) & mask;; i = (i + 1) & mask) {
-        if (slots[i] == key) return true;
-        if (slots[i] == 0) return false;
+bool StateTable::Contains(uint64_t key, int wasteClass) const {
+    uint64_t tag = Tag(key);
+    for (size_t i = Home(key) & mask;; i = (i + 1) & mask) {
+        uint64_t slot = slots[i];
+        if (slot == 0) return false;
+        if (Tag(slot) == tag) return (slot & Covers(wasteClass)) != 0;
     }
 }
 
@@ -106,11 +125,11 @@ bool StateTable::Grow() {
     size_t held = (capacity + next) * sizeof(uint64_t);
     if (held > peakBytes) peakBytes = held;
     for (size_t j = 0; j < capacity; ++j) {
-        uint64_t key = slots[j];
-        if (key == 0) continue;
-        size_t i = static_cast<size_t>(key ^ (key >> 29)) & nextMask;
+        uint64_t slot = slots[j];
+        if (slot == 0) continue;
+        size_t i = Home(slot) & nextMask;
         while (bigger[i] != 0) i = (i + 1) & nextMask;
-        bigger[i] = key;
+        bigger[i] = slot;
     }
     slots = std::move(bigger);
     capacity = next;

@@ -1,8 +1,11 @@
 #pragma once
-// The search's closed set: 64-bit position keys in one open-addressing table that doubles
-// as it fills, up to a byte limit. Key 0 is reserved for empty slots (a zero key is stored
-// as 1). Two positions with the same 64-bit key count as one: at the few tens of millions
-// of keys a search can hold, the chance of any such clash is below one in a million.
+// The search's closed set: position keys in one open-addressing table that doubles as it
+// fills, up to a byte limit. A slot holds a key's upper 47 bits and, in the lower 17, the
+// waste classes the position was seen with (see the solver: one class covers others, so a
+// position is "present" when a class covering it was seen). Two positions whose keys share
+// those 47 bits and meet in a probe count as one: at the few tens of millions of keys a
+// search holds, with a couple of slots probed per look-up, the chance of any such clash in
+// a search is a few in a million.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,16 +18,16 @@ public:
 
     explicit StateTable(size_t byteLimit);
 
-    InsertResult Insert(uint64_t key);
-    bool Contains(uint64_t key) const;
+    static constexpr int WasteClasses = 17;
+
+    // Records the key with the waste class; Present when a covering class was seen.
+    InsertResult Insert(uint64_t key, int wasteClass);
+    bool Contains(uint64_t key, int wasteClass) const;
     // Forgets every key and returns to the first, small allocation.
     void Clear();
     // Starts loading the slot where `key` would be, so that a later call finds it cached.
-    void Prefetch(uint64_t key) const {
-        if (key == 0) key = 1;
-        __builtin_prefetch(&slots[static_cast<size_t>(key ^ (key >> 29)) & mask]);
-    }
-    size_t Count() const { return count; }
+    void Prefetch(uint64_t key) const { __builtin_prefetch(&slots[Home(key) & mask]); }
+    size_t Count() const { return count; } // keys, each with one or more waste classes
     // Bytes held now, and the most held at once (growth briefly holds the old table too).
     size_t Bytes() const { return capacity * sizeof(uint64_t); }
     size_t PeakBytes() const { return peakBytes; }
@@ -51,6 +54,14 @@ private:
         bool mapped = false;
     };
 
+    static constexpr uint64_t ClassBits = (uint64_t{1} << WasteClasses) - 1;
+    static uint64_t Tag(uint64_t key) { return key & ~ClassBits; }
+    static size_t Home(uint64_t key) {
+        uint64_t tag = Tag(key);
+        return static_cast<size_t>(tag ^ (tag >> 29));
+    }
+    // The classes whose having been seen covers `wasteClass`.
+    static uint64_t Covers(int wasteClass);
     bool Grow();
 
     size_t byteLimit;

@@ -24,7 +24,10 @@
 // - Draw one: every stock or waste card can be brought to the top by draws and redeals
 //   alone, so the waste size is left out of the key and a stock card is played in one step
 //   from wherever it lies. Draw three: waste sizes 0, n and the multiples of three reach
-//   each other by draws and redeals alone and share one key.
+//   each other by draws and redeals alone and count as one; any other size w reaches w + 3,
+//   w + 6, ... and those, so a position is not searched again with a waste size that one
+//   already searched reaches by draws alone. Whatever the later one could play, the earlier
+//   one can play with no more moves, since draws and redeals are not moves.
 // - Safe moves: a card goes to its foundation at once, from a column top (and in draw one
 //   also from the stock), when every card that could ever lie on it is up already (the
 //   other colour one rank below and every card two ranks below); a winning line that left

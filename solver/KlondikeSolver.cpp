@@ -162,7 +162,10 @@ Move MakeMove(MoveKind kind, int a, int b, int n, int score) {
 
 // A move as played, with what undoing and writing it out need.
 struct Played {
-    Move M;
+    struct Step {
+        MoveKind Kind;
+        uint8_t A, B, N; // as in Move
+    } M;
     uint8_t Card;      // the card moved (the base card for runs)
     bool Flipped;      // the source column's new top card was turned face up
     uint8_t OldWaste;  // waste size before a talon move
@@ -183,6 +186,10 @@ struct Position {
     uint64_t ColumnMix[ColumnCount];
     uint64_t TalonKey;
     uint64_t TalonMask; // bit per card in the stock or waste
+    uint64_t FaceUp;    // bit per face-up column card
+    // Where each column card lies (kept for face-down cards too, which never move).
+    int8_t Column[CardCodeCount];
+    int8_t Index[CardCodeCount];
     int DownTotal;
     int FoundTotal;
 };
@@ -204,25 +211,34 @@ private:
     // --- position keeping ---
     void Load(const TableLayout& layout);
     void Refresh(int c) { pos.ColumnMix[c] = Mix(pos.ColumnKey[c]); }
+    // Places a card face up on column c.
     void Push(int c, uint8_t card) {
+        pos.Column[card] = static_cast<int8_t>(c);
+        pos.Index[card] = static_cast<int8_t>(pos.Len[c]);
         pos.Cards[c][pos.Len[c]++] = card;
         pos.ColumnKey[c] ^= Keys().Card[card];
+        pos.FaceUp |= uint64_t{1} << card;
     }
     uint8_t Pop(int c) {
         uint8_t card = pos.Cards[c][--pos.Len[c]];
         pos.ColumnKey[c] ^= Keys().Card[card];
+        pos.FaceUp &= ~(uint64_t{1} << card);
         return card;
     }
     bool FlipIfNeeded(int c) {
         if (pos.Len[c] == 0 || pos.Len[c] != pos.Down[c]) return false;
         int down = pos.Down[c]--;
-        pos.ColumnKey[c] ^= Keys().Down[c][down] ^ Keys().Down[c][down - 1] ^ Keys().Card[pos.Cards[c][pos.Len[c] - 1]];
+        int card = pos.Cards[c][pos.Len[c] - 1];
+        pos.ColumnKey[c] ^= Keys().Down[c][down] ^ Keys().Down[c][down - 1] ^ Keys().Card[card];
+        pos.FaceUp |= uint64_t{1} << card;
         --pos.DownTotal;
         return true;
     }
     void Unflip(int c) {
         int down = ++pos.Down[c];
-        pos.ColumnKey[c] ^= Keys().Down[c][down] ^ Keys().Down[c][down - 1] ^ Keys().Card[pos.Cards[c][pos.Len[c] - 1]];
+        int card = pos.Cards[c][pos.Len[c] - 1];
+        pos.ColumnKey[c] ^= Keys().Down[c][down] ^ Keys().Down[c][down - 1] ^ Keys().Card[card];
+        pos.FaceUp &= ~(uint64_t{1} << card);
         ++pos.DownTotal;
     }
     uint8_t TakeTalon(int q) {
@@ -348,8 +364,17 @@ void Search::Load(const TableLayout& layout) {
     pos = Position{};
     for (int c = 0; c < ColumnCount; ++c) {
         const TableLayout::Column& column = layout.Columns[c];
-        for (CardCode code : column.Down) pos.Cards[c][pos.Len[c]++] = code;
-        for (CardCode code : column.Up) pos.Cards[c][pos.Len[c]++] = code;
+        for (CardCode code : column.Down) {
+            pos.Column[code] = static_cast<int8_t>(c);
+            pos.Index[code] = static_cast<int8_t>(pos.Len[c]);
+            pos.Cards[c][pos.Len[c]++] = code;
+        }
+        for (CardCode code : column.Up) {
+            pos.Column[code] = static_cast<int8_t>(c);
+            pos.Index[code] = static_cast<int8_t>(pos.Len[c]);
+            pos.Cards[c][pos.Len[c]++] = code;
+            pos.FaceUp |= uint64_t{1} << code;
+        }
         pos.Down[c] = static_cast<uint8_t>(column.Down.size());
         pos.DownTotal += pos.Down[c];
         uint64_t key = Keys().Down[c][pos.Down[c]];
@@ -375,7 +400,7 @@ void Search::Load(const TableLayout& layout) {
 }
 
 Played Search::Apply(const Move& m) {
-    Played p{m, NoCard, false, pos.Waste, pos.TalonSize};
+    Played p{{m.Kind, m.A, m.B, m.N}, NoCard, false, pos.Waste, pos.TalonSize};
     switch (m.Kind) {
     case MoveKind::TalonToFoundation:
         p.Card = TakeTalon(m.A);
@@ -420,7 +445,7 @@ Played Search::Apply(const Move& m) {
 }
 
 void Search::Undo(const Played& p) {
-    const Move& m = p.M;
+    const Played::Step& m = p.M;
     switch (m.Kind) {
     case MoveKind::TalonToFoundation:
         --pos.Found[CodeSuit(p.Card)];
@@ -534,14 +559,15 @@ void Search::AutoPlay() {
                 continue;
             }
             int card = MakeCode(suit, rank);
-            for (int c = 0; c < ColumnCount; ++c) {
-                if (pos.Len[c] && pos.Cards[c][pos.Len[c] - 1] == card) {
+            if ((pos.FaceUp >> card) & 1) {
+                int c = pos.Column[card];
+                if (pos.Index[card] == pos.Len[c] - 1) {
                     Play(MakeMove(MoveKind::ColumnToFoundation, c, 0, 1, 0));
                     moved = true;
-                    break;
                 }
+                continue;
             }
-            if (moved || draw3 || !((pos.TalonMask >> card) & 1)) continue;
+            if (draw3 || !((pos.TalonMask >> card) & 1)) continue;
             for (int i = 0; i < pos.TalonSize; ++i) {
                 if (pos.Talon[i] == card) {
                     Play(MakeMove(MoveKind::TalonToFoundation, i + 1, 0, 1, 0));
@@ -555,7 +581,7 @@ void Search::AutoPlay() {
 
 // Waste sizes at which a card shows on top, the nearest (fewest draws) first.
 int Search::Reachable(uint8_t* sizes) const {
-    int n = pos.TalonSize, w = pos.Waste, count = 0;
+    int n = std::min<int>(pos.TalonSize, MaxTalon), w = std::min<int>(pos.Waste, n), count = 0;
     if (n == 0) return 0;
     if (!draw3) {
         if (w > 0) sizes[count++] = static_cast<uint8_t>(w);
@@ -589,8 +615,8 @@ struct Search::Uses {
     uint64_t Soon = 0;      // cards that can be picked up without turning a card or drawing anew
     uint64_t FaceUp = 0;    // face-up column cards
     uint64_t InReach = 0;   // stock and waste cards a draw can show now
-    int8_t Column[CardCodeCount]; // where each face-up card lies
-    int8_t Index[CardCodeCount];
+    const int8_t* Column = nullptr; // where each face-up card lies
+    const int8_t* Index = nullptr;
     bool KingSoon = false;  // a King can reach an empty column
     bool KingWaiting = false; // ... by a move that can itself wait (from a foundation or a draw-one stock)
     bool GapUseful = false; // a column emptied now could be filled by a King
@@ -696,15 +722,12 @@ int Search::Generate(Move* out) {
     std::memset(topOf, -1, sizeof topOf);
     int firstEmpty = -1, empties = 0;
     Uses uses;
+    uses.FaceUp = pos.FaceUp;
+    uses.Column = pos.Column;
+    uses.Index = pos.Index;
     for (int c = 0; c < ColumnCount; ++c) {
         if (pos.Len[c]) {
             topOf[pos.Cards[c][pos.Len[c] - 1]] = static_cast<int8_t>(c);
-            for (int i = pos.Down[c]; i < pos.Len[c]; ++i) {
-                int card = pos.Cards[c][i];
-                uses.FaceUp |= uint64_t{1} << card;
-                uses.Column[card] = static_cast<int8_t>(c);
-                uses.Index[card] = static_cast<int8_t>(i);
-            }
             if (pos.Down[c] > 0 && rules.Rank[pos.Cards[c][pos.Down[c]]] == 13) uses.KingSoon = true;
         } else {
             ++empties;
@@ -1169,7 +1192,7 @@ std::vector<SolutionStep> Search::WriteSteps() const {
         }
     };
     for (const Played& p : path) {
-        const Move& m = p.M;
+        const Played::Step& m = p.M;
         switch (m.Kind) {
         case MoveKind::TalonToFoundation:
             reach(p);

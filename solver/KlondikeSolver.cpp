@@ -263,10 +263,7 @@ private:
         for (int c = 0; c < ColumnCount; ++c) h += pos.ColumnMix[c];
         return h;
     }
-    static uint64_t MakeKey(uint64_t columns, uint64_t talonKey) {
-        uint64_t key = columns + Mix(talonKey ^ 0x6A09E667F3BCC909ull);
-        return key ? key : 1; // 0 marks an empty slot
-    }
+    static uint64_t MakeKey(uint64_t columns, uint64_t talonKey) { return columns + Mix(talonKey ^ 0x6A09E667F3BCC909ull); }
     // The position's key leaves out the waste size; the closed set keeps, per key, which
     // waste sizes were seen (see WasteClass).
     uint64_t Hash() const { return MakeKey(ColumnSum(), pos.TalonKey); }

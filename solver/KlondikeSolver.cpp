@@ -160,6 +160,16 @@ Move MakeMove(MoveKind kind, int a, int b, int n, int score) {
     return m;
 }
 
+// `first`, then straight after it the move (kind, a, b, n), as one step.
+Move MakePair(Move first, MoveKind kind, int a, int b, int n) {
+    first.Then = true;
+    first.Kind2 = kind;
+    first.A2 = static_cast<uint8_t>(a);
+    first.B2 = static_cast<uint8_t>(b);
+    first.N2 = static_cast<uint8_t>(n);
+    return first;
+}
+
 // A move as played, with what undoing and writing it out need.
 struct Played {
     struct Step {
@@ -278,6 +288,9 @@ private:
     }
     // One key for the exact position, for the cache of recent ones.
     static uint64_t ExactKey(uint64_t key, int wasteClass) { return key + static_cast<uint64_t>(wasteClass) * 0x9E3779B97F4A7C15ull; }
+    // The card of this suit and rank may go up safely: every card that could ever lie on it
+    // (the other colour one rank below, and every card two ranks below) is up already.
+    bool SafeUp(int suit, int rank) const;
     // The cards the safe moves would take up if they lay on a column top, as bits.
     uint64_t SafeCards() const;
     bool KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe) const;
@@ -483,15 +496,15 @@ void Search::Undo(const Played& p) {
     }
 }
 
+bool Search::SafeUp(int suit, int rank) const {
+    return pos.Found[OppositeA(suit)] >= rank - 1 && pos.Found[OppositeB(suit)] >= rank - 1 && pos.Found[suit ^ 1] >= rank - 2;
+}
+
 uint64_t Search::SafeCards() const {
     uint64_t safe = 0;
     for (int suit = 0; suit < 4; ++suit) {
         int rank = pos.Found[suit] + 1;
-        if (rank > 13 || pos.Found[OppositeA(suit)] < rank - 1 || pos.Found[OppositeB(suit)] < rank - 1 ||
-            pos.Found[suit ^ 1] < rank - 2) {
-            continue;
-        }
-        safe |= uint64_t{1} << MakeCode(suit, rank);
+        if (rank <= 13 && SafeUp(suit, rank)) safe |= uint64_t{1} << MakeCode(suit, rank);
     }
     return safe;
 }
@@ -551,10 +564,7 @@ void Search::AutoPlay() {
         moved = false;
         for (int suit = 0; suit < 4; ++suit) {
             int rank = pos.Found[suit] + 1;
-            if (rank > 13 || pos.Found[OppositeA(suit)] < rank - 1 || pos.Found[OppositeB(suit)] < rank - 1 ||
-                pos.Found[suit ^ 1] < rank - 2) {
-                continue;
-            }
+            if (rank > 13 || !SafeUp(suit, rank)) continue;
             int card = MakeCode(suit, rank);
             if ((pos.FaceUp >> card) & 1) {
                 int c = pos.Column[card];
@@ -806,13 +816,7 @@ int Search::Generate(Move* out) {
                 for (int d : {targetA, targetB}) {
                     if (d < 0) continue;
                     auto pair = [&](MoveKind kind2, int a2, int b2, int n2, int pairScore) {
-                        Move m = MakeMove(MoveKind::ColumnToColumn, s, d, count, pairScore);
-                        m.Then = true;
-                        m.Kind2 = kind2;
-                        m.A2 = static_cast<uint8_t>(a2);
-                        m.B2 = static_cast<uint8_t>(b2);
-                        m.N2 = static_cast<uint8_t>(n2);
-                        out[n++] = m;
+                        out[n++] = MakePair(MakeMove(MoveKind::ColumnToColumn, s, d, count, pairScore), kind2, a2, b2, n2);
                     };
                     // The second move may itself be one that waits; then it needs its own use.
                     if (fitsFoundation(under) && ((i - 1 == pos.Down[s] && pos.Down[s] > 0) || UpUseful(s, i - 1, uses))) {
@@ -882,10 +886,7 @@ int Search::Generate(Move* out) {
         int rank = pos.Found[suit];
         if (rank < 2) continue;
         // Back on the table it would still be safe and go straight up again.
-        if (pos.Found[OppositeA(suit)] >= rank - 1 && pos.Found[OppositeB(suit)] >= rank - 1 &&
-            pos.Found[suit ^ 1] >= rank - 2) {
-            continue;
-        }
+        if (SafeUp(suit, rank)) continue;
         int card = MakeCode(suit, rank);
         int targets[2] = {-1, -1};
         if (rank == 13) {
@@ -918,13 +919,7 @@ int Search::Generate(Move* out) {
                 continue;
             }
             auto pair = [&](MoveKind kind2, int a2, int b2, int n2, int pairScore) {
-                Move m = MakeMove(MoveKind::FoundationToColumn, suit, t, 1, pairScore);
-                m.Then = true;
-                m.Kind2 = kind2;
-                m.A2 = static_cast<uint8_t>(a2);
-                m.B2 = static_cast<uint8_t>(b2);
-                m.N2 = static_cast<uint8_t>(n2);
-                out[n++] = m;
+                out[n++] = MakePair(MakeMove(MoveKind::FoundationToColumn, suit, t, 1, pairScore), kind2, a2, b2, n2);
             };
             for (int i = 0; i < 2; ++i) {
                 int kid = rules.Kid[card][i];

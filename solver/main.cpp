@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -207,6 +208,11 @@ double Percentile(std::vector<double> values, double p) {
     return values[std::min(i, values.size() - 1)];
 }
 
+void PrintTimes(const char* label, const std::vector<double>& ms) {
+    std::printf("%s median %.2f ms, 90%% %.1f ms, 99%% %.0f ms, max %.0f ms\n", label, Percentile(ms, 0.5), Percentile(ms, 0.9),
+                Percentile(ms, 0.99), Percentile(ms, 1.0));
+}
+
 // Wilson score interval for k successes in n trials, 95 %.
 std::pair<double, double> Wilson(double k, double n) {
     if (n <= 0) return {0, 0};
@@ -243,7 +249,14 @@ int Bench(const Arguments& args) {
     for (std::istringstream in(args.Text("deals")); in.good();) {
         std::string piece;
         std::getline(in, piece, ',');
-        if (!piece.empty()) indices.push_back(std::strtoull(piece.c_str(), nullptr, 10));
+        if (piece.empty()) continue;
+        char* end = nullptr;
+        uint64_t index = std::strtoull(piece.c_str(), &end, 10);
+        if (!std::isdigit(static_cast<unsigned char>(piece[0])) || *end != '\0') {
+            std::cerr << "--deals takes candidate numbers separated by commas, not \"" << piece << "\"\n";
+            return 2;
+        }
+        indices.push_back(index);
     }
     if (indices.empty()) {
         for (long long i = 0; i < *count; ++i) indices.push_back(first + static_cast<uint64_t>(i));
@@ -289,10 +302,8 @@ int Bench(const Arguments& args) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("draw %d, %zu deals, seed %llu, %d workers, %.0f s limit (%s time)\n", *draw, records.size(),
                 static_cast<unsigned long long>(seed), jobs, options.TimeLimitSeconds, clock.c_str());
-    std::printf("wall time per deal: median %.2f ms, 90%% %.1f ms, 99%% %.0f ms, max %.0f ms\n", Percentile(ms, 0.5),
-                Percentile(ms, 0.9), Percentile(ms, 0.99), Percentile(ms, 1.0));
-    std::printf("CPU time per deal:  median %.2f ms, 90%% %.1f ms, 99%% %.0f ms, max %.0f ms\n", Percentile(cpuMs, 0.5),
-                Percentile(cpuMs, 0.9), Percentile(cpuMs, 0.99), Percentile(cpuMs, 1.0));
+    PrintTimes("wall time per deal:", ms);
+    PrintTimes("CPU time per deal: ", cpuMs);
     std::printf("decided: %.1f%% (%.0f won, %.0f lost, %.0f unknown); losses proven with the whole stock open: %.0f\n",
                 100 * decided / n, wins, losses, n - decided, openStockLosses);
     std::printf("won among decided: %.2f%% (95%% interval %.2f%% .. %.2f%%); all unknown won/lost: %.2f%% .. %.2f%%\n",

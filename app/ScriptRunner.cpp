@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include "app/NodeLookup.h"
 #include "app/Presenter.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -20,18 +21,6 @@ namespace {
 
 json Fail(const std::string& error) { return {{"ok", false}, {"error", error}}; }
 json Ok() { return {{"ok", true}}; }
-
-void CollectActive(Node& node, std::vector<Node*>& out) {
-    if (!node.IsActiveSelf() || node.IsDestroyed()) return;
-    out.push_back(&node);
-    for (size_t i = 0; i < node.ChildCount(); ++i) CollectActive(*node.Child(i), out);
-}
-
-bool EndsWithPath(const std::string& full, const std::string& path) {
-    if (full == path) return true;
-    return full.size() > path.size() && full.compare(full.size() - path.size(), path.size(), path) == 0 &&
-           full[full.size() - path.size() - 1] == '/';
-}
 
 std::optional<std::string> StringField(const json& command, const char* name) {
     auto it = command.find(name);
@@ -106,12 +95,7 @@ void ScriptRunner::RunFor(double seconds) {
 }
 
 Node* ScriptRunner::ResolveNode(const std::string& path, std::string& error) const {
-    std::vector<Node*> active;
-    CollectActive(app.GetEngine().Root(), active);
-    std::vector<Node*> matches;
-    for (Node* node : active) {
-        if (node->Parent() && EndsWithPath(node->PathFrom(), path)) matches.push_back(node);
-    }
+    std::vector<Node*> matches = ActiveNodesAt(app.GetEngine().Root(), path);
     if (matches.empty()) {
         error = "no active node at '" + path + "'";
         return nullptr;
@@ -121,11 +105,6 @@ Node* ScriptRunner::ResolveNode(const std::string& path, std::string& error) con
         return nullptr;
     }
     return matches.front();
-}
-
-Vec2 ScriptRunner::CentreOf(const Node& node) const {
-    const Canvas& canvas = app.GetEngine().GetCanvas();
-    return canvas.LayoutToPixels(node.CanvasPosition());
 }
 
 std::optional<Vec2> ScriptRunner::BackgroundPoint() const {
@@ -198,7 +177,7 @@ json ScriptRunner::Execute(const json& command, bool& fatal) {
         std::string error;
         Node* node = ResolveNode(*path, error);
         if (!node) return Fail(error);
-        TapAt(CentreOf(*node));
+        TapAt(PixelCentre(*node));
     } else if (cmd == "click") {
         std::optional<std::string> panelName = StringField(command, "panel");
         std::optional<double> index = NumberField(command, "index");
@@ -206,18 +185,9 @@ json ScriptRunner::Execute(const json& command, bool& fatal) {
         std::string error;
         Node* panel = ResolveNode(*panelName, error);
         if (!panel) return Fail(error);
-        std::vector<Node*> nodes;
-        CollectActive(*panel, nodes);
-        Node* target = nullptr;
-        for (Node* node : nodes) {
-            const Button* button = node->GetComponent<Button>();
-            if (button && button->Enabled && button->OnClickIndex == static_cast<int>(*index)) {
-                target = node;
-                break;
-            }
-        }
+        Node* target = ActiveButton(*panel, static_cast<int>(*index));
         if (!target) return Fail("panel '" + *panelName + "' has no active button bound to " + std::to_string(static_cast<int>(*index)));
-        TapAt(CentreOf(*target));
+        TapAt(PixelCentre(*target));
     } else if (cmd == "card") {
         std::optional<std::string> card = StringField(command, "card");
         std::optional<std::string> action = StringField(command, "action");

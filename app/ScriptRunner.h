@@ -49,7 +49,6 @@ private:
     void TurnToRequestedOrientation();
     void RunFor(double seconds);
     Node* ResolveNode(const std::string& path, std::string& error) const;
-    Vec2 CentreOf(const Node& node) const; // screen pixels
     std::optional<Vec2> BackgroundPoint() const;
     void TapAt(Vec2 pixels);
     void DragBetween(Vec2 from, Vec2 to);

@@ -5,12 +5,12 @@
 
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "app/NodeLookup.h"
 #include "app/Options.h"
 #include "app/PlatformFactory.h"
 #include "app/SdlPresenter.h"
 #include "core/GamePlay.h"
 #include "core/TableAutomation.h"
-#include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/ResourceLoader.h"
@@ -119,31 +119,16 @@ nlohmann::json CssPoint(std::optional<Vec2> pixels) {
     return {{"x", pixels->x / ratio}, {"y", pixels->y / ratio}};
 }
 
-void CollectActive(Node& node, std::vector<Node*>& out) {
-    if (!node.IsActiveSelf() || node.IsDestroyed()) return;
-    out.push_back(&node);
-    for (size_t i = 0; i < node.ChildCount(); ++i) CollectActive(*node.Child(i), out);
-}
-
-// The one active node whose path ends with `path` ("Bottom/BtnStart", "NewPanel").
+// The one active node whose path ends with `path` ("Bottom/BtnStart", "NewPanel"); null
+// when none or several do.
 Node* FindActive(const std::string& path) {
-    std::vector<Node*> active;
-    CollectActive(run->App->GetEngine().Root(), active);
-    Node* found = nullptr;
-    for (Node* node : active) {
-        std::string full = node->PathFrom();
-        bool matches = full == path || (full.size() > path.size() && full.compare(full.size() - path.size(), path.size(), path) == 0 &&
-                                        full[full.size() - path.size() - 1] == '/');
-        if (!matches || !node->Parent()) continue;
-        if (found) return nullptr; // ambiguous
-        found = node;
-    }
-    return found;
+    std::vector<Node*> matches = ActiveNodesAt(run->App->GetEngine().Root(), path);
+    return matches.size() == 1 ? matches.front() : nullptr;
 }
 
 std::optional<Vec2> CentreOf(const Node* node) {
     if (!node) return std::nullopt;
-    return run->App->GetEngine().GetCanvas().LayoutToPixels(node->CanvasPosition());
+    return PixelCentre(*node);
 }
 
 void ApplyPageSize() {
@@ -304,14 +289,7 @@ EMSCRIPTEN_KEEPALIVE const char* corvella_node_point(const char* path) {
 // The active button of an open panel bound to OnClick(index).
 EMSCRIPTEN_KEEPALIVE const char* corvella_button_point(const char* panel, int index) {
     Node* root = run ? FindActive(panel) : nullptr;
-    if (!root) return Reply(nullptr);
-    std::vector<Node*> nodes;
-    CollectActive(*root, nodes);
-    for (Node* node : nodes) {
-        const Button* button = node->GetComponent<Button>();
-        if (button && button->Enabled && button->OnClickIndex == index) return Reply(CssPoint(CentreOf(node)));
-    }
-    return Reply(nullptr);
+    return Reply(root ? CssPoint(CentreOf(ActiveButton(*root, index))) : nlohmann::json(nullptr));
 }
 
 // {frames, costs (the last frames' work in ms, oldest first), drawMs (per frame of costs:

@@ -1,0 +1,48 @@
+#include "app/NodeLookup.h"
+
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+
+namespace corvella {
+
+namespace {
+
+void CollectActive(Node& node, std::vector<Node*>& out) {
+    if (!node.IsActiveSelf() || node.IsDestroyed()) return;
+    out.push_back(&node);
+    for (size_t i = 0; i < node.ChildCount(); ++i) CollectActive(*node.Child(i), out);
+}
+
+bool EndsWithPath(const std::string& full, const std::string& path) {
+    if (full == path) return true;
+    return full.size() > path.size() && full.compare(full.size() - path.size(), path.size(), path) == 0 &&
+           full[full.size() - path.size() - 1] == '/';
+}
+
+} // namespace
+
+std::vector<Node*> ActiveNodesAt(Node& root, const std::string& path) {
+    std::vector<Node*> active;
+    CollectActive(root, active);
+    std::vector<Node*> matches;
+    for (Node* node : active) {
+        if (node->Parent() && EndsWithPath(node->PathFrom(), path)) matches.push_back(node);
+    }
+    return matches;
+}
+
+Node* ActiveButton(Node& panel, int index) {
+    std::vector<Node*> nodes;
+    CollectActive(panel, nodes);
+    for (Node* node : nodes) {
+        const Button* button = node->GetComponent<Button>();
+        if (button && button->Enabled && button->OnClickIndex == index) return node;
+    }
+    return nullptr;
+}
+
+Vec2 PixelCentre(const Node& node) { return node.GetEngine().GetCanvas().LayoutToPixels(node.CanvasPosition()); }
+
+} // namespace corvella

@@ -247,10 +247,8 @@ private:
             return bytes;
         }
         std::string name = Trim(line.substr(0, colon));
-        std::transform(name.begin(), name.end(), name.begin(),
-            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (!name.empty()) {
-            transfer->Response.Headers[name] = Trim(line.substr(colon + 1));
+            transfer->Response.SetHeader(name, Trim(line.substr(colon + 1)));
         }
         return bytes;
     }

@@ -20,6 +20,8 @@ std::string HttpResponse::Header(const std::string& name) const {
     return found == Headers.end() ? std::string() : found->second;
 }
 
+void HttpResponse::SetHeader(const std::string& name, std::string value) { Headers[Lower(name)] = std::move(value); }
+
 HttpRequestId FakeHttp::Get(const HttpRequest& request, HttpCallback done) {
     requested.push_back(request.Url);
     Pending entry;
@@ -35,9 +37,7 @@ HttpRequestId FakeHttp::Get(const HttpRequest& request, HttpCallback done) {
         entry.Response = rule->Response;
         // Scripted headers may be written in any case; real responses carry lower-case names.
         entry.Response.Headers.clear();
-        for (const auto& [name, value] : rule->Response.Headers) {
-            entry.Response.Headers[Lower(name)] = value;
-        }
+        for (const auto& [name, value] : rule->Response.Headers) entry.Response.SetHeader(name, value);
         // The same cap as the real backend, so callers see the same failure.
         if (entry.Response.Error == HttpError::None && entry.Response.Body.size() > request.MaxBodyBytes) {
             entry.Response.Error = HttpError::BodyTooLarge;

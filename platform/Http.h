@@ -30,6 +30,8 @@ struct HttpResponse {
     bool Ok() const { return Error == HttpError::None && Status >= 200 && Status < 300; }
     // Header value by case-insensitive name; empty when absent.
     std::string Header(const std::string& name) const;
+    // Keeps a received header under its lower-case name (the last of a repeated one wins).
+    void SetHeader(const std::string& name, std::string value);
 };
 
 using HttpCallback = std::function<void(const HttpResponse&)>;

@@ -5,7 +5,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
@@ -109,11 +108,6 @@ std::string TakeText(double id, int which) {
     return value;
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 class FetchHttp final : public Http {
 public:
     ~FetchHttp() override {
@@ -173,7 +167,7 @@ private:
             if (end == std::string::npos) end = headers.size();
             std::string line = headers.substr(start, end - start);
             if (size_t colon = line.find(": "); colon != std::string::npos) {
-                response.Headers[Lower(line.substr(0, colon))] = line.substr(colon + 2);
+                response.SetHeader(line.substr(0, colon), line.substr(colon + 2));
             }
             start = end + 1;
         }

@@ -13,6 +13,9 @@ namespace {
 
 constexpr const char* MalformedBody = "<html><body><h1>Service temporarily unavailable</h1></body></html>";
 
+// What the request log records of a request: the path with its query as sent.
+std::string TargetOf(const httplib::Request& req) { return req.target.empty() ? req.path : req.target; }
+
 std::string OversizedBody() {
     std::string body;
     while (body.size() < 20 * 1024) body += "1|Heart_";
@@ -153,7 +156,7 @@ void DealServer::Install() {
         const AnswerSwitches& a = deal ? now.Deals : now.Time;
         if (a.LatencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.LatencyMs));
         if (now.Date != DateMode::Missing) res.set_header("Date", DateHeader(now));
-        std::string target = req.target.empty() ? req.path : req.target;
+        std::string target = TargetOf(req);
         if (a.Drop) {
             // The client gets the status line and headers of a 64-byte answer, then the
             // connection closes.
@@ -213,7 +216,7 @@ void DealServer::Install() {
         DealServerSwitches now = Switches();
         if (now.Date != DateMode::Missing && !res.has_header("Date")) res.set_header("Date", DateHeader(now));
         res.set_content("not found", "text/plain");
-        Record(req.target.empty() ? req.path : req.target, res.status);
+        Record(TargetOf(req), res.status);
     });
 }
 
@@ -232,8 +235,7 @@ std::string DealServer::ContentTypeOf(const std::string& path) {
         {".txt", "text/plain; charset=utf-8"},
     };
     for (const auto& [extension, type] : types) {
-        std::string ending = extension;
-        if (path.size() >= ending.size() && path.compare(path.size() - ending.size(), ending.size(), ending) == 0) return type;
+        if (path.ends_with(extension)) return type;
     }
     return "application/octet-stream";
 }
@@ -248,7 +250,7 @@ void DealServer::InstallSite() {
         if (!body) {
             res.status = 404;
             res.set_content("not found", "text/plain");
-            Record(req.target.empty() ? req.path : req.target, res.status);
+            Record(TargetOf(req), res.status);
             return;
         }
         std::string type = ContentTypeOf(*file);
@@ -281,11 +283,11 @@ void DealServer::InstallSite() {
         if (now.Date != DateMode::Missing) res.set_header("Date", DateHeader(now));
         if (req.get_header_value("If-None-Match") == tag) {
             res.status = 304;
-            Record(req.target.empty() ? req.path : req.target, res.status);
+            Record(TargetOf(req), res.status);
             return;
         }
         res.set_content(*body, type.c_str());
-        Record(req.target.empty() ? req.path : req.target, res.status);
+        Record(TargetOf(req), res.status);
     });
 }
 

@@ -4,9 +4,9 @@
 // longer side so that slightly different sizes share one texture, and capped at
 // MaxRasterPixels. A raster of the neighbouring bucket that exists already serves as long
 // as it is scaled up by no more than MaxUpscale, so a brief pulse of a percent or two in
-// size does not rasterise the picture again for a few frames. Textures are kept least-recently-used first within a budget of pixel
-// bytes. A missing or unreadable sprite is logged once (a missing file by the resource
-// loader) and then draws nothing.
+// size does not rasterise the picture again for a few frames. Textures are kept
+// least-recently-used first within a budget of pixel bytes. A missing or unreadable sprite
+// is logged once (a missing file by the resource loader) and then draws nothing.
 // Steady state (every texture already made) allocates nothing per lookup.
 
 #include "platform/Math.h"

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package Corvella needs to build, run and test, on a Debian 12 machine
 # that may have nothing yet (no compiler, CMake, git or pkg-config). Run as root or with sudo.
+# Given package names, installs just those of them that are missing (the browser build's
+# scripts ask for theirs this way).
+#   Usage: tools/install-deps.sh [PACKAGE...]
 set -euo pipefail
 
 packages=(
@@ -11,13 +14,14 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei librsvg2-bin
   xvfb xauth xdotool imagemagick sqlite3 python3
 )
+[ $# -eq 0 ] || packages=("$@")
 
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "all packages are installed"
+  [ $# -gt 0 ] || echo "all packages are installed"
   exit 0
 fi
 

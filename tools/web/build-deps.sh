@@ -18,12 +18,6 @@ if [ "$(id -u)" -ne 0 ]; then
   as_root=(sudo)
 fi
 
-tools=(emscripten dpkg-dev cmake ninja-build make xz-utils)
-missing=()
-for package in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-
 # apt-get source needs deb-src lines; a fresh Debian 12 has only binary ones.
 if ! apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx 'Sources'; then
   echo "build-deps: adding deb-src lines for Debian's source packages"
@@ -36,15 +30,9 @@ if ! apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx 'Sourc
     [ -n "$lines" ] || lines="deb-src http://deb.debian.org/debian bookworm main"
     echo "$lines" | "${as_root[@]}" tee /etc/apt/sources.list.d/corvella-src.list >/dev/null
   fi
-  updated=yes
-fi
-if [ ${#missing[@]} -gt 0 ] || [ -n "${updated:-}" ]; then
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
 fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "build-deps: installing ${missing[*]}"
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash "$(dirname "$0")/../install-deps.sh" emscripten dpkg-dev cmake ninja-build make xz-utils
 
 jobs=$(nproc)
 # Unpacks a source package once; prints its folder.

@@ -11,15 +11,7 @@ export NODE_PATH=/usr/share/nodejs
 
 bash "$root/tools/web/build-deps.sh" "$cache"
 # The page's own steps: icons from the SVG, font subsets, sound and picture packing.
-needed=()
-for package in librsvg2-bin imagemagick python3-fonttools fonts-dejavu-core fonts-wqy-microhei brotli; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || needed+=("$package")
-done
-if [ ${#needed[@]} -gt 0 ]; then
-  as_root=()
-  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${needed[@]}"
-fi
+bash "$root/tools/install-deps.sh" librsvg2-bin imagemagick python3-fonttools fonts-dejavu-core fonts-wqy-microhei brotli
 
 # Warnings are errors here too; clang finds a few that the native compiler does not.
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

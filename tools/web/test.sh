@@ -8,20 +8,11 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 native=${CORVELLA_NATIVE_BUILD:-$root/build}
 web=${CORVELLA_WEB_BUILD:-$root/build-web}
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-missing=()
-for package in chromium python3; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
+needed=(chromium python3)
 # Debian's Node.js 18 is enough; a newer one already installed is used as it is.
-command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "web tests: installing ${missing[*]}"
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+command -v node >/dev/null || needed+=(nodejs)
+command -v npm >/dev/null || needed+=(npm)
+bash "$root/tools/install-deps.sh" "${needed[@]}"
 
 # The local server and the deal-store tool are native programs.
 if [ ! -f "$native/build.ninja" ]; then

@@ -44,9 +44,8 @@ GenerateSummary DealGenerator::Run(const std::function<void(const GeneratedDeal&
     const uint64_t window = static_cast<uint64_t>(threads) * 64;
     uint64_t emitted = 0; // guarded by mutex: next candidate to hand out
 
-    SolveOptions solveOptions;
-    solveOptions.DrawCount = options.DrawCount;
-    solveOptions.NodeLimit = options.EasyNodeLimit ? options.EasyNodeLimit : options.NodeLimit;
+    SolveOptions solveOptions =
+        DealGenerationOptions(options.DrawCount, options.EasyNodeLimit ? options.EasyNodeLimit : options.NodeLimit);
     solveOptions.TableByteLimit = size_t{256} << 20;
 
     auto work = [&] {

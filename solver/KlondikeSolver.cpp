@@ -50,10 +50,11 @@
 //   foundation predecessor and both possible parents lie under cards of the set, and it
 //   does not sit on a parent that could carry it away) is a dead end.
 //
-// The search runs in passes: first without swaps and foundation cards coming back down, a
-// much smaller game whose wins are real wins, with restarts in varied move orders; then, in
-// draw three, the same deal in draw one, whose losses are losses of draw three too (every
-// draw-three line is a draw-one line); then, if neither settled it, the complete search.
+// The search runs in passes: first short searches with restarts in varied move orders, by
+// turns of the whole game and of a much smaller one without swaps and foundation cards
+// coming back down, whose wins are real wins; then, in draw three, the same deal in draw
+// one, whose losses are losses of draw three too (every draw-three line is a draw-one
+// line); then, if none settled it, the complete search.
 
 namespace corvella {
 
@@ -338,9 +339,9 @@ private:
     SolveOptions options;
     const TableLayout& layoutGiven;
     bool draw3 = false;
-    // The first pass leaves out swaps and cards taken back from foundations: a much smaller
-    // game whose wins are real wins, found fast; only the complete pass can prove a loss
-    // (besides, in draw three, the draw-one search of the same deal).
+    // The quick pass's searches of the smaller game leave out swaps and cards taken back
+    // from foundations: a game whose wins are real wins, found fast, but whose losses say
+    // nothing.
     bool restricted = false;
     uint64_t nodeCap = 0;   // this pass stops at this many positions (0: none)
     double timeCap = 0;     // ... or after this many seconds since the start (0: none)
@@ -1235,19 +1236,22 @@ SolveResult Search::Run() {
         stopped = false;
     };
 
-    // Restricted pass: its share of the budget, as restarts with doubling budgets. A search
-    // that goes wrong early can spend long in a barren part of the game while another order
-    // of equally rated moves wins at once; the restarts reorder them at random (seeded, so
-    // every run repeats). A restricted search that ends without hitting its budget has seen
-    // the whole restricted game, and another order would see the same.
+    // Quick pass: its share of the budget, as restarts with growing budgets. A search that
+    // goes wrong early can spend long in a barren part of the game while another order of
+    // equally rated moves wins at once; the restarts reorder them at random (seeded, so every
+    // run repeats). They take turns between the restricted game, where most wins are found
+    // fastest, and the whole game, for the deals that need swaps or foundation cards back.
+    // A restricted search that ends without hitting its budget has seen the whole restricted
+    // game, and another order would see the same; one of the whole game proves a loss.
     restricted = true;
     double share = std::clamp(options.QuickPassShare, 0.0, 1.0);
     uint64_t passNodes = options.NodeLimit ? static_cast<uint64_t>(static_cast<double>(options.NodeLimit) * share)
                                            : (options.TimeLimitSeconds > 0 ? ~uint64_t{0} : 4'000'000);
     double passSeconds = options.TimeLimitSeconds * share;
-    bool won = false;
+    bool won = false, lost = false;
     for (int attempt = 0; !won && share > 0 && passNodes > 0; ++attempt) {
         jitter = attempt == 0 ? 0 : 300;
+        restricted = !options.QuickPassWholeGame || attempt % 2 == 0;
         jitterState = 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(attempt + 1);
         // Budgets follow the Luby sequence (1 1 2 1 1 2 4 ...) in units of 2000 positions,
         // the first attempt, in the plain order, getting 4 units.
@@ -1257,11 +1261,12 @@ SolveResult Search::Run() {
         nodeCap = used + std::min(attemptNodes, remaining);
         timeCap = passSeconds;
         won = Dfs();
+        lost = !won && !stopped && !restricted;
         if (won || !stopped || stopNote != "nodes" || nodeCap - used < attemptNodes) break;
         restart();
     }
     bool relaxedLoss = false;
-    if (!won && draw3 && options.RelaxedPassShare > 0) {
+    if (!won && !lost && draw3 && options.RelaxedPassShare > 0) {
         // Draw one, with every stock card within reach, can play every line draw three can
         // (both keep the stock's order; only which card shows differs), so a deal lost in
         // draw one is lost in draw three. Often a much smaller search; its wins say nothing.
@@ -1285,8 +1290,8 @@ SolveResult Search::Run() {
         peakBytes = std::max(peakBytes, verdict.Stats.PeakTableBytes);
         relaxedLoss = verdict.Outcome == SolveOutcome::Lose;
     }
-    if (!won && !relaxedLoss) {
-        // The complete pass: everything the restricted one left out, in the plain order.
+    if (!won && !lost && !relaxedLoss) {
+        // The complete pass, in the plain order.
         restart();
         restricted = false;
         jitter = 0;
@@ -1313,6 +1318,16 @@ SolveResult Search::Run() {
 }
 
 } // namespace
+
+SolveOptions DealGenerationOptions(int drawCount, uint64_t nodeLimit) {
+    SolveOptions options;
+    options.DrawCount = drawCount;
+    options.NodeLimit = nodeLimit;
+    options.QuickPassShare = 0.25;
+    options.RelaxedPassShare = 0.15;
+    options.QuickPassWholeGame = false;
+    return options;
+}
 
 KlondikeSolver::KlondikeSolver(const SolveOptions& solveOptions) : options(solveOptions) {}
 

@@ -29,12 +29,20 @@ struct SolveOptions {
     bool LimitThreadCpuTime = false;
     uint64_t NodeLimit = 0;                       // 0: no limit; a budget that repeats exactly
     size_t TableByteLimit = size_t{512} << 20;    // closed set; growth briefly needs 1.5 times this
-    // Share of the time or node budget for the first, quick pass (wins only, see the solver).
-    double QuickPassShare = 0.25;
+    // Share of the time or node budget for the first, quick pass (short searches, see the solver).
+    double QuickPassShare = 0.1;
     // Draw three: share of what is left after it for a draw-one search that can only prove
     // a loss (see the solver); 0 leaves it out.
-    double RelaxedPassShare = 0.15;
+    double RelaxedPassShare = 0.25;
+    // The quick pass's restarts take turns with searches of the whole game (see the solver);
+    // without, they all search the smaller game.
+    bool QuickPassWholeGame = true;
 };
+
+// The settings the generated deals (the shipped ones and the deal store's) are solved with.
+// They stay as they are when the defaults above are tuned, so that a seed and a budget keep
+// giving the same deals and the shipped ones keep their budget.
+SolveOptions DealGenerationOptions(int drawCount, uint64_t nodeLimit);
 
 struct SolveStats {
     uint64_t Nodes = 0;          // positions expanded

@@ -28,10 +28,7 @@ TEST(DealFilesTest, EveryShippedDealIsWellFormedAndWinnable) {
         int Count;
     };
     for (Set set : {Set{1, Config::Draw1LocalCount}, Set{3, Config::Draw3LocalCount}}) {
-        SolveOptions options;
-        options.DrawCount = set.Draw;
-        options.NodeLimit = 200'000;
-        KlondikeSolver solver(options);
+        KlondikeSolver solver(DealGenerationOptions(set.Draw, 200'000));
         for (int n = 0; n < set.Count; ++n) {
             std::string path = std::string(CORVELLA_ASSETS_DIR) + "/SaveData/Draw" + std::to_string(set.Draw) + "/" + std::to_string(n);
             std::optional<std::string> text = ReadFile(path);
@@ -52,9 +49,7 @@ TEST(DealFilesTest, EveryShippedDealIsWellFormedAndWinnable) {
 TEST(DealFilesTest, TheFirstGameIsAnEasyWin) {
     std::optional<std::string> text = ReadFile(std::string(CORVELLA_ASSETS_DIR) + "/SaveData/Draw1/13");
     ASSERT_TRUE(text);
-    SolveOptions options;
-    options.NodeLimit = 300;
-    SolveResult result = KlondikeSolver(options).Solve(*Deal::FromText(*text));
+    SolveResult result = KlondikeSolver(DealGenerationOptions(1, 300)).Solve(*Deal::FromText(*text));
     ASSERT_EQ(result.Outcome, SolveOutcome::Win);
     int redeals = 0;
     for (const SolutionStep& step : result.Steps) {

@@ -89,7 +89,6 @@ constexpr uint64_t Mix(uint64_t z) {
 struct ZobristKeys {
     uint64_t Card[CardCodeCount];   // a face-up card in a column
     uint64_t Talon[CardCodeCount];  // a card in the stock or waste
-    uint64_t Waste[MaxTalon + 1];   // draw-three waste size (canonical)
     // Column c with this many face-down cards (0 for none). A dealt table has at most six,
     // but a position given by hand may hold any number of the 52.
     uint64_t Down[ColumnCount][CardCodeCount + 1];
@@ -99,7 +98,6 @@ struct ZobristKeys {
         auto next = [&x] { return Mix(x += 0x9E3779B97F4A7C15ull); };
         for (uint64_t& k : Card) k = next();
         for (uint64_t& k : Talon) k = next();
-        for (uint64_t& k : Waste) k = next();
         for (auto& column : Down) {
             column[0] = 0;
             for (int i = 1; i <= CardCodeCount; ++i) column[i] = next();
@@ -621,10 +619,7 @@ int Search::Reachable(uint8_t* sizes) const {
 // can go to the very end, where nothing is face down and the collection finishes the game.
 struct Search::Uses {
     uint64_t Soon = 0;      // cards that can be picked up without turning a card or drawing anew
-    uint64_t FaceUp = 0;    // face-up column cards
     uint64_t InReach = 0;   // stock and waste cards a draw can show now
-    const int8_t* Column = nullptr; // where each face-up card lies
-    const int8_t* Index = nullptr;
     bool KingSoon = false;  // a King can reach an empty column
     bool KingWaiting = false; // ... by a move that can itself wait (from a foundation or a draw-one stock)
     bool GapUseful = false; // a column emptied now could be filled by a King
@@ -635,8 +630,8 @@ struct Search::Uses {
 // leaving a gap a King can take; from the twin of its target parent, if that swap is itself
 // of use; from the stock (draw one: if a kid can follow it); from a foundation.
 bool Search::CanComeOver(int card, const Uses& uses, int depth) const {
-    if ((uses.FaceUp >> card) & 1) {
-        int c = uses.Column[card], i = uses.Index[card];
+    if ((pos.FaceUp >> card) & 1) {
+        int c = pos.Column[card], i = pos.Index[card];
         if (i == pos.Down[c]) return pos.Down[c] > 0 || uses.GapUseful;
         if (depth == 0) return true;
         int under = pos.Cards[c][i - 1];
@@ -680,7 +675,7 @@ bool Search::StockCardCanHold(int card, const Uses& uses, int depth) const {
     for (int i = 0; i < 2; ++i) {
         int kid = Rules().Kid[card][i];
         if (kid == NoCard) return false;
-        if (((uses.FaceUp >> kid) & 1) || OnFoundation(kid)) return true;
+        if (((pos.FaceUp >> kid) & 1) || OnFoundation(kid)) return true;
         if (((pos.TalonMask >> kid) & 1) && depth > 0 && StockCardCanHold(kid, uses, depth - 1)) return true;
     }
     return false;
@@ -691,7 +686,7 @@ bool Search::StockCardCanHold(int card, const Uses& uses, int depth) const {
 bool Search::NextCanFollow(int card, const Uses& uses) const {
     for (int rank = Rules().Rank[card] + 1; rank <= 13; ++rank) {
         int next = MakeCode(Rules().Suit[card], rank);
-        if ((uses.FaceUp >> next) & 1) return true;
+        if ((pos.FaceUp >> next) & 1) return true;
         if (draw3) return ((uses.Soon >> next) & 1) != 0;
         if (!((pos.TalonMask >> next) & 1)) return false;
     }
@@ -730,9 +725,6 @@ int Search::Generate(Move* out) {
     std::memset(topOf, -1, sizeof topOf);
     int firstEmpty = -1, empties = 0;
     Uses uses;
-    uses.FaceUp = pos.FaceUp;
-    uses.Column = pos.Column;
-    uses.Index = pos.Index;
     for (int c = 0; c < ColumnCount; ++c) {
         if (pos.Len[c]) {
             topOf[pos.Cards[c][pos.Len[c] - 1]] = static_cast<int8_t>(c);
@@ -746,7 +738,7 @@ int Search::Generate(Move* out) {
     int reach = Reachable(sizes);
     uint64_t inReach = 0;
     for (int k = 0; k < reach; ++k) inReach |= uint64_t{1} << pos.Talon[sizes[k] - 1];
-    uses.Soon = uses.FaceUp | (draw3 ? inReach : pos.TalonMask);
+    uses.Soon = pos.FaceUp | (draw3 ? inReach : pos.TalonMask);
     uses.InReach = inReach;
     for (int suit = 0; suit < 4; ++suit) {
         if (pos.Found[suit] == 13) uses.KingSoon = uses.KingWaiting = true;
@@ -823,8 +815,8 @@ int Search::Generate(Move* out) {
                     if (fitsFoundation(under) && ((i - 1 == pos.Down[s] && pos.Down[s] > 0) || UpUseful(s, i - 1, uses))) {
                         pair(MoveKind::ColumnToFoundation, s, 0, 1, 300);
                     }
-                    if ((uses.FaceUp >> twin) & 1) {
-                        int c = uses.Column[twin], j = uses.Index[twin];
+                    if ((pos.FaceUp >> twin) & 1) {
+                        int c = pos.Column[twin], j = pos.Index[twin];
                         bool turns = j == pos.Down[c] && pos.Down[c] > 0;
                         if (c != s && c != d && (turns || gapUseful)) {
                             pair(MoveKind::ColumnToColumn, c, s, pos.Len[c] - j, turns ? 880 + 10 * pos.Down[c] : 250);
@@ -910,7 +902,7 @@ int Search::Generate(Move* out) {
         for (int i = 0; i < 2 && !alone; ++i) {
             int kid = rules.Kid[card][i];
             if (kid == NoCard) break;
-            bool fromParent = ((uses.FaceUp >> kid) & 1) && uses.Index[kid] > pos.Down[uses.Column[kid]];
+            bool fromParent = ((pos.FaceUp >> kid) & 1) && pos.Index[kid] > pos.Down[pos.Column[kid]];
             if ((fromParent || OnFoundation(kid)) && CanComeOver(kid, uses, 3)) alone = true;
         }
         for (int t : targets) {
@@ -925,8 +917,8 @@ int Search::Generate(Move* out) {
             for (int i = 0; i < 2; ++i) {
                 int kid = rules.Kid[card][i];
                 if (kid == NoCard) break;
-                if ((uses.FaceUp >> kid) & 1) {
-                    int c = uses.Column[kid], j = uses.Index[kid];
+                if ((pos.FaceUp >> kid) & 1) {
+                    int c = pos.Column[kid], j = pos.Index[kid];
                     if (c == t || j != pos.Down[c] || !(pos.Down[c] > 0 || gapUseful)) continue;
                     pair(MoveKind::ColumnToColumn, c, t, pos.Len[c] - j, pos.Down[c] > 0 ? 870 + 10 * pos.Down[c] : 150);
                 } else if (((inReach >> kid) & 1) && (draw3 || StockCardCanHold(kid, uses, 12))) {
@@ -1058,32 +1050,29 @@ bool Search::Dfs() {
         int count = Generate(moves);
         uint64_t columns = ColumnSum(), safe = SafeCards();
         for (int i = 0; i < count; ++i) {
+            size_t mark = path.size();
             if (KeyWithoutPlaying(moves[i], columns, safe)) {
 #ifndef NDEBUG
-                size_t mark = path.size();
                 Play(moves[i]);
                 AutoPlay();
                 assert(Hash() == moves[i].Key && WasteClass(pos.Waste, pos.TalonSize) == moves[i].Waste);
                 assert(!TrivialWin() && pos.FoundTotal < CardCodeCount);
                 UndoTo(mark);
 #endif
-                __builtin_prefetch(&recent[ExactKey(moves[i].Key, moves[i].Waste) & RecentMask]);
-                table.Prefetch(moves[i].Key);
-                continue;
+            } else {
+                Play(moves[i]);
+                AutoPlay();
+                if (pos.FoundTotal == CardCodeCount) return true;
+                if (TrivialWin()) {
+                    FinishTrivially();
+                    return true;
+                }
+                moves[i].Key = Hash();
+                moves[i].Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
+                UndoTo(mark);
             }
-            size_t mark = path.size();
-            Play(moves[i]);
-            AutoPlay();
-            if (pos.FoundTotal == CardCodeCount) return true;
-            if (TrivialWin()) {
-                FinishTrivially();
-                return true;
-            }
-            moves[i].Key = Hash();
-            moves[i].Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
             __builtin_prefetch(&recent[ExactKey(moves[i].Key, moves[i].Waste) & RecentMask]);
             table.Prefetch(moves[i].Key);
-            UndoTo(mark);
         }
         int kept = 0;
         for (int i = 0; i < count; ++i) {

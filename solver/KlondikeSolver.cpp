@@ -289,10 +289,15 @@ private:
     static uint64_t ExactKey(uint64_t key, int wasteClass) { return key + static_cast<uint64_t>(wasteClass) * 0x9E3779B97F4A7C15ull; }
     // The card of this suit and rank may go up safely: every card that could ever lie on it
     // (the other colour one rank below, and every card two ranks below) is up already.
-    bool SafeUp(int suit, int rank) const;
+    bool SafeUp(int suit, int rank) const { return SafeUp(pos.Found, suit, rank); }
+    static bool SafeUp(const uint8_t* found, int suit, int rank);
     // The cards the safe moves would take up if they lay on a column top, as bits.
-    uint64_t SafeCards() const;
-    bool KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe) const;
+    uint64_t SafeCards() const { return SafeCards(pos.Found); }
+    static uint64_t SafeCards(const uint8_t* found);
+    // The column tops, as bits.
+    uint64_t Tops() const;
+    bool KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe, uint64_t tops) const;
+    bool KeyAfterFoundationMove(Move& m, int card, uint64_t columns, uint64_t tops) const;
 
     Played Apply(const Move& m);
     void Undo(const Played& p);
@@ -495,25 +500,33 @@ void Search::Undo(const Played& p) {
     }
 }
 
-bool Search::SafeUp(int suit, int rank) const {
-    return pos.Found[OppositeA(suit)] >= rank - 1 && pos.Found[OppositeB(suit)] >= rank - 1 && pos.Found[suit ^ 1] >= rank - 2;
+bool Search::SafeUp(const uint8_t* found, int suit, int rank) {
+    return found[OppositeA(suit)] >= rank - 1 && found[OppositeB(suit)] >= rank - 1 && found[suit ^ 1] >= rank - 2;
 }
 
-uint64_t Search::SafeCards() const {
+uint64_t Search::SafeCards(const uint8_t* found) {
     uint64_t safe = 0;
     for (int suit = 0; suit < 4; ++suit) {
-        int rank = pos.Found[suit] + 1;
-        if (rank <= 13 && SafeUp(suit, rank)) safe |= uint64_t{1} << MakeCode(suit, rank);
+        int rank = found[suit] + 1;
+        if (rank <= 13 && SafeUp(found, suit, rank)) safe |= uint64_t{1} << MakeCode(suit, rank);
     }
     return safe;
 }
 
+uint64_t Search::Tops() const {
+    uint64_t tops = 0;
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (pos.Len[c]) tops |= uint64_t{1} << pos.Cards[c][pos.Len[c] - 1];
+    }
+    return tops;
+}
+
 // Fills in the key and waste class of the position a move leads to from the keys of the
 // columns it changes, for the common moves after which no safe move follows and the game is
-// not won: a run or a stock card onto a column, a foundation card down. Returns false for
-// the others, which are played to learn their key. `columns` is ColumnSum(), `safe`
-// SafeCards().
-bool Search::KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe) const {
+// not won: a run or a stock card onto a column, a foundation card down, a card up. Returns
+// false for the others, which are played to learn their key. `columns` is ColumnSum(),
+// `safe` SafeCards(), `tops` Tops().
+bool Search::KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe, uint64_t tops) const {
     if (m.Then) return false;
     const ZobristKeys& keys = Keys();
     switch (m.Kind) {
@@ -553,8 +566,43 @@ bool Search::KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe) const {
         m.Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
         return true;
     }
+    case MoveKind::ColumnToFoundation: return KeyAfterFoundationMove(m, pos.Cards[m.A][pos.Len[m.A] - 1], columns, tops);
+    case MoveKind::TalonToFoundation: return KeyAfterFoundationMove(m, pos.Talon[m.A - 1], columns, tops);
     default: return false;
     }
+}
+
+// A card going up can make others safe: the key is known without playing when none of them
+// lies where the safe moves take cards from (a column top, or in draw one the stock).
+bool Search::KeyAfterFoundationMove(Move& m, int card, uint64_t columns, uint64_t tops) const {
+    if (pos.FoundTotal + 1 == CardCodeCount) return false;
+    uint8_t found[4] = {pos.Found[0], pos.Found[1], pos.Found[2], pos.Found[3]};
+    ++found[Rules().Suit[card]];
+    uint64_t safe = SafeCards(found);
+    const ZobristKeys& keys = Keys();
+    if (m.Kind == MoveKind::TalonToFoundation) {
+        if (safe & (tops | (draw3 ? 0 : pos.TalonMask & ~(uint64_t{1} << card)))) return false;
+        if (draw3 && pos.DownTotal == 0 && pos.TalonSize == 1) return false;
+        m.Key = MakeKey(columns, pos.TalonKey ^ keys.Talon[card]);
+        m.Waste = static_cast<uint8_t>(WasteClass(m.A - 1, pos.TalonSize - 1));
+        return true;
+    }
+    int s = m.A, top = pos.Len[s] - 1;
+    tops &= ~(uint64_t{1} << card);
+    uint64_t from = pos.ColumnKey[s] ^ keys.Card[card];
+    if (top > 0) {
+        int under = pos.Cards[s][top - 1];
+        tops |= uint64_t{1} << under;
+        if (top == pos.Down[s]) {
+            if (pos.DownTotal == 1) return false; // the last face-down card: maybe won
+            from ^= keys.Down[s][top] ^ keys.Down[s][top - 1] ^ keys.Card[under];
+        }
+    }
+    if (safe & (tops | (draw3 ? 0 : pos.TalonMask))) return false;
+    columns += Mix(from) - pos.ColumnMix[s];
+    m.Key = MakeKey(columns, pos.TalonKey);
+    m.Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
+    return true;
 }
 
 void Search::AutoPlay() {
@@ -1048,10 +1096,10 @@ bool Search::Dfs() {
         if (moveStack.size() < moveTop + 512) moveStack.resize(std::max(moveStack.size() * 2, moveTop + 512));
         Move* moves = moveStack.data() + moveTop;
         int count = Generate(moves);
-        uint64_t columns = ColumnSum(), safe = SafeCards();
+        uint64_t columns = ColumnSum(), safe = SafeCards(), tops = Tops();
         for (int i = 0; i < count; ++i) {
             size_t mark = path.size();
-            if (KeyWithoutPlaying(moves[i], columns, safe)) {
+            if (KeyWithoutPlaying(moves[i], columns, safe, tops)) {
 #ifndef NDEBUG
                 Play(moves[i]);
                 AutoPlay();

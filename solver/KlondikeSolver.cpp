@@ -298,6 +298,7 @@ private:
     uint64_t Tops() const;
     bool KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe, uint64_t tops) const;
     bool KeyAfterFoundationMove(Move& m, int card, uint64_t columns, uint64_t tops) const;
+    bool KeyAfterPair(Move& m, uint64_t columns, uint64_t tops) const;
 
     Played Apply(const Move& m);
     void Undo(const Played& p);
@@ -333,6 +334,8 @@ private:
     }
     bool Deadlocked() const;
     bool TrivialWin() const { return pos.DownTotal == 0 && (!draw3 || pos.TalonSize == 0); }
+    // Turning the last face-down card over may leave a trivial win (see TrivialWin).
+    bool LastTurnMayWin() const { return pos.DownTotal == 1 && (!draw3 || pos.TalonSize == 0); }
     void FinishTrivially();
 
     bool Dfs();
@@ -527,7 +530,7 @@ uint64_t Search::Tops() const {
 // false for the others, which are played to learn their key. `columns` is ColumnSum(),
 // `safe` SafeCards(), `tops` Tops().
 bool Search::KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe, uint64_t tops) const {
-    if (m.Then) return false;
+    if (m.Then) return KeyAfterPair(m, columns, tops);
     const ZobristKeys& keys = Keys();
     switch (m.Kind) {
     case MoveKind::ColumnToColumn: {
@@ -539,7 +542,7 @@ bool Search::KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe, uint64_
             int under = pos.Cards[s][first - 1];
             if ((safe >> under) & 1) return false;
             if (first == pos.Down[s]) {
-                if (pos.DownTotal == 1) return false; // the last face-down card: maybe won
+                if (LastTurnMayWin()) return false;
                 from ^= keys.Down[s][first] ^ keys.Down[s][first - 1] ^ keys.Card[under];
             }
         }
@@ -594,7 +597,7 @@ bool Search::KeyAfterFoundationMove(Move& m, int card, uint64_t columns, uint64_
         int under = pos.Cards[s][top - 1];
         tops |= uint64_t{1} << under;
         if (top == pos.Down[s]) {
-            if (pos.DownTotal == 1) return false; // the last face-down card: maybe won
+            if (LastTurnMayWin()) return false;
             from ^= keys.Down[s][top] ^ keys.Down[s][top - 1] ^ keys.Card[under];
         }
     }
@@ -602,6 +605,106 @@ bool Search::KeyAfterFoundationMove(Move& m, int card, uint64_t columns, uint64_
     columns += Mix(from) - pos.ColumnMix[s];
     m.Key = MakeKey(columns, pos.TalonKey);
     m.Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
+    return true;
+}
+
+// The same for the two moves of a pair: a swap of a run onto the other twin (its source's
+// card under the run stays face up) or a foundation card down, then the move that uses it,
+// which lands on the card just exposed or brought down, or takes that card up.
+bool Search::KeyAfterPair(Move& m, uint64_t columns, uint64_t tops) const {
+    const ZobristKeys& keys = Keys();
+    uint64_t columnKey[ColumnCount];
+    std::copy(std::begin(pos.ColumnKey), std::end(pos.ColumnKey), columnKey);
+    uint8_t found[4] = {pos.Found[0], pos.Found[1], pos.Found[2], pos.Found[3]};
+    uint64_t talonKey = pos.TalonKey, talonMask = pos.TalonMask;
+    int waste = pos.Waste, talonSize = pos.TalonSize, foundTotal = pos.FoundTotal;
+    uint32_t changed = 0;
+    auto toggle = [&](int c, int card) {
+        columnKey[c] ^= keys.Card[card];
+        changed |= 1u << c;
+    };
+    // Takes the top card off column c, whose cards [0, length) are as in the position, and
+    // turns the next one over if it is face down. False when that is the last face-down card.
+    auto uncover = [&](int c, int length) {
+        if (length == 0) return true;
+        int next = pos.Cards[c][length - 1];
+        tops |= uint64_t{1} << next;
+        if (length != pos.Down[c]) return true;
+        if (LastTurnMayWin()) return false;
+        columnKey[c] ^= keys.Down[c][length] ^ keys.Down[c][length - 1] ^ keys.Card[next];
+        return true;
+    };
+    // The first move, and the card the second one lands on or takes up.
+    int held;
+    if (m.Kind == MoveKind::ColumnToColumn) {
+        int from = m.A, to = m.B, first = pos.Len[from] - m.N;
+        tops &= ~(uint64_t{1} << pos.Cards[to][pos.Len[to] - 1]);
+        for (int i = first; i < pos.Len[from]; ++i) {
+            toggle(from, pos.Cards[from][i]);
+            toggle(to, pos.Cards[from][i]);
+        }
+        held = pos.Cards[from][first - 1];
+        tops |= uint64_t{1} << held;
+        if (m.Kind2 == MoveKind::ColumnToFoundation) {
+            toggle(from, held);
+            tops &= ~(uint64_t{1} << held);
+            ++found[Rules().Suit[held]];
+            ++foundTotal;
+            if (!uncover(from, first - 1)) return false;
+        }
+    } else if (m.Kind == MoveKind::FoundationToColumn) {
+        held = MakeCode(m.A, found[m.A]);
+        --found[m.A];
+        --foundTotal;
+        if (pos.Len[m.B]) tops &= ~(uint64_t{1} << pos.Cards[m.B][pos.Len[m.B] - 1]);
+        toggle(m.B, held);
+        tops |= uint64_t{1} << held;
+    } else {
+        return false;
+    }
+    // The second move, when it places a card on `held`.
+    switch (m.Kind2) {
+    case MoveKind::ColumnToFoundation: break; // done above
+    case MoveKind::ColumnToColumn: {
+        int from = m.A2, first = pos.Len[from] - m.N2;
+        tops &= ~(uint64_t{1} << held);
+        for (int i = first; i < pos.Len[from]; ++i) {
+            toggle(from, pos.Cards[from][i]);
+            toggle(m.B2, pos.Cards[from][i]);
+        }
+        if (!uncover(from, first)) return false;
+        break;
+    }
+    case MoveKind::TalonToColumn: {
+        int card = pos.Talon[m.A2 - 1];
+        tops &= ~(uint64_t{1} << held);
+        tops |= uint64_t{1} << card;
+        toggle(m.B2, card);
+        talonKey ^= keys.Talon[card];
+        talonMask ^= uint64_t{1} << card;
+        waste = m.A2 - 1;
+        --talonSize;
+        if (draw3 && pos.DownTotal == 0 && talonSize == 0) return false;
+        break;
+    }
+    case MoveKind::FoundationToColumn: {
+        int card = MakeCode(m.A2, found[m.A2]);
+        --found[m.A2];
+        --foundTotal;
+        tops &= ~(uint64_t{1} << held);
+        tops |= uint64_t{1} << card;
+        toggle(m.B2, card);
+        break;
+    }
+    default: return false;
+    }
+    if (foundTotal == CardCodeCount) return false;
+    if (SafeCards(found) & (tops | (draw3 ? 0 : talonMask))) return false;
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (changed & (1u << c)) columns += Mix(columnKey[c]) - pos.ColumnMix[c];
+    }
+    m.Key = MakeKey(columns, talonKey);
+    m.Waste = static_cast<uint8_t>(WasteClass(waste, talonSize));
     return true;
 }
 

@@ -299,6 +299,13 @@ private:
     bool KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe, uint64_t tops) const;
     bool KeyAfterFoundationMove(Move& m, int card, uint64_t columns, uint64_t tops) const;
     bool KeyAfterPair(Move& m, uint64_t columns, uint64_t tops) const;
+    // Column c left with its first `length` cards: turns the new top over in columnKey when
+    // it is face down. False when that is the last face-down card and the game may be won.
+    bool TurnOverIfDown(int c, int length, uint64_t& columnKey) const;
+    // After a move, with these foundations, column tops and stock, a safe move would follow.
+    bool SafeMoveFollows(const uint8_t* found, uint64_t tops, uint64_t talonMask) const {
+        return (SafeCards(found) & (tops | (draw3 ? 0 : talonMask))) != 0;
+    }
 
     Played Apply(const Move& m);
     void Undo(const Played& p);
@@ -334,8 +341,10 @@ private:
     }
     bool Deadlocked() const;
     bool TrivialWin() const { return pos.DownTotal == 0 && (!draw3 || pos.TalonSize == 0); }
-    // Turning the last face-down card over may leave a trivial win (see TrivialWin).
+    // Turning the last face-down card over, or in draw three taking the last stock card with
+    // nothing face down, may leave a trivial win (see TrivialWin).
     bool LastTurnMayWin() const { return pos.DownTotal == 1 && (!draw3 || pos.TalonSize == 0); }
+    bool LastTakeMayWin() const { return draw3 && pos.DownTotal == 0 && pos.TalonSize == 1; }
     void FinishTrivially();
 
     bool Dfs();
@@ -538,14 +547,8 @@ bool Search::KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe, uint64_
         uint64_t run = 0;
         for (int i = first; i < pos.Len[s]; ++i) run ^= keys.Card[pos.Cards[s][i]];
         uint64_t from = pos.ColumnKey[s] ^ run;
-        if (first > 0) {
-            int under = pos.Cards[s][first - 1];
-            if ((safe >> under) & 1) return false;
-            if (first == pos.Down[s]) {
-                if (LastTurnMayWin()) return false;
-                from ^= keys.Down[s][first] ^ keys.Down[s][first - 1] ^ keys.Card[under];
-            }
-        }
+        if (first > 0 && ((safe >> pos.Cards[s][first - 1]) & 1)) return false;
+        if (!TurnOverIfDown(s, first, from)) return false;
         columns += Mix(from) - pos.ColumnMix[s] + Mix(pos.ColumnKey[d] ^ run) - pos.ColumnMix[d];
         m.Key = MakeKey(columns, pos.TalonKey);
         m.Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
@@ -554,7 +557,7 @@ bool Search::KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe, uint64_
     case MoveKind::TalonToColumn: {
         int card = pos.Talon[m.A - 1];
         if ((safe >> card) & 1) return false;
-        if (draw3 && pos.DownTotal == 0 && pos.TalonSize == 1) return false;
+        if (LastTakeMayWin()) return false;
         columns += Mix(pos.ColumnKey[m.B] ^ keys.Card[card]) - pos.ColumnMix[m.B];
         m.Key = MakeKey(columns, pos.TalonKey ^ keys.Talon[card]);
         m.Waste = static_cast<uint8_t>(WasteClass(m.A - 1, pos.TalonSize - 1));
@@ -581,11 +584,10 @@ bool Search::KeyAfterFoundationMove(Move& m, int card, uint64_t columns, uint64_
     if (pos.FoundTotal + 1 == CardCodeCount) return false;
     uint8_t found[4] = {pos.Found[0], pos.Found[1], pos.Found[2], pos.Found[3]};
     ++found[Rules().Suit[card]];
-    uint64_t safe = SafeCards(found);
     const ZobristKeys& keys = Keys();
     if (m.Kind == MoveKind::TalonToFoundation) {
-        if (safe & (tops | (draw3 ? 0 : pos.TalonMask & ~(uint64_t{1} << card)))) return false;
-        if (draw3 && pos.DownTotal == 0 && pos.TalonSize == 1) return false;
+        if (SafeMoveFollows(found, tops, pos.TalonMask & ~(uint64_t{1} << card))) return false;
+        if (LastTakeMayWin()) return false;
         m.Key = MakeKey(columns, pos.TalonKey ^ keys.Talon[card]);
         m.Waste = static_cast<uint8_t>(WasteClass(m.A - 1, pos.TalonSize - 1));
         return true;
@@ -593,15 +595,9 @@ bool Search::KeyAfterFoundationMove(Move& m, int card, uint64_t columns, uint64_
     int s = m.A, top = pos.Len[s] - 1;
     tops &= ~(uint64_t{1} << card);
     uint64_t from = pos.ColumnKey[s] ^ keys.Card[card];
-    if (top > 0) {
-        int under = pos.Cards[s][top - 1];
-        tops |= uint64_t{1} << under;
-        if (top == pos.Down[s]) {
-            if (LastTurnMayWin()) return false;
-            from ^= keys.Down[s][top] ^ keys.Down[s][top - 1] ^ keys.Card[under];
-        }
-    }
-    if (safe & (tops | (draw3 ? 0 : pos.TalonMask))) return false;
+    if (top > 0) tops |= uint64_t{1} << pos.Cards[s][top - 1];
+    if (!TurnOverIfDown(s, top, from)) return false;
+    if (SafeMoveFollows(found, tops, pos.TalonMask)) return false;
     columns += Mix(from) - pos.ColumnMix[s];
     m.Key = MakeKey(columns, pos.TalonKey);
     m.Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
@@ -623,16 +619,10 @@ bool Search::KeyAfterPair(Move& m, uint64_t columns, uint64_t tops) const {
         columnKey[c] ^= keys.Card[card];
         changed |= 1u << c;
     };
-    // Takes the top card off column c, whose cards [0, length) are as in the position, and
-    // turns the next one over if it is face down. False when that is the last face-down card.
+    // Column c, whose cards in the position it keeps, left with the first `length` of them.
     auto uncover = [&](int c, int length) {
-        if (length == 0) return true;
-        int next = pos.Cards[c][length - 1];
-        tops |= uint64_t{1} << next;
-        if (length != pos.Down[c]) return true;
-        if (LastTurnMayWin()) return false;
-        columnKey[c] ^= keys.Down[c][length] ^ keys.Down[c][length - 1] ^ keys.Card[next];
-        return true;
+        if (length > 0) tops |= uint64_t{1} << pos.Cards[c][length - 1];
+        return TurnOverIfDown(c, length, columnKey[c]);
     };
     // The first move, and the card the second one lands on or takes up.
     int held;
@@ -684,7 +674,7 @@ bool Search::KeyAfterPair(Move& m, uint64_t columns, uint64_t tops) const {
         talonMask ^= uint64_t{1} << card;
         waste = m.A2 - 1;
         --talonSize;
-        if (draw3 && pos.DownTotal == 0 && talonSize == 0) return false;
+        if (LastTakeMayWin()) return false;
         break;
     }
     case MoveKind::FoundationToColumn: {
@@ -699,12 +689,20 @@ bool Search::KeyAfterPair(Move& m, uint64_t columns, uint64_t tops) const {
     default: return false;
     }
     if (foundTotal == CardCodeCount) return false;
-    if (SafeCards(found) & (tops | (draw3 ? 0 : talonMask))) return false;
+    if (SafeMoveFollows(found, tops, talonMask)) return false;
     for (int c = 0; c < ColumnCount; ++c) {
         if (changed & (1u << c)) columns += Mix(columnKey[c]) - pos.ColumnMix[c];
     }
     m.Key = MakeKey(columns, talonKey);
     m.Waste = static_cast<uint8_t>(WasteClass(waste, talonSize));
+    return true;
+}
+
+bool Search::TurnOverIfDown(int c, int length, uint64_t& columnKey) const {
+    if (length == 0 || length != pos.Down[c]) return true;
+    if (LastTurnMayWin()) return false;
+    const ZobristKeys& keys = Keys();
+    columnKey ^= keys.Down[c][length] ^ keys.Down[c][length - 1] ^ keys.Card[pos.Cards[c][length - 1]];
     return true;
 }
 

@@ -4,17 +4,17 @@
 // pause and quit run the save-all step. Subsystems add their automation state here.
 
 #include "app/AppConfig.h"
-#include "platform/Ads.h"
-#include "platform/Analytics.h"
-#include "platform/Audio.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Http.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
-#include "platform/ResourceLoader.h"
-#include "platform/Screen.h"
-#include "platform/System.h"
+#include "base/Random.h"
+#include "engine/Ads.h"
+#include "engine/Analytics.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Http.h"
+#include "engine/Prefs.h"
+#include "engine/ResourceLoader.h"
+#include "engine/Screen.h"
+#include "engine/System.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,10 +2,10 @@
 
 #include "app/ScriptRunner.h"
 #include "app/SdlPresenter.h"
-#include "platform/Log.h"
-#include "platform/Screen.h"
-#include "platform/sdl/SdlRenderer.h"
-#include "platform/sdl/SdlWindow.h"
+#include "backends/sdl/SdlRenderer.h"
+#include "backends/sdl/SdlWindow.h"
+#include "base/Log.h"
+#include "engine/Screen.h"
 
 #include <SDL.h>
 

@@ -1,9 +1,9 @@
 #include "app/NodeLookup.h"
 
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Node.h"
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
 
 namespace corvella {
 

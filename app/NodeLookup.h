@@ -3,7 +3,7 @@
 // ("Bottom/BtnStart", "NewPanel"), and inside a dialog by the OnClick index of a button.
 // The script runner and the browser page's queries both find their targets this way.
 
-#include "platform/Math.h"
+#include "base/Math.h"
 
 #include <string>
 #include <vector>

@@ -1,17 +1,19 @@
 #include "app/PlatformFactory.h"
 
-#include "platform/Ads.h"
-#include "platform/Analytics.h"
-#include "platform/Audio.h"
-#include "platform/Clock.h"
-#include "platform/Http.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
-#include "platform/ResourceLoader.h"
-#include "platform/Screen.h"
-#include "platform/System.h"
+#include "backends/curl/CurlHttp.h"
+#include "backends/sqlite/SqlitePrefs.h"
+#include "base/Random.h"
+#include "engine/Ads.h"
+#include "engine/Analytics.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/Http.h"
+#include "engine/Prefs.h"
+#include "engine/ResourceLoader.h"
+#include "engine/Screen.h"
+#include "engine/System.h"
 #ifdef __EMSCRIPTEN__
-#include "platform/web/WebServices.h"
+#include "backends/web/WebServices.h"
 #endif
 
 #include <SDL.h>

@@ -2,7 +2,7 @@
 // Where frames go: a window or an off-screen surface. The application builds the draw list;
 // the presenter turns it into pixels.
 
-#include "platform/DrawList.h"
+#include "engine/DrawList.h"
 
 #include <string>
 

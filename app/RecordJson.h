@@ -2,8 +2,8 @@
 // A stored record as a JSON object of its stored members, by their own names, for the
 // automation `state` answer. Driven by the same member list as the stored document.
 
-#include "core/model/GameStatus.h"
-#include "platform/DateTime.h"
+#include "base/DateTime.h"
+#include "model/GameStatus.h"
 #include "persist/Storage.h"
 
 #include <nlohmann/json.hpp>

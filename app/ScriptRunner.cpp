@@ -2,12 +2,12 @@
 
 #include "app/NodeLookup.h"
 #include "app/Presenter.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Text.h"
-#include "shell/PanelManager.h"
+#include "base/Log.h"
 #include "core/TableAutomation.h"
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
+#include "shell/PanelManager.h"
 
 #include <cmath>
 #include <iostream>

@@ -3,8 +3,8 @@
 // (see the automation contract in the README). Time is virtual: every frame is the fixed dt.
 
 #include "app/Application.h"
-#include "platform/DrawList.h"
-#include "platform/Screen.h"
+#include "engine/DrawList.h"
+#include "engine/Screen.h"
 
 #include <nlohmann/json.hpp>
 

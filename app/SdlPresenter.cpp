@@ -1,6 +1,6 @@
 #include "app/SdlPresenter.h"
 
-#include "platform/Log.h"
+#include "base/Log.h"
 
 namespace corvella {
 

@@ -2,8 +2,8 @@
 // Frames drawn by the SDL renderer, into a window or an off-screen surface.
 
 #include "app/Presenter.h"
-#include "platform/sdl/SdlRenderer.h"
-#include "platform/sdl/SdlWarmUp.h"
+#include "backends/sdl/SdlRenderer.h"
+#include "backends/sdl/SdlWarmUp.h"
 
 namespace corvella {
 

@@ -6,12 +6,12 @@
 #include "app/PlatformFactory.h"
 #include "app/ScriptRunner.h"
 #include "app/SdlPresenter.h"
-#include "platform/Log.h"
-#include "platform/ResourceLoader.h"
-#include "platform/Screen.h"
-#include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlRenderer.h"
-#include "platform/sdl/SdlSubsystems.h"
+#include "backends/sdl/SdlAudio.h"
+#include "backends/sdl/SdlRenderer.h"
+#include "backends/sdl/SdlSubsystems.h"
+#include "base/Log.h"
+#include "engine/ResourceLoader.h"
+#include "engine/Screen.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,10 +6,10 @@
 //
 // Heap allocations are counted by replacing the global operator new for this program.
 
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
 
 #include <benchmark/benchmark.h>
 

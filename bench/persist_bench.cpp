@@ -3,15 +3,16 @@
 // with a 500-entry undo list. Budget: under 5 ms each, since save-all runs when the
 // application is sent to the background.
 
+#include "backends/sqlite/SqlitePrefs.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "engine/Prefs.h"
 #include "persist/GZipHelper.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
 #include "persist/Storage.h"
 #include "persist/XmlHelper.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,12 +2,12 @@
 // screenshots and --render-every-frame use), for the table scene at phone sizes.
 // Reported, not targeted: the window uses the accelerated renderer when it has one.
 
-#include "platform/DrawList.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/ResourceLoader.h"
-#include "platform/sdl/SdlRenderer.h"
-#include "platform/sdl/SdlSubsystems.h"
+#include "backends/sdl/SdlRenderer.h"
+#include "backends/sdl/SdlSubsystems.h"
+#include "base/Log.h"
+#include "engine/DrawList.h"
+#include "engine/Engine.h"
+#include "engine/ResourceLoader.h"
 #include "persist/PermanentData.h"
 #include "table/CardElement.h"
 #include "table/TableComponents.h"

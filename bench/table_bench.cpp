@@ -11,25 +11,26 @@
 // Targets: step_worst_us < 200 for the deal and the chain; hint search and lost-game
 // check < 20 µs each.
 
+#include "base/Log.h"
+#include "base/Random.h"
 #include "core/GamePlay.h"
 #include "core/TableAutomation.h"
-#include "core/model/CardOption.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Prefs.h"
+#include "engine/ResourceLoader.h"
+#include "engine/Screen.h"
+#include "model/CardOption.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
 #include "persist/Storage.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Node.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
-#include "platform/ResourceLoader.h"
-#include "platform/Screen.h"
 #include "shell/BackKeyManager.h"
 #include "shell/SoundManager.h"
 #include "table/ScreenRotation.h"
 #include "table/TableComponents.h"
+#include "testing/MemoryPrefs.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "core/DealSource.h"
 
-#include "core/model/Config.h"
+#include "model/DealConfig.h"
 #include "shell/GameSettings.h"
 
 #include <array>

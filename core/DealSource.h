@@ -2,9 +2,9 @@
 // What the winnable and the daily deals share: reading a deal text, the deal store's
 // addresses and the download of one deal, and the key a daily deal is cached under.
 
-#include "core/model/CardRecord.h"
-#include "platform/DateTime.h"
-#include "platform/Http.h"
+#include "base/DateTime.h"
+#include "engine/Http.h"
+#include "model/CardRecord.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "core/GameHelper.h"
 
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/System.h"
+#include "base/Log.h"
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/System.h"
 #include "shell/GameDataManager.h"
 #include "shell/GameSettings.h"
 

@@ -13,15 +13,15 @@
 // GamePlayUndo.cpp, GamePlayCollect.cpp, GamePlayHints.cpp, GamePlayLayout.cpp,
 // GamePlaySave.cpp, GamePlayWinDeal.cpp, GamePlayDaily.cpp.
 
-#include "core/model/CardRecord.h"
-#include "core/model/UserAction.h"
-#include "core/model/UserShowHintInfo.h"
-#include "platform/Component.h"
-#include "platform/DateTime.h"
-#include "platform/Http.h"
-#include "platform/Math.h"
-#include "platform/MonoInstance.h"
-#include "platform/Routines.h"
+#include "base/DateTime.h"
+#include "base/Math.h"
+#include "engine/Component.h"
+#include "engine/Http.h"
+#include "engine/MonoInstance.h"
+#include "engine/Routines.h"
+#include "model/CardRecord.h"
+#include "model/UserAction.h"
+#include "model/UserShowHintInfo.h"
 
 #include <array>
 #include <cstdint>

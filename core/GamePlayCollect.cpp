@@ -3,9 +3,9 @@
 
 #include "core/GamePlay.h"
 
+#include "engine/Engine.h"
+#include "engine/Node.h"
 #include "persist/GameData.h"
-#include "platform/Engine.h"
-#include "platform/Node.h"
 #include "shell/BasePanel.h"
 #include "table/CardElement.h"
 

@@ -3,15 +3,15 @@
 
 #include "core/GamePlay.h"
 
+#include "base/Log.h"
+#include "base/Random.h"
 #include "core/GameHelper.h"
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/ResourceLoader.h"
+#include "engine/Text.h"
 #include "persist/GameData.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Node.h"
-#include "platform/Random.h"
-#include "platform/ResourceLoader.h"
-#include "platform/Text.h"
 #include "table/CardElement.h"
 #include "table/ScreenRotation.h"
 

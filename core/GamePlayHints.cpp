@@ -4,12 +4,12 @@
 
 #include "core/GamePlay.h"
 
+#include "base/Log.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
 #include "persist/GameData.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
 #include "table/CardElement.h"
 
 #include <string>

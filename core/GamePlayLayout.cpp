@@ -7,15 +7,15 @@
 #include "core/GamePlay.h"
 
 #include "core/GameHelper.h"
-#include "core/model/Config.h"
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/ResourceLoader.h"
 #include "persist/PermanentData.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Node.h"
-#include "platform/ResourceLoader.h"
 #include "table/CardElement.h"
 #include "table/ScreenRotation.h"
+#include "table/TableConfig.h"
 
 #include <cmath>
 #include <string>

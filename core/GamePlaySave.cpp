@@ -4,9 +4,9 @@
 #include "core/GamePlay.h"
 
 #include "core/GameHelper.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
 #include "persist/GameData.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
 #include "table/CardElement.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 #include "core/GamePlay.h"
 
 #include "core/GameHelper.h"
+#include "engine/Text.h"
 #include "persist/GameData.h"
-#include "platform/Text.h"
 
 #include <string>
 

@@ -3,10 +3,10 @@
 
 #include "core/GamePlay.h"
 
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
 #include "persist/GameData.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Node.h"
 #include "table/CardElement.h"
 
 namespace corvella {

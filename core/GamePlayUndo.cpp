@@ -3,10 +3,10 @@
 
 #include "core/GamePlay.h"
 
+#include "engine/Button.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
 #include "persist/GameData.h"
-#include "platform/Button.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
 #include "table/CardElement.h"
 
 #include <algorithm>

@@ -3,16 +3,16 @@
 
 #include "core/GamePlay.h"
 
+#include "base/Log.h"
+#include "base/Random.h"
 #include "core/DealSource.h"
-#include "core/model/Config.h"
+#include "engine/Engine.h"
+#include "engine/Http.h"
+#include "engine/ResourceLoader.h"
+#include "model/DealConfig.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
-#include "platform/Engine.h"
-#include "platform/Http.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/ResourceLoader.h"
 #include "shell/AlertPanel.h"
 #include "shell/LoadingPanel.h"
 

@@ -3,7 +3,7 @@
 // controller on the table scene, the state members of the automation answer, and where a
 // card or a pile is on the screen.
 
-#include "platform/Math.h"
+#include "base/Math.h"
 
 #include <nlohmann/json.hpp>
 

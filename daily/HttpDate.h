@@ -1,7 +1,7 @@
 #pragma once
 // The date of an HTTP "Date" header.
 
-#include "platform/DateTime.h"
+#include "base/DateTime.h"
 
 #include <optional>
 #include <string_view>

@@ -5,7 +5,7 @@
 // and saves the record then. A new installation has the minimum date, so its first start
 // always saves.
 
-#include "platform/DateTime.h"
+#include "base/DateTime.h"
 
 namespace corvella {
 

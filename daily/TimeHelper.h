@@ -10,9 +10,9 @@
 // 0, 1, 2, 3, 0, 1, 2, each but the first after a 0.3 s pause; then it stays idle until
 // CheckTime() is called again (the DailyNetError alert does that when it is closed).
 
-#include "platform/Component.h"
-#include "platform/DateTime.h"
-#include "platform/MonoInstance.h"
+#include "base/DateTime.h"
+#include "engine/Component.h"
+#include "engine/MonoInstance.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "dialogs/AppearancePanel.h"
 
-#include "platform/Button.h"
-#include "platform/Node.h"
+#include "engine/Button.h"
+#include "engine/Node.h"
 
 #include <map>
 

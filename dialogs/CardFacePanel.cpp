@@ -1,10 +1,10 @@
 #include "dialogs/CardFacePanel.h"
 
 #include "core/GamePlay.h"
-#include "core/model/Config.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
 #include "persist/PermanentData.h"
-#include "platform/Image.h"
-#include "platform/Node.h"
+#include "table/TableConfig.h"
 
 namespace corvella {
 

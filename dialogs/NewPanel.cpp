@@ -2,9 +2,9 @@
 
 #include "core/GamePlay.h"
 #include "dialogs/NewGameValues.h"
+#include "engine/Node.h"
 #include "persist/GameData.h"
 #include "persist/StatisticsData.h"
-#include "platform/Node.h"
 #include "shell/AlertPanel.h"
 #include "shell/PanelManager.h"
 

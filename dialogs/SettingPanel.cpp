@@ -2,13 +2,13 @@
 
 #include "core/GameHelper.h"
 #include "dialogs/AppearancePanel.h"
+#include "engine/Ads.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
-#include "platform/Ads.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
 #include "shell/PanelManager.h"
 #include "table/ScreenRotation.h"
 

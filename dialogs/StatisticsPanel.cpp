@@ -2,11 +2,11 @@
 
 #include "core/GameHelper.h"
 #include "dialogs/ResetDataPanel.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
 #include "persist/GameData.h"
 #include "persist/StatisticsData.h"
-#include "platform/Engine.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
 #include "shell/PanelManager.h"
 
 #include <cmath>

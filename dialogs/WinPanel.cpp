@@ -3,12 +3,12 @@
 #include "core/GameHelper.h"
 #include "core/GamePlay.h"
 #include "dialogs/NewGameValues.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
+#include "engine/Tween.h"
 #include "persist/GameData.h"
 #include "persist/StatisticsData.h"
-#include "platform/Engine.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
-#include "platform/Tween.h"
 #include "shell/LanguageService.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "persist/GameData.h"
 
+#include "base/Log.h"
 #include "persist/PermanentData.h"
 #include "persist/SaveDataHelper.h"
-#include "platform/Log.h"
 
 #include <memory>
 

@@ -2,11 +2,11 @@
 // The current game: its deal record, counters, status and, when saved, its table and undo
 // list as texts. Stored under "GameData"; one record per run, loaded on first use.
 
-#include "core/model/CardOption.h"
-#include "core/model/CardRecord.h"
-#include "core/model/GameStatus.h"
-#include "core/model/UserAction.h"
-#include "platform/DateTime.h"
+#include "base/DateTime.h"
+#include "model/CardOption.h"
+#include "model/CardRecord.h"
+#include "model/GameStatus.h"
+#include "model/UserAction.h"
 
 #include <cstdint>
 #include <string>

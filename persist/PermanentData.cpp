@@ -1,9 +1,9 @@
 #include "persist/PermanentData.h"
 
+#include "base/Log.h"
+#include "base/Random.h"
 #include "persist/SaveDataHelper.h"
 #include "persist/Storage.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
 
 #include <charconv>
 #include <memory>

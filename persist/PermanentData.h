@@ -3,7 +3,7 @@
 // counts), stored under "PermanentData" through the storage pipeline. One record per run,
 // loaded on first use of Instance(); changes stay in memory until Save().
 
-#include "platform/DateTime.h"
+#include "base/DateTime.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
 #include "persist/SaveDataHelper.h"
 
+#include "base/Log.h"
+#include "engine/Prefs.h"
 #include "persist/GZipHelper.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
 
 namespace corvella {
 

@@ -4,7 +4,7 @@
 // written and read with. Set once by the application (or a test) before the first record
 // is used; the pointers are not owned.
 
-#include "platform/Clock.h"
+#include "engine/Clock.h"
 
 namespace corvella {
 

@@ -11,9 +11,9 @@
 // where StoredMembers calls visit("Member", self.Member) once per stored member. The same
 // list drives writing (Self const, Visit = XmlWriter) and reading (Visit = XmlReader).
 
-#include "core/model/GameStatus.h"
+#include "base/DateTime.h"
+#include "model/GameStatus.h"
 #include "persist/ReadResult.h"
-#include "platform/DateTime.h"
 
 #include <concepts>
 #include <cstdint>

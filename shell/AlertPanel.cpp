@@ -1,8 +1,8 @@
 #include "shell/AlertPanel.h"
 
-#include "platform/Log.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
+#include "base/Log.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
 #include "shell/LanguageService.h"
 #include "shell/PanelManager.h"
 

@@ -1,7 +1,7 @@
 #include "shell/BackKeyManager.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "base/Log.h"
+#include "engine/Engine.h"
 
 #include <algorithm>
 

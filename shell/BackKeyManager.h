@@ -7,8 +7,8 @@
 // One long-lived instance (on a service node that outlives the table) reached through
 // Instance(); without one, registrations are dropped and the back key goes nowhere.
 
-#include "platform/Component.h"
-#include "platform/MonoInstance.h"
+#include "engine/Component.h"
+#include "engine/MonoInstance.h"
 
 #include <cstdint>
 #include <functional>

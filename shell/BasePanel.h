@@ -16,9 +16,9 @@
 // A panel that overrides OnClick(int) also writes `using BasePanel::OnClick;` so the
 // pointer handler of the same name stays visible (-Woverloaded-virtual).
 
-#include "platform/Component.h"
-#include "platform/Easing.h"
-#include "platform/Routines.h"
+#include "base/Easing.h"
+#include "engine/Component.h"
+#include "engine/Routines.h"
 
 #include <string>
 #include <vector>

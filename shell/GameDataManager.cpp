@@ -1,11 +1,11 @@
 #include "shell/GameDataManager.h"
 
+#include "engine/Analytics.h"
+#include "engine/Engine.h"
+#include "engine/ResourceLoader.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
-#include "platform/Analytics.h"
-#include "platform/Engine.h"
-#include "platform/ResourceLoader.h"
 
 #include <optional>
 #include <string>

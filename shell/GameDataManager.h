@@ -3,8 +3,8 @@
 // application's records and services, and saves everything when the application is paused or
 // quits. The table, which sits above the shell, hands in how to save the game in progress.
 
-#include "platform/Component.h"
-#include "platform/MonoInstance.h"
+#include "engine/Component.h"
+#include "engine/MonoInstance.h"
 
 #include <functional>
 

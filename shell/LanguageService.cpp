@@ -1,8 +1,8 @@
 #include "shell/LanguageService.h"
 
-#include "platform/Log.h"
-#include "platform/ResourceLoader.h"
-#include "platform/System.h"
+#include "base/Log.h"
+#include "engine/ResourceLoader.h"
+#include "engine/System.h"
 #include "shell/CurrentLanguage.h"
 
 #include <nlohmann/json.hpp>

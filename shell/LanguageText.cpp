@@ -1,8 +1,8 @@
 #include "shell/LanguageText.h"
 
-#include "platform/Engine.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
 #include "shell/LanguageService.h"
 
 namespace corvella {

@@ -5,7 +5,7 @@
 // a missing key keeps the template's own text. The texts come from the assets and system
 // language of the engine the node lives in.
 
-#include "platform/Component.h"
+#include "engine/Component.h"
 
 #include <string>
 #include <vector>

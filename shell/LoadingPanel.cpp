@@ -1,7 +1,7 @@
 #include "shell/LoadingPanel.h"
 
-#include "platform/Log.h"
-#include "platform/Node.h"
+#include "base/Log.h"
+#include "engine/Node.h"
 #include "shell/PanelManager.h"
 
 #include <cmath>

@@ -7,9 +7,9 @@
 // The instance sits on the node panels open under (the table's UI root, drawn over the
 // table); Instance() is empty while there is none. The registry is process-wide.
 
-#include "platform/Component.h"
-#include "platform/MonoInstance.h"
-#include "platform/Node.h"
+#include "engine/Component.h"
+#include "engine/MonoInstance.h"
+#include "engine/Node.h"
 
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
 #include "shell/SoundManager.h"
 
+#include "base/Log.h"
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/ResourceLoader.h"
 #include "persist/PermanentData.h"
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/ResourceLoader.h"
 
 namespace corvella {
 

@@ -5,8 +5,8 @@
 //
 // One long-lived instance (on a service node) reached through Instance().
 
-#include "platform/Component.h"
-#include "platform/MonoInstance.h"
+#include "engine/Component.h"
+#include "engine/MonoInstance.h"
 
 #include <string>
 

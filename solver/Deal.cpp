@@ -1,6 +1,6 @@
 #include "solver/Deal.h"
 
-#include "core/model/CardSuit.h"
+#include "model/CardSuit.h"
 #include "solver/DealRandom.h"
 
 #include <charconv>

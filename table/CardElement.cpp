@@ -1,19 +1,19 @@
 #include "table/CardElement.h"
 
-#include "core/model/Config.h"
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/ResourceLoader.h"
+#include "engine/Text.h"
 #include "persist/PermanentData.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Node.h"
-#include "platform/ResourceLoader.h"
-#include "platform/Text.h"
 #include "table/CardDrag.h"
 #include "table/CardScale.h"
 #include "table/ElementPress.h"
 #include "table/ElementRelease.h"
 #include "table/ResourcesLoader.h"
 #include "table/TableComponents.h"
+#include "table/TableConfig.h"
 
 #include <cctype>
 

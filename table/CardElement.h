@@ -5,9 +5,9 @@
 // the back (picture and button). Positions are local to the card's current layer, in
 // layout units.
 
-#include "core/model/CardSuit.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "base/Math.h"
+#include "engine/Component.h"
+#include "model/CardSuit.h"
 
 #include <functional>
 #include <string>

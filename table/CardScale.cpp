@@ -1,6 +1,6 @@
 #include "table/CardScale.h"
 
-#include "platform/Node.h"
+#include "engine/Node.h"
 
 namespace corvella {
 

@@ -3,8 +3,8 @@
 // animation) the card is drawn one frame at 101 % of its resting scale, then at rest again.
 // The counter starts at 2 (not armed), so a new card does not pulse before it first lands.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "base/Math.h"
+#include "engine/Component.h"
 
 namespace corvella {
 

@@ -3,7 +3,7 @@
 // DoubleClickDeltaTime seconds (game time); a second click inside it raises
 // OnDoubleClickAction once and closes it; a later click opens a new window.
 
-#include "platform/Component.h"
+#include "engine/Component.h"
 
 #include <functional>
 

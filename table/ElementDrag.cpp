@@ -1,7 +1,7 @@
 #include "table/ElementDrag.h"
 
-#include "platform/Engine.h"
-#include "platform/Node.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
 
 namespace corvella {
 

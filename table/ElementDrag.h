@@ -4,8 +4,8 @@
 // press, including the distance before the drag began) to OnDragDelta, which by default
 // moves this node. The release goes to the pressed node wherever the pointer is.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "base/Math.h"
+#include "engine/Component.h"
 
 namespace corvella {
 

@@ -1,6 +1,6 @@
 #include "table/ElementPress.h"
 
-#include "platform/Node.h"
+#include "engine/Node.h"
 
 namespace corvella {
 

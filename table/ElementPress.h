@@ -3,7 +3,7 @@
 // OnPointerDownEvent. A card face carries one, raising the card's OnCardSelected; the card
 // disables the component (Enabled) while the card moves, so a moving card cannot be taken.
 
-#include "platform/Component.h"
+#include "engine/Component.h"
 #include "table/EventList.h"
 
 namespace corvella {

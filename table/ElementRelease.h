@@ -3,7 +3,7 @@
 // by then: sets the node's scale to PressScale and raises OnPointerDownEvent (the event
 // keeps the press handler's name). A card face carries one, raising OnCardReleased.
 
-#include "platform/Component.h"
+#include "engine/Component.h"
 #include "table/EventList.h"
 
 namespace corvella {

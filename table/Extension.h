@@ -1,7 +1,7 @@
 #pragma once
 // Small node helpers shared by the table and the panels.
 
-#include "platform/Node.h"
+#include "engine/Node.h"
 
 namespace corvella::Extension {
 

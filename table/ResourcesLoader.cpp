@@ -1,6 +1,6 @@
 #include "table/ResourcesLoader.h"
 
-#include "platform/ResourceLoader.h"
+#include "engine/ResourceLoader.h"
 
 namespace corvella {
 

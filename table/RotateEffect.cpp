@@ -1,6 +1,6 @@
 #include "table/RotateEffect.h"
 
-#include "platform/Node.h"
+#include "engine/Node.h"
 
 #include <cmath>
 #include <numbers>

@@ -4,8 +4,8 @@
 // the vertical axis at 100° per second; a 2D node shows that turn as its horizontal scale
 // following the cosine of the angle. Both turn only while the node is active.
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "base/Math.h"
+#include "engine/Component.h"
 
 namespace corvella {
 

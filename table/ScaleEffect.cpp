@@ -1,6 +1,6 @@
 #include "table/ScaleEffect.h"
 
-#include "platform/Node.h"
+#include "engine/Node.h"
 
 namespace corvella {
 

@@ -5,7 +5,7 @@
 // is (the controller puts the button back to 1); on again, it goes on in the direction it
 // had.
 
-#include "platform/Component.h"
+#include "engine/Component.h"
 
 namespace corvella {
 

@@ -4,8 +4,8 @@
 // `time` seconds of real time with UserEase. Becoming active is seen at the node's next
 // frame step, which is the same frame when it happens before the steps (input, buttons).
 
-#include "platform/Component.h"
-#include "platform/Easing.h"
+#include "base/Easing.h"
+#include "engine/Component.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "table/ScreenRotation.h"
 
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Screen.h"
 #include "persist/PermanentData.h"
-#include "platform/Engine.h"
-#include "platform/Node.h"
-#include "platform/Screen.h"
 #include "shell/ScreenRotateChange.h"
 
 namespace corvella {

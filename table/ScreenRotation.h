@@ -12,8 +12,8 @@
 // nothing with the platform while none exists). It hears the screen's size changes,
 // which is how a rotation arrives; they are examined only once CheckRotate is set.
 
-#include "platform/Component.h"
-#include "platform/MonoInstance.h"
+#include "engine/Component.h"
+#include "engine/MonoInstance.h"
 #include "table/EventList.h"
 
 namespace corvella {

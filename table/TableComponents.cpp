@@ -1,8 +1,8 @@
 #include "table/TableComponents.h"
 
-#include "platform/Easing.h"
-#include "platform/Node.h"
-#include "platform/UiTemplate.h"
+#include "base/Easing.h"
+#include "engine/Node.h"
+#include "engine/UiTemplate.h"
 #include "table/CardDrag.h"
 #include "table/CardElement.h"
 #include "table/CardScale.h"

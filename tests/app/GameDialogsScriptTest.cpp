@@ -1,13 +1,14 @@
 // The game's dialogs end to end: games won and lost in the real program, through its dialogs.
 
 #include "app/ScriptHarness.h"
+#include "backends/sqlite/SqlitePrefs.h"
 #include "core/TableFixture.h"
 
+#include "engine/Prefs.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
 #include "persist/Storage.h"
-#include "platform/Prefs.h"
 
 #include <gtest/gtest.h>
 

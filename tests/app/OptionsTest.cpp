@@ -1,6 +1,6 @@
 #include "app/AppConfig.h"
 #include "app/Options.h"
-#include "platform/ResourceLoader.h"
+#include "engine/ResourceLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // orientations, measured with the game's own fonts: a text that may not shrink fits its rect,
 // one that shrinks stays readable, and every dialog lies on the screen.
 
-#include "platform/DrawList.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/ResourceLoader.h"
-#include "platform/System.h"
-#include "platform/sdl/SdlRenderer.h"
-#include "platform/sdl/SdlSubsystems.h"
+#include "backends/sdl/SdlRenderer.h"
+#include "backends/sdl/SdlSubsystems.h"
+#include "base/Log.h"
+#include "engine/DrawList.h"
+#include "engine/Engine.h"
+#include "engine/ResourceLoader.h"
+#include "engine/System.h"
 #include "shell/LanguageService.h"
 #include "shell/LanguageText.h"
 

@@ -4,14 +4,16 @@
 
 #include "app/Application.h"
 #include "app/ScriptRunner.h"
+#include "base/Log.h"
 #include "core/GamePlay.h"
 #include "daily/TimeHelper.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
 #include "persist/Storage.h"
-#include "platform/Log.h"
 #include "shell/GameSettings.h"
+#include "testing/FakeHttp.h"
+#include "testing/MemoryPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Every picture, sound and template the game asks for by name exists in the assets, so a
 // typo is a failing test rather than a blank on the table or a silent effect.
 
-#include "core/model/Config.h"
-#include "platform/ResourceLoader.h"
+#include "engine/ResourceLoader.h"
 #include "shell/PanelManager.h"
 #include "shell/ShellPanels.h"
+#include "table/TableConfig.h"
 
 #include <nlohmann/json.hpp>
 

@@ -6,8 +6,9 @@
 
 #include "TableFixture.h"
 
+#include "backends/curl/CurlHttp.h"
 #include "core/DealSource.h"
-#include "core/model/Config.h"
+#include "model/DealConfig.h"
 #include "persist/SaveDataHelper.h"
 #include "shell/AlertPanel.h"
 #include "shell/GameSettings.h"

@@ -1,17 +1,18 @@
 // The application service's start-up and store detection, and the links and quit the dialogs
 // hand to the platform.
 
+#include "base/Log.h"
 #include "core/GameHelper.h"
+#include "engine/Analytics.h"
+#include "engine/Engine.h"
+#include "engine/Prefs.h"
+#include "engine/ResourceLoader.h"
+#include "engine/System.h"
 #include "persist/PermanentData.h"
 #include "persist/Storage.h"
-#include "platform/Analytics.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/ResourceLoader.h"
-#include "platform/System.h"
 #include "shell/GameDataManager.h"
 #include "shell/GameSettings.h"
+#include "testing/MemoryPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "TableFixture.h"
 
-#include "core/model/CardRecord.h"
-#include "platform/Tween.h"
+#include "engine/Tween.h"
+#include "model/CardRecord.h"
 #include "solver/Deal.h"
 #include "solver/KlondikeSolver.h"
 #include "solver/SolutionStep.h"

@@ -7,23 +7,23 @@
 // Positions are set up as a saved game being resumed, described by text: cards by name
 // ("7H"), a leading '#' for a face-down column card, bottom card first.
 
+#include "base/Log.h"
+#include "base/Random.h"
 #include "core/GamePlay.h"
 #include "core/TableAutomation.h"
+#include "engine/Audio.h"
+#include "engine/Button.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Prefs.h"
+#include "engine/ResourceLoader.h"
+#include "engine/Screen.h"
+#include "engine/Text.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
 #include "persist/Storage.h"
-#include "platform/Audio.h"
-#include "platform/Button.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
-#include "platform/ResourceLoader.h"
-#include "platform/Screen.h"
-#include "platform/Text.h"
 #include "shell/BackKeyManager.h"
 #include "shell/GameDataManager.h"
 #include "shell/PanelManager.h"
@@ -32,6 +32,7 @@
 #include "table/ResourcesLoader.h"
 #include "table/ScreenRotation.h"
 #include "table/TableComponents.h"
+#include "testing/MemoryPrefs.h"
 
 #include <gtest/gtest.h>
 

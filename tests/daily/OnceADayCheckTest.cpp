@@ -1,11 +1,12 @@
 #include "daily/OnceADayCheck.h"
 
+#include "base/Log.h"
+#include "engine/Engine.h"
+#include "engine/Prefs.h"
 #include "persist/PermanentData.h"
 #include "persist/Storage.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
 #include "shell/GameDataManager.h"
+#include "testing/MemoryPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -5,21 +5,23 @@
 // and a network that notes when each request went out. The probe addresses are four test
 // addresses.
 
+#include "base/Log.h"
+#include "base/Random.h"
 #include "daily/TimeHelper.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Http.h"
+#include "engine/Prefs.h"
+#include "engine/ResourceLoader.h"
 #include "persist/PermanentData.h"
 #include "persist/Storage.h"
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Http.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
-#include "platform/ResourceLoader.h"
 #include "shell/AlertPanel.h"
 #include "shell/BackKeyManager.h"
 #include "shell/GameSettings.h"
 #include "shell/PanelManager.h"
 #include "shell/ShellPanels.h"
+#include "testing/FakeHttp.h"
+#include "testing/MemoryPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "backends/curl/CurlHttp.h"
 #include "daily/TimeFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // The real table with the game's dialogs registered: dialogs open by name as the table opens
 // them, and their buttons are pressed through real pointer events at the buttons' centres.
 
-#include "core/TableFixture.h"
 #include "core/GameHelper.h"
+#include "core/TableFixture.h"
 #include "dialogs/Dialogs.h"
-#include "platform/Button.h"
+#include "engine/Button.h"
 #include "shell/AlertPanel.h"
 #include "shell/BasePanel.h"
 #include "table/ScaleEffect.h"

@@ -1,11 +1,11 @@
 #include "DialogFixture.h"
 
-#include "core/model/Config.h"
 #include "dialogs/AppearancePanel.h"
 #include "dialogs/CardFacePanel.h"
 #include "dialogs/SettingPanel.h"
-#include "platform/Ads.h"
-#include "platform/System.h"
+#include "engine/Ads.h"
+#include "engine/System.h"
+#include "table/TableConfig.h"
 
 #include <functional>
 

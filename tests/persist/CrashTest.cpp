@@ -1,13 +1,14 @@
 // A process killed at any moment while saving leaves a store that opens and a readable,
 // never older, copy of every record.
 
+#include "backends/sqlite/SqlitePrefs.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "engine/Prefs.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
 #include "persist/Storage.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
 
 #include <gtest/gtest.h>
 

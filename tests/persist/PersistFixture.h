@@ -2,15 +2,16 @@
 // A memory store, a seeded random source and a virtual clock behind the records, with
 // every loaded record forgotten before and after each test.
 
+#include "base/Log.h"
+#include "base/Random.h"
+#include "engine/Clock.h"
+#include "engine/Prefs.h"
 #include "persist/GZipHelper.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
 #include "persist/Storage.h"
-#include "platform/Clock.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/Random.h"
+#include "testing/MemoryPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The texts of deal records, undo lists and saved tables.
 
-#include "core/model/CardOption.h"
-#include "core/model/CardRecord.h"
-#include "core/model/UserAction.h"
+#include "model/CardOption.h"
+#include "model/CardRecord.h"
+#include "model/UserAction.h"
 
 #include <gtest/gtest.h>
 

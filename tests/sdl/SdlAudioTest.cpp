@@ -1,6 +1,6 @@
 #include "SdlTestSupport.h"
 
-#include "platform/sdl/SdlAudio.h"
+#include "backends/sdl/SdlAudio.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "SdlTestSupport.h"
 
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Node.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
 
 #include <SDL_image.h>
 

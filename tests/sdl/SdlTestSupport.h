@@ -2,10 +2,10 @@
 // Shared by the SDL backend tests: a headless SDL with a renderer on the fixture assets,
 // and pixel read-back.
 
-#include "platform/Log.h"
-#include "platform/ResourceLoader.h"
-#include "platform/sdl/SdlRenderer.h"
-#include "platform/sdl/SdlSubsystems.h"
+#include "backends/sdl/SdlRenderer.h"
+#include "backends/sdl/SdlSubsystems.h"
+#include "base/Log.h"
+#include "engine/ResourceLoader.h"
 
 #include <gtest/gtest.h>
 

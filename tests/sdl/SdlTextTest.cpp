@@ -1,6 +1,6 @@
 #include "SdlTestSupport.h"
 
-#include "platform/Text.h"
+#include "engine/Text.h"
 
 #include <filesystem>
 #include <vector>

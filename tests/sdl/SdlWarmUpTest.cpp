@@ -1,10 +1,10 @@
 #include "SdlTestSupport.h"
 
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
-#include "platform/sdl/SdlWarmUp.h"
+#include "backends/sdl/SdlWarmUp.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
 
 namespace corvella::testing {
 namespace {

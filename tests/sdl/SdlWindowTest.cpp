@@ -2,9 +2,9 @@
 
 #include "SdlTestSupport.h"
 
-#include "platform/Engine.h"
-#include "platform/Screen.h"
-#include "platform/sdl/SdlWindow.h"
+#include "backends/sdl/SdlWindow.h"
+#include "engine/Engine.h"
+#include "engine/Screen.h"
 
 namespace corvella::testing {
 namespace {

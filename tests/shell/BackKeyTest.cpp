@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
-#include "platform/Node.h"
-#include "platform/Text.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
 #include "shell/LoadingPanel.h"
 
 namespace corvella::testing {

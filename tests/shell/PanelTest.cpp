@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
-#include "platform/Canvas.h"
-#include "platform/Node.h"
-#include "platform/Text.h"
+#include "engine/Canvas.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
 #include "shell/BasePanel.h"
 #include "shell/LoadingPanel.h"
 

@@ -4,18 +4,19 @@
 // loader on an assets folder, an in-memory store for the settings record and an audio
 // source that records what it was asked.
 
+#include "base/Log.h"
+#include "engine/Audio.h"
+#include "engine/Engine.h"
+#include "engine/Prefs.h"
+#include "engine/ResourceLoader.h"
 #include "persist/PermanentData.h"
 #include "persist/Storage.h"
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/ResourceLoader.h"
 #include "shell/AlertPanel.h"
 #include "shell/BackKeyManager.h"
 #include "shell/PanelManager.h"
 #include "shell/ScreenRotateChange.h"
 #include "shell/SoundManager.h"
+#include "testing/MemoryPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/model/Config.h"
+#include "model/DealConfig.h"
 #include "solver/KlondikeSolver.h"
 #include "solver/SolutionReplay.h"
 

@@ -2,7 +2,7 @@
 // Small helpers for writing table positions in tests: cards by their two-letter names
 // ("TH" ten of hearts, "KS" king of spades), foundations by height per suit.
 
-#include "core/model/CardSuit.h"
+#include "model/CardSuit.h"
 #include "solver/Cards.h"
 #include "solver/TableLayout.h"
 

@@ -1,8 +1,8 @@
 #include "TableFixture.h"
 
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/Text.h"
 #include "table/CardScale.h"
 #include "table/ElementPress.h"
 #include "table/ElementRelease.h"

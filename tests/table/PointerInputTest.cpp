@@ -1,7 +1,7 @@
 #include "TableFixture.h"
 
-#include "platform/Button.h"
-#include "platform/Image.h"
+#include "engine/Button.h"
+#include "engine/Image.h"
 #include "table/ElementDoubleClick.h"
 #include "table/ElementPress.h"
 

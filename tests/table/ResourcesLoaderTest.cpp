@@ -1,7 +1,7 @@
 #include "table/ResourcesLoader.h"
 
-#include "platform/Log.h"
-#include "platform/ResourceLoader.h"
+#include "base/Log.h"
+#include "engine/ResourceLoader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TableFixture.h"
 
-#include "platform/UiTemplate.h"
+#include "engine/UiTemplate.h"
 #include "table/ElementPress.h"
 #include "table/Extension.h"
 #include "table/RotateEffect.h"

@@ -3,19 +3,20 @@
 // foundations, dealing and drag layers, all in one coordinate frame), the hooks the game
 // controller sets pointed at them, the game's assets and an in-memory settings store.
 
+#include "base/Log.h"
+#include "engine/Engine.h"
+#include "engine/Prefs.h"
+#include "engine/ResourceLoader.h"
+#include "engine/Screen.h"
 #include "persist/PermanentData.h"
 #include "persist/Storage.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Prefs.h"
-#include "platform/ResourceLoader.h"
-#include "platform/Screen.h"
 #include "shell/ScreenRotateChange.h"
 #include "table/CardDrag.h"
 #include "table/CardElement.h"
 #include "table/ResourcesLoader.h"
 #include "table/ScreenRotation.h"
 #include "table/TableComponents.h"
+#include "testing/MemoryPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/dealserver/DealServer.h"
+#include "dealserver/DealServer.h"
 
 #include <httplib.h>
 

@@ -1,7 +1,7 @@
 // corvella-dealserver: serves a deal-store folder and time probes on the local machine, for
 // tests and local play. Run without arguments for the usage.
 
-#include "tools/dealserver/DealServer.h"
+#include "dealserver/DealServer.h"
 
 #include <csignal>
 #include <cstdlib>

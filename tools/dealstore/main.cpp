@@ -3,7 +3,7 @@
 // The same seeds and budget give the same store on any machine. Run without arguments for
 // the usage.
 
-#include "core/model/Config.h"
+#include "model/DealConfig.h"
 #include "solver/DealGenerator.h"
 
 #include <chrono>

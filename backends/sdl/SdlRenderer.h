@@ -1,0 +1,120 @@
+#pragma once
+// Draws a frame's DrawList with an SDL_Renderer: into a window (accelerated with vsync
+// when the system has it, else software) or, headless, into an off-screen surface with the
+// software renderer, which needs no display. Items are drawn in order with straight-alpha
+// blending; each is tinted (colour and alpha modulation), rotated clockwise about its
+// centre and flipped along an axis whose size is negative.
+// A frame: Render, then optionally Capture/SavePng, then Present. Reading pixels after
+// Present is undefined on some drivers, hence that order. Once its textures exist, a
+// frame allocates nothing here.
+
+#include "backends/sdl/SdlHandles.h"
+#include "backends/sdl/SdlTextCache.h"
+#include "backends/sdl/SdlTextureCache.h"
+#include "engine/DrawList.h"
+
+#include <memory>
+#include <span>
+#include <string>
+
+namespace corvella {
+
+class ResourceLoader;
+
+struct SdlRendererOptions {
+    const ResourceLoader* Resources = nullptr; // sprite files; null draws no sprites
+    FontSet Fonts;
+    size_t SpriteBudgetBytes = SdlTextureCache::DefaultBudgetBytes;
+    size_t TextBudgetBytes = SdlTextCache::DefaultBudgetBytes;
+    bool VSync = true; // windows only
+};
+
+// Textures that had to be made because the caches did not hold them yet.
+struct SdlTextureWork {
+    int Sprites = 0; // sprite rasters
+    int Texts = 0;   // text textures
+    double Ms = 0;   // time spent making them (loading, rasterising, rendering, uploading)
+};
+
+class SdlRenderer {
+public:
+    // Null on failure, with SDL's reason in error.
+    static std::unique_ptr<SdlRenderer> ForWindow(SDL_Window* window, SdlRendererOptions options, std::string& error);
+    static std::unique_ptr<SdlRenderer> Headless(PixelSize size, SdlRendererOptions options, std::string& error);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Clears to clearColor and draws the items in order.
+    void Render(const DrawList& list, Color clearColor);
+    void Render(std::span<const DrawItem> items, Color clearColor);
+
+    // Makes the textures these items need to be drawn at their sizes, drawing nothing, so
+    // that the frame that first shows them does not make them. Tint and position do not
+    // matter; a picture squeezed to nothing along one axis (half-way through turning over)
+    // is prepared at the size its other axis asks for. Returns what it made.
+    SdlTextureWork Prepare(std::span<const DrawItem> items);
+
+    // The pixels drawn so far this frame (ARGB8888), or null with the reason in error.
+    SurfaceHandle Capture(std::string& error) const;
+    // Writes the current frame as a PNG; returns what failed, or "" on success.
+    std::string SavePng(const std::string& path) const;
+    // Shows the frame in the window (nothing headless).
+    void Present();
+
+    // The drawing size in pixels (a high-DPI window has more pixels than window units).
+    PixelSize OutputSize() const;
+    bool IsHeadless() const { return target != nullptr; }
+    // Headless only: a new surface of this size; textures are made again as needed.
+    bool ResizeHeadless(PixelSize size, std::string& error);
+    // After the device lost its textures (SDL_RENDER_DEVICE_RESET).
+    void ForgetTextures();
+
+    // What the last Render had to make; all zero once the frame's textures exist.
+    const SdlTextureWork& LastRenderWork() const { return lastRenderWork; }
+
+    SdlTextureCache& Sprites() { return sprites; }
+    SdlTextCache& Texts() { return texts; }
+    Vec2 MeasureText(std::string_view text, float pixelSize, bool bold) { return texts.MeasureText(text, pixelSize, bold); }
+    SDL_Renderer* Native() const { return renderer.get(); }
+
+private:
+    struct WorkMark {
+        uint64_t Sprites = 0;
+        uint64_t Texts = 0;
+        uint64_t Ticks = 0;
+    };
+
+    // A sprite item's texture (null: nothing to draw) and the box it fills on screen.
+    struct SpriteLayout {
+        SDL_Texture* Texture = nullptr;
+        Vec2 Box;
+    };
+    // A text item's texture (null: nothing to draw) and its drawn size on screen.
+    struct TextLayout {
+        SdlTextCache::Rendered Rendered;
+        Vec2 Drawn;
+    };
+
+    SdlRenderer(RendererHandle renderer, SurfaceHandle target, const SdlRendererOptions& options);
+    WorkMark MarkWork() const;
+    SdlTextureWork WorkSince(WorkMark mark) const;
+    bool MakeWhiteTexture();
+    SpriteLayout LayOutSprite(const DrawItem& item);
+    TextLayout LayOutText(const DrawItem& item);
+    void DrawSprite(const DrawItem& item);
+    void DrawText(const DrawItem& item);
+    // Draws texture over a box of size (positive) centred on center.
+    void DrawTexture(SDL_Texture* texture, Vec2 center, Vec2 size, const DrawItem& item);
+    void ReportDrawError(const char* what);
+
+    SurfaceHandle target; // headless only; declared first so it outlives the renderer
+    RendererHandle renderer;
+    TextureHandle white;  // 1×1 white, for solid rectangles that may rotate
+    SdlTextureCache sprites;
+    SdlTextCache texts;
+    SdlTextureWork lastRenderWork;
+    bool drawErrorReported = false;
+};
+
+} // namespace corvella

@@ -1,0 +1,53 @@
+#include "backends/sdl/SdlSubsystems.h"
+
+#include "backends/sdl/SdlHandles.h"
+#include "base/Log.h"
+
+#include <SDL_image.h>
+
+namespace corvella {
+
+std::unique_ptr<SdlSubsystems> SdlSubsystems::Start(SdlMode mode, std::string& error) {
+    std::unique_ptr<SdlSubsystems> started(new SdlSubsystems(mode));
+
+    // Hints read at start-up: crisp windows on high-DPI Windows desktops, and Android's
+    // back button arriving as a key instead of closing the app.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+
+    Uint32 flags = mode == SdlMode::Windowed ? (SDL_INIT_VIDEO | SDL_INIT_EVENTS) : SDL_INIT_EVENTS;
+    if (SDL_Init(flags) != 0) {
+        error = std::string(mode == SdlMode::Windowed ? "cannot start SDL video: " : "cannot start SDL: ") + SdlError();
+        return nullptr;
+    }
+    started->sdlStarted = true;
+
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+        error = "cannot start SDL_image (PNG): " + SdlError();
+        return nullptr;
+    }
+    started->imageStarted = true;
+
+    if (TTF_Init() != 0) {
+        error = "cannot start SDL_ttf: " + SdlError();
+        return nullptr;
+    }
+    started->fontsStarted = true;
+
+    SDL_version linked;
+    SDL_GetVersion(&linked);
+    Log::Info("SDL " + std::to_string(linked.major) + "." + std::to_string(linked.minor) + "." +
+              std::to_string(linked.patch) + (mode == SdlMode::Headless ? " (headless)" : ""));
+    return started;
+}
+
+SdlSubsystems::~SdlSubsystems() { Stop(); }
+
+void SdlSubsystems::Stop() {
+    if (fontsStarted) TTF_Quit();
+    if (imageStarted) IMG_Quit();
+    if (sdlStarted) SDL_Quit();
+    fontsStarted = imageStarted = sdlStarted = false;
+}
+
+} // namespace corvella

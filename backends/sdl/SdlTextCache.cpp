@@ -1,0 +1,234 @@
+#include "backends/sdl/SdlTextCache.h"
+
+#include "base/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvella {
+
+namespace {
+
+constexpr SDL_Color White = {255, 255, 255, 255};
+
+// Calls visit(codepoint) for each character of UTF-8 text; malformed bytes are skipped.
+template <class Visit>
+bool AllCodepoints(std::string_view text, Visit visit) {
+    size_t i = 0;
+    while (i < text.size()) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + static_cast<size_t>(length) > text.size()) {
+            ++i;
+            continue;
+        }
+        Uint32 codepoint = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (int k = 1; k < length; ++k)
+            codepoint = (codepoint << 6) | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3Fu);
+        i += static_cast<size_t>(length);
+        if (!visit(codepoint)) return false;
+    }
+    return true;
+}
+
+bool ProvidesAll(TTF_Font* font, std::string_view text) {
+    return AllCodepoints(text, [font](Uint32 codepoint) {
+        return codepoint < 0x20 || TTF_GlyphIsProvided32(font, codepoint) != 0;
+    });
+}
+
+int WrappedAlign(TextAlign align) {
+    switch (align) {
+    case TextAlign::Start: return TTF_WRAPPED_ALIGN_LEFT;
+    case TextAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
+    case TextAlign::End: return TTF_WRAPPED_ALIGN_RIGHT;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+} // namespace
+
+SdlTextCache::SdlTextCache(SDL_Renderer* target, FontSet fontFiles, size_t budget)
+    : renderer(target), fonts(std::move(fontFiles)), budgetBytes(budget) {}
+
+int SdlTextCache::RenderedSize(float pixelSize) {
+    if (!(pixelSize > 0)) return 1;
+    float clamped = std::min(pixelSize, static_cast<float>(MaxFontPixels));
+    int exact = std::max(1, static_cast<int>(std::lround(clamped)));
+    if (exact <= SmallFontPixels) return exact;
+    // Steps of 1/32..1/16 of the size, rounded up so the texture is scaled down, not up.
+    int step = 1 << std::max(0, static_cast<int>(std::floor(std::log2(static_cast<float>(exact)))) - 4);
+    int up = static_cast<int>(std::ceil((clamped - 0.01f) / static_cast<float>(step))) * step;
+    return std::min(up, MaxFontPixels);
+}
+
+const std::string& SdlTextCache::PathOf(Face face) const {
+    switch (face) {
+    case Face::Regular: return fonts.Regular;
+    case Face::Bold: return fonts.Bold;
+    case Face::Fallback:
+    case Face::FallbackBold: return fonts.Fallback;
+    }
+    return fonts.Regular;
+}
+
+TTF_Font* SdlTextCache::Open(Face face, int pixels) {
+    int key = static_cast<int>(face) * 4096 + pixels;
+    if (auto found = openFonts.find(key); found != openFonts.end()) {
+        found->second.LastUsed = frame;
+        return found->second.Font.get();
+    }
+    const std::string& path = PathOf(face);
+    if (path.empty() || std::find(unusableFonts.begin(), unusableFonts.end(), path) != unusableFonts.end())
+        return nullptr;
+    if (!TTF_WasInit()) {
+        Log::Error("text cannot draw: SDL_ttf is not started");
+        unusableFonts.push_back(path);
+        return nullptr;
+    }
+    FontHandle font(TTF_OpenFont(path.c_str(), pixels));
+    if (!font) {
+        bool fallback = face == Face::Fallback || face == Face::FallbackBold;
+        if (fallback) {
+            Log::Warning("no fallback font " + path + " (" + SdlError() + "): characters the main font lacks are not drawn");
+        } else {
+            Log::Error("cannot open font " + path + ": " + SdlError() + "; text in it draws nothing");
+        }
+        unusableFonts.push_back(path);
+        return nullptr;
+    }
+    if (face == Face::FallbackBold) TTF_SetFontStyle(font.get(), TTF_STYLE_BOLD);
+
+    if (openFonts.size() >= MaxOpenFonts) {
+        auto oldest = std::min_element(openFonts.begin(), openFonts.end(),
+                                       [](const auto& a, const auto& b) { return a.second.LastUsed < b.second.LastUsed; });
+        openFonts.erase(oldest);
+    }
+    TTF_Font* opened = font.get();
+    openFonts[key] = OpenFont{std::move(font), frame};
+    return opened;
+}
+
+TTF_Font* SdlTextCache::FontFor(std::string_view text, int pixels, bool bold) {
+    TTF_Font* main = Open(bold ? Face::Bold : Face::Regular, pixels);
+    if (main && ProvidesAll(main, text)) return main;
+    TTF_Font* fallback = Open(bold ? Face::FallbackBold : Face::Fallback, pixels);
+    if (fallback && (!main || ProvidesAll(fallback, text))) return fallback;
+    return main ? main : fallback;
+}
+
+SdlTextCache::Rendered SdlTextCache::Get(const std::string& text, float pixelSize, bool bold, TextAlign align) {
+    if (text.empty()) return {};
+    int pixels = RenderedSize(pixelSize);
+    bool multiLine = text.find('\n') != std::string::npos;
+    TextAlign keyAlign = multiLine ? align : TextAlign::Center;
+
+    if (auto found = texts.find(text); found != texts.end()) {
+        for (Variant& variant : found->second) {
+            if (variant.Pixels == pixels && variant.Bold == bold && variant.Align == keyAlign) {
+                variant.LastUsed = frame;
+                return variant.Info;
+            }
+        }
+    }
+
+    TickSpan timed(makingTicks);
+    TTF_Font* font = FontFor(text, pixels, bold);
+    if (!font) return {};
+    ++texturesMade;
+
+    Variant variant;
+    variant.Pixels = pixels;
+    variant.Bold = bold;
+    variant.Align = keyAlign;
+    variant.LastUsed = frame;
+    SurfaceHandle surface;
+    if (multiLine) {
+        TTF_SetFontWrappedAlign(font, WrappedAlign(align));
+        surface.reset(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), White, 0));
+    } else {
+        surface.reset(TTF_RenderUTF8_Blended(font, text.c_str(), White));
+    }
+    if (!surface) {
+        // Remembered as an empty variant so a failing text is reported once, not per frame.
+        Log::Error("cannot render text \"" + text + "\": " + SdlError());
+    } else if (TextureHandle texture(SDL_CreateTextureFromSurface(renderer, surface.get())); !texture) {
+        Log::Error("cannot make a texture for text \"" + text + "\": " + SdlError());
+        return {};
+    } else {
+        if (SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND) != 0 ||
+            SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear) != 0) {
+            Log::Warning("text texture blend or scale mode: " + SdlError());
+        }
+        variant.Info = {texture.get(), surface->w, surface->h, pixels};
+        variant.Bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
+        variant.Texture = std::move(texture);
+    }
+    Rendered made = variant.Info;
+    bytesUsed += variant.Bytes;
+    texts[text].push_back(std::move(variant));
+    EvictOverBudget();
+    return made;
+}
+
+Vec2 SdlTextCache::MeasureText(std::string_view text, float pixelSize, bool bold) {
+    if (text.empty()) return {};
+    int pixels = RenderedSize(pixelSize);
+    TTF_Font* font = FontFor(text, pixels, bold);
+    if (!font) return {};
+    int widest = 0;
+    int lines = 0;
+    std::string line;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        line.assign(text.substr(start, end - start));
+        int width = 0;
+        int height = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &width, &height) == 0) widest = std::max(widest, width);
+        ++lines;
+        start = end + 1;
+    }
+    float height = static_cast<float>(TTF_FontHeight(font) + (lines - 1) * TTF_FontLineSkip(font));
+    float scale = pixelSize / static_cast<float>(pixels);
+    return {static_cast<float>(widest) * scale, height * scale};
+}
+
+void SdlTextCache::EvictOverBudget() {
+    bool evicted = false;
+    while (bytesUsed > budgetBytes) {
+        std::vector<Variant>* oldestList = nullptr;
+        size_t oldestIndex = 0;
+        uint64_t oldestUse = frame; // anything used this frame stays
+        for (auto& [text, variants] : texts) {
+            for (size_t i = 0; i < variants.size(); ++i) {
+                if (variants[i].LastUsed < oldestUse) {
+                    oldestUse = variants[i].LastUsed;
+                    oldestList = &variants;
+                    oldestIndex = i;
+                }
+            }
+        }
+        if (!oldestList) break;
+        bytesUsed -= (*oldestList)[oldestIndex].Bytes;
+        oldestList->erase(oldestList->begin() + static_cast<std::ptrdiff_t>(oldestIndex));
+        evicted = true;
+    }
+    if (!evicted) return;
+    for (auto it = texts.begin(); it != texts.end();) it = it->second.empty() ? texts.erase(it) : std::next(it);
+}
+
+size_t SdlTextCache::EntryCount() const {
+    size_t count = 0;
+    for (const auto& [text, variants] : texts) count += variants.size();
+    return count;
+}
+
+void SdlTextCache::Reset(SDL_Renderer* newRenderer) {
+    texts.clear();
+    bytesUsed = 0;
+    renderer = newRenderer;
+}
+
+} // namespace corvella

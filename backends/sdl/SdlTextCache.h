@@ -1,0 +1,99 @@
+#pragma once
+// Text textures for one renderer, through SDL_ttf. Text is rendered white (tinted when
+// drawn) with the regular or bold face; a string with a character those faces lack (CJK)
+// uses the fallback face instead when its file exists. Font sizes above SmallFontPixels
+// are rounded up to steps of about 3-6% and the texture is scaled to the exact size, so a
+// size animation does not open a font and render a texture every frame. Fonts and
+// textures are kept least-recently-used first within bounds. A missing font file is
+// logged once; its text then draws nothing.
+
+#include "backends/sdl/SdlHandles.h"
+#include "base/Math.h"
+#include "engine/Text.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace corvella {
+
+struct FontSet {
+    std::string Regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string Bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string Fallback = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; // optional
+};
+
+class SdlTextCache {
+public:
+    static constexpr int SmallFontPixels = 24;
+    static constexpr int MaxFontPixels = 1024;
+    static constexpr size_t DefaultBudgetBytes = size_t{64} << 20;
+    static constexpr size_t MaxOpenFonts = 48;
+
+    // A rendered text: white on transparent, RenderedPixels its font size.
+    struct Rendered {
+        SDL_Texture* Texture = nullptr;
+        int Width = 0;
+        int Height = 0;
+        int RenderedPixels = 0;
+    };
+
+    SdlTextCache(SDL_Renderer* renderer, FontSet fonts = {}, size_t budgetBytes = DefaultBudgetBytes);
+    SdlTextCache(const SdlTextCache&) = delete;
+    SdlTextCache& operator=(const SdlTextCache&) = delete;
+
+    // The text rendered at about pixelSize (see RenderedPixels); no texture for empty text
+    // or when no font can draw it. align matters only for text of several lines.
+    Rendered Get(const std::string& text, float pixelSize, bool bold, TextAlign align);
+    // The text's size in pixels at pixelSize, without making a texture ({0,0} when empty
+    // or no font).
+    Vec2 MeasureText(std::string_view text, float pixelSize, bool bold);
+
+    void Reset(SDL_Renderer* newRenderer);
+    void BeginFrame() { ++frame; }
+    size_t EntryCount() const;
+    const FontSet& Fonts() const { return fonts; }
+    // Text textures made since this cache began, and the performance-counter ticks spent
+    // making them (opening fonts, rendering, uploading).
+    uint64_t TexturesMade() const { return texturesMade; }
+    uint64_t MakingTicks() const { return makingTicks; }
+
+    // The font size a request of pixelSize is rendered at.
+    static int RenderedSize(float pixelSize);
+
+private:
+    enum class Face : uint8_t { Regular, Bold, Fallback, FallbackBold };
+    struct Variant {
+        int Pixels = 0;
+        bool Bold = false;
+        TextAlign Align = TextAlign::Center;
+        TextureHandle Texture;
+        Rendered Info;
+        size_t Bytes = 0;
+        uint64_t LastUsed = 0;
+    };
+    struct OpenFont {
+        FontHandle Font;
+        uint64_t LastUsed = 0;
+    };
+
+    TTF_Font* FontFor(std::string_view text, int pixels, bool bold);
+    TTF_Font* Open(Face face, int pixels);
+    const std::string& PathOf(Face face) const;
+    void EvictOverBudget();
+
+    SDL_Renderer* renderer;
+    FontSet fonts;
+    size_t budgetBytes;
+    size_t bytesUsed = 0;
+    uint64_t frame = 1;
+    uint64_t texturesMade = 0;
+    uint64_t makingTicks = 0;
+    std::unordered_map<std::string, std::vector<Variant>> texts;
+    std::unordered_map<int, OpenFont> openFonts; // key: face * 4096 + pixels
+    std::vector<std::string> unusableFonts;      // paths reported once
+};
+
+} // namespace corvella

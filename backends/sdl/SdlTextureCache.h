@@ -1,0 +1,89 @@
+#pragma once
+// Sprite textures for one renderer. A PNG is loaded once at its own size. An SVG is
+// rasterised at the size it is drawn at, rounded up to a bucket of BucketPixels along its
+// longer side so that slightly different sizes share one texture, and capped at
+// MaxRasterPixels. A raster of the neighbouring bucket that exists already serves as long
+// as it is scaled up by no more than MaxUpscale, so a brief pulse of a percent or two in
+// size does not rasterise the picture again for a few frames. Textures are kept
+// least-recently-used first within a budget of pixel bytes. A missing or unreadable sprite
+// is logged once (a missing file by the resource loader) and then draws nothing.
+// Steady state (every texture already made) allocates nothing per lookup.
+
+#include "backends/sdl/SdlHandles.h"
+#include "base/Math.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace corvella {
+
+class ResourceLoader;
+
+class SdlTextureCache {
+public:
+    static constexpr int BucketPixels = 8;
+    static constexpr int MaxRasterPixels = 4096;
+    static constexpr int ShapeProbePixels = 256;
+    static constexpr float MaxUpscale = 0.03f;
+    static constexpr size_t DefaultBudgetBytes = size_t{256} << 20;
+
+    SdlTextureCache(SDL_Renderer* renderer, const ResourceLoader* resources, size_t budgetBytes = DefaultBudgetBytes);
+    SdlTextureCache(const SdlTextureCache&) = delete;
+    SdlTextureCache& operator=(const SdlTextureCache&) = delete;
+
+    // The picture's proportions as a size: a PNG's own size, an SVG's size at a longer side
+    // of ShapeProbePixels or more. Null when the sprite is missing or unreadable.
+    const Vec2* Shape(const std::string& sprite);
+    // A texture to draw the sprite at this size on screen (pixels, positive); null when
+    // missing. The texture's own size may differ from the drawn size.
+    SDL_Texture* Texture(const std::string& sprite, Vec2 drawPixels);
+
+    // Forgets every texture (a new renderer, or the device lost them).
+    void Reset(SDL_Renderer* newRenderer);
+    // Marks the start of a frame: textures used in the current frame are never evicted.
+    void BeginFrame() { ++frame; }
+
+    size_t EntryCount() const;
+    size_t BytesUsed() const { return bytesUsed; }
+    // Rasters made since this cache began, and the performance-counter ticks spent making
+    // them (loading, rasterising, uploading): a frame's share is the difference.
+    uint64_t RastersMade() const { return rastersMade; }
+    uint64_t MakingTicks() const { return makingTicks; }
+
+    // The raster size an SVG of this shape gets when drawn at drawPixels.
+    static Vec2 RasterSize(Vec2 shape, Vec2 drawPixels);
+
+private:
+    struct Raster {
+        int Bucket = 0; // longer side in pixels; 0 for a picture loaded at its own size
+        TextureHandle Texture;
+        size_t Bytes = 0;
+        uint64_t LastUsed = 0;
+    };
+    struct Entry {
+        std::string File;
+        bool Svg = false;
+        bool Broken = false; // missing or unreadable: reported once, never retried
+        bool TextureFailureReported = false;
+        Vec2 Shape;
+        std::vector<Raster> Rasters;
+    };
+
+    Entry& Lookup(const std::string& sprite);
+    SurfaceHandle LoadSurface(const Entry& entry, int bucket) const;
+    SDL_Texture* AddRaster(Entry& entry, const std::string& sprite, int bucket);
+    void EvictOverBudget();
+
+    SDL_Renderer* renderer;
+    const ResourceLoader* resources;
+    size_t budgetBytes;
+    size_t bytesUsed = 0;
+    uint64_t frame = 1;
+    uint64_t rastersMade = 0;
+    uint64_t makingTicks = 0;
+    std::unordered_map<std::string, Entry> entries;
+};
+
+} // namespace corvella

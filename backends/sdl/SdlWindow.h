@@ -1,0 +1,78 @@
+#pragma once
+// The desktop window and the translation of SDL events into engine input. One pointer
+// stream: the left mouse button, or the first finger down (SDL's mouse events made from
+// touches, and touches made from the mouse, are ignored so nothing arrives twice). The
+// back key is Escape or the Android/browser back button; Ctrl+R turns the window between
+// portrait and landscape, as a phone's rotation would.
+
+#include "backends/sdl/SdlHandles.h"
+#include "engine/PointerInput.h"
+#include "engine/Screen.h"
+
+#include <memory>
+#include <string>
+
+namespace corvella {
+
+class Engine;
+
+struct SdlWindowOptions {
+    std::string Title = "Corvella";
+    PixelSize Size = {720, 1280}; // window units; shrunk (keeping the shape) to fit the desktop
+};
+
+// What happened during one PumpEvents. Paused and Resumed report each change of the
+// paused state once (focus, minimising, an app going to the background); both may be set
+// when it changed twice, in which case Paused came first only if IsPaused() is false.
+struct SdlPumpResult {
+    bool Quit = false;
+    bool Paused = false;
+    bool Resumed = false;
+    bool Resized = false;       // the screen and engine already have the new size
+    bool TexturesLost = false;  // call SdlRenderer::ForgetTextures
+};
+
+class SdlWindow {
+public:
+    // Null on failure, with SDL's reason in error. Needs SdlSubsystems in windowed mode.
+    static std::unique_ptr<SdlWindow> Create(const SdlWindowOptions& options, std::string& error);
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SDL_Window* Native() const { return window.get(); }
+
+    // Handles every pending event; never blocks.
+    SdlPumpResult PumpEvents(Engine& engine, Screen& screen);
+    void HandleEvent(const SDL_Event& event, Engine& engine, Screen& screen, SdlPumpResult& result);
+
+    // Gives the screen and the engine the current drawing size (call once at start).
+    void SyncSize(Engine& engine, Screen& screen) const;
+    // Makes the screen's orientation requests reshape this window; the window must
+    // outlive the screen's use of the hook.
+    void ConnectScreen(Screen& screen);
+    // Portrait requests make the window taller than wide, landscape ones wider than tall.
+    void ApplyOrientation(ScreenOrientation orientation);
+    // Swaps the window's width and height (kept inside the desktop).
+    void SwapShape();
+
+    bool IsMinimized() const;
+    bool IsPaused() const { return paused; }
+    PixelSize WindowSize() const;   // window units (mouse coordinates)
+    PixelSize DrawableSize() const; // pixels (the renderer's output when there is one)
+
+private:
+    explicit SdlWindow(WindowHandle made) : window(std::move(made)) {}
+    void Resize(PixelSize wanted);
+    Vec2 ToPixels(float windowX, float windowY) const;
+    void Pointer(Engine& engine, PointerPhase phase, Vec2 pixels);
+    void SetPaused(bool value, Engine& engine, SdlPumpResult& result);
+
+    WindowHandle window;
+    bool paused = false;
+    bool pointerHeld = false;
+    Vec2 lastPointer;
+    bool fingerActive = false;
+    SDL_FingerID activeFinger = 0;
+};
+
+} // namespace corvella

@@ -1,0 +1,288 @@
+#include "engine/ResourceLoader.h"
+
+#include "base/Log.h"
+#include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace corvella {
+namespace {
+
+namespace fs = std::filesystem;
+
+// fixtures/assets is a small assets folder; fixtures/secret.txt sits just outside it, where
+// a name with ".." would reach.
+std::string FixtureAssets() { return (fs::path(__FILE__).parent_path() / "fixtures" / "assets").string(); }
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+size_t CountLevel(const std::vector<LogLine>& lines, LogLevel level) {
+    size_t count = 0;
+    for (const LogLine& line : lines) count += line.Level == level ? 1 : 0;
+    return count;
+}
+
+void ForEachNode(Node& node, const std::function<void(Node&)>& visit) {
+    visit(node);
+    for (size_t i = 0; i < node.ChildCount(); ++i) ForEachNode(*node.Child(i), visit);
+}
+
+class ResourceLoaderTest : public ::testing::Test {
+protected:
+    ResourceLoaderTest() { Log::SetEcho(false); }
+    ~ResourceLoaderTest() override { Log::SetEcho(true); }
+
+    LogCapture log;
+    Engine engine{Services{}};
+    ResourceLoader loader{FixtureAssets()};
+};
+
+TEST_F(ResourceLoaderTest, TemplateBuildsNestedNodesWithPlacementAndComponents) {
+    const char* json = R"({
+      "name": "Panel", "stretch": true, "size": [-20, -40],
+      "children": [
+        { "name": "Top", "anchor": "top", "pos": [0, -50, 2], "size": [200, 100], "scale": 2, "rotation": 15,
+          "alpha": 0.5 },
+        { "name": "Bar", "anchor": "top-left", "anchorMax": [1, 1], "size": [0, 110] },
+        { "name": "Hidden", "active": false, "scale": [0.5, 3] },
+        { "name": "Bottom", "anchorMin": [0, 0], "anchorMax": [1, 0], "size": [0, 150],
+          "image": { "sprite": "GamePlay/bar", "color": "#10203040", "touchable": false, "preserveAspect": true },
+          "children": [
+            { "name": "BtnHint", "image": { "color": [255, 0, 51] },
+              "button": { "onClick": 4, "interactable": false, "disabledColor": "#FF000080" },
+              "children": [
+                { "name": "Label", "text": { "file": "UI", "key": "GamePlay.Hint", "size": 24, "color": [0, 0, 0, 128],
+                  "align": "left", "valign": "bottom", "bold": true, "shrink": true } } ] },
+            { "name": "BtnPlain", "button": {}, "text": { "value": "Go" } }
+          ] }
+      ] })";
+    Node* panel = ResourceLoader::InstantiateFromText(json, "Sample", engine.Root());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().Text;
+    EXPECT_EQ(panel->Parent(), &engine.Root());
+    EXPECT_EQ(panel->Name(), "Panel");
+
+    // Stretched with an inset: the parent's size plus "size".
+    EXPECT_EQ(panel->RectSize(), (Vec2{700, 1240}));
+    ASSERT_EQ(panel->ChildCount(), 4u);
+    EXPECT_EQ(panel->Child(0)->Name(), "Top");
+    EXPECT_EQ(panel->Child(3)->Name(), "Bottom");
+
+    Node* top = panel->Find("Top");
+    EXPECT_EQ(top->AnchorMin, (Vec2{0.5f, 1}));
+    EXPECT_EQ(top->AnchorMax, (Vec2{0.5f, 1}));
+    EXPECT_EQ(top->Position, (Vec3{0, -50, 2}));
+    EXPECT_EQ(top->Size, (Vec2{200, 100}));
+    EXPECT_EQ(top->Scale, (Vec3{2, 2, 1}));
+    EXPECT_FLOAT_EQ(top->Rotation, 15);
+    EXPECT_FLOAT_EQ(top->Alpha, 0.5f);
+    EXPECT_EQ(top->CanvasPosition(), (Vec2{0, 570})); // 50 below the panel's top edge
+
+    // An explicit anchor refines the shorthand: a full-width bar along the top.
+    Node* bar = panel->Find("Bar");
+    EXPECT_EQ(bar->AnchorMin, (Vec2{0, 1}));
+    EXPECT_EQ(bar->AnchorMax, (Vec2{1, 1}));
+    EXPECT_EQ(bar->RectSize(), (Vec2{700, 110}));
+
+    Node* hidden = panel->Find("Hidden");
+    EXPECT_FALSE(hidden->IsActiveSelf());
+    EXPECT_EQ(hidden->Scale, (Vec3{0.5f, 3, 1}));
+
+    auto* barImage = panel->Find("Bottom")->GetComponent<Image>();
+    ASSERT_NE(barImage, nullptr);
+    EXPECT_EQ(barImage->Sprite, "GamePlay/bar");
+    EXPECT_EQ(barImage->Tint, Color::FromBytes(0x10, 0x20, 0x30, 0x40));
+    EXPECT_FALSE(barImage->Touchable);
+    EXPECT_TRUE(barImage->PreserveAspect);
+
+    Node* hint = panel->Find("Bottom/BtnHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->GetComponent<Image>()->Tint, Color::FromBytes(255, 0, 51));
+    EXPECT_TRUE(hint->GetComponent<Image>()->Touchable);
+    auto* button = hint->GetComponent<Button>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->OnClickIndex, 4);
+    EXPECT_FALSE(button->Interactable);
+    EXPECT_EQ(button->DisabledColor, Color::FromBytes(255, 0, 0, 128));
+
+    auto* label = panel->Find("Bottom/BtnHint/Label")->GetComponent<Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Value, ""); // a keyed text waits for its localised value
+    EXPECT_EQ(label->LocalizationFile, "UI");
+    EXPECT_EQ(label->LocalizationKey, "GamePlay.Hint");
+    EXPECT_FLOAT_EQ(label->FontSize, 24);
+    EXPECT_EQ(label->Tint, Color::FromBytes(0, 0, 0, 128));
+    EXPECT_EQ(label->HorizontalAlign, TextAlign::Start);
+    EXPECT_EQ(label->VerticalAlign, TextAlign::End);
+    EXPECT_TRUE(label->Bold);
+    EXPECT_TRUE(label->ShrinkToFit);
+
+    Node* plain = panel->Find("Bottom/BtnPlain");
+    EXPECT_FALSE(plain->GetComponent<Button>()->OnClickIndex.has_value()); // bound to no index
+    EXPECT_EQ(plain->GetComponent<Image>(), nullptr);
+    EXPECT_EQ(plain->GetComponent<Text>()->Value, "Go");
+    EXPECT_EQ(panel->Find("Bottom/BtnMissing"), nullptr);
+}
+
+TEST_F(ResourceLoaderTest, BrokenOrMissingTemplatesBuildNothingAndSayWhich) {
+    struct Case {
+        const char* Name;
+        const char* Text; // null: load the template from the fixture assets by name
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"Malformed", nullptr, "Malformed"},         // a trailing comma and no closing brace
+        {"ArrayRoot", nullptr, "ArrayRoot"},         // valid JSON, but not a node object
+        {"Nope", nullptr, "missing UI template: Nope"},
+        {"../Config", nullptr, "../Config"},         // UI/../Config.json exists, outside UI/
+        {"Empty", "", "Empty"},
+        {"Cut", R"({ "name": "Cut", "children": [ { "name": )", "Cut"},
+        {"Number", "42", "Number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        log.Take();
+        Node* built = c.Text ? ResourceLoader::InstantiateFromText(c.Text, c.Name, engine.Root())
+                             : loader.Instantiate(c.Name, engine.Root());
+        EXPECT_EQ(built, nullptr);
+        EXPECT_EQ(engine.Root().ChildCount(), 0u);
+        EXPECT_TRUE(log.Contains(c.Expected));
+        EXPECT_GE(CountLevel(log.Lines(), LogLevel::Error) + CountLevel(log.Lines(), LogLevel::Warning), 1u);
+    }
+}
+
+TEST_F(ResourceLoaderTest, MembersOfTheWrongTypeKeepDefaultsAndWarnWithTheNodePath) {
+    Node* root = loader.Instantiate("WrongTypes", engine.Root());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Name(), "WrongTypes");
+    ASSERT_EQ(root->ChildCount(), 2u); // the number among the children is skipped
+    EXPECT_EQ(root->Find("Kids")->ChildCount(), 0u);
+
+    Node* child = root->Find("Child");
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->IsActiveSelf());
+    EXPECT_EQ(child->Position, (Vec3{}));
+    EXPECT_EQ(child->Size, (Vec2{}));
+    EXPECT_EQ(child->Scale, (Vec3{1, 1, 1}));
+    EXPECT_EQ(child->AnchorMin, (Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(child->AnchorMax, (Vec2{0.5f, 0.5f}));
+    auto* image = child->GetComponent<Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Sprite, "");
+    EXPECT_EQ(image->Tint, Color::White());
+    EXPECT_TRUE(image->Touchable);
+    auto* text = child->GetComponent<Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Value, "");
+    EXPECT_FLOAT_EQ(text->FontSize, 32);
+    EXPECT_EQ(text->HorizontalAlign, TextAlign::Center);
+    auto* button = child->GetComponent<Button>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->OnClickIndex.has_value());
+    EXPECT_EQ(button->DisabledColor, Button().DisabledColor);
+
+    const std::vector<LogLine>& lines = log.Lines();
+    EXPECT_EQ(CountLevel(lines, LogLevel::Warning), 15u) << "one warning per bad member";
+    EXPECT_EQ(CountLevel(lines, LogLevel::Warning), lines.size());
+    for (const char* member : {"\"pos\"", "\"size\"", "\"active\"", "\"scale\"", "\"anchor\"", "\"sprite\"",
+                               "\"color\"", "\"touchable\"", "\"value\"", "\"align\"", "\"onClick\"",
+                               "\"disabledColor\""}) {
+        EXPECT_TRUE(log.Contains(std::string("UI template WrongTypes: node \"WrongTypes/Child\": ") + member))
+            << member;
+    }
+    EXPECT_TRUE(log.Contains("node \"WrongTypes\": \"children[1]\""));
+    EXPECT_TRUE(log.Contains("node \"WrongTypes/Kids\": \"children\""));
+    EXPECT_FALSE(log.Contains("futureMember")); // unknown members are silently ignored
+}
+
+TEST_F(ResourceLoaderTest, SpritesPreferSvgAndListOneFolderLevel) {
+    EXPECT_TRUE(EndsWith(loader.SpriteFile("Test/both"), "/Sprites/Test/both.svg"));
+    EXPECT_TRUE(EndsWith(loader.SpriteFile("Test/only_png"), "/Sprites/Test/only_png.png"));
+    EXPECT_TRUE(loader.HasSprite("Test/Sub/deep"));
+
+    EXPECT_EQ(loader.SpriteFile("Test/none"), "");
+    EXPECT_FALSE(loader.HasSprite("Test/none"));
+    size_t misses = 0;
+    for (const LogLine& line : log.Lines()) misses += line.Text == "missing sprite: Test/none" ? 1 : 0;
+    EXPECT_EQ(misses, 1u) << "a miss is remembered, not looked up and logged again";
+
+    // Both resolve to real files when the ".." is followed.
+    EXPECT_EQ(loader.SpriteFile("../Sprites/Test/both"), "");
+    EXPECT_EQ(loader.SpriteFile("Test/../Test/both"), "");
+
+    const std::vector<std::string> expected = {"Test/bad", "Test/both", "Test/half", "Test/only_png",
+                                               "Test/viewbox"};
+    EXPECT_EQ(loader.SpritesUnder("Test"), expected);
+    EXPECT_EQ(loader.SpritesUnder("Test/"), expected);
+    EXPECT_EQ(loader.SpritesUnder("Test/Sub"), std::vector<std::string>{"Test/Sub/deep"});
+    EXPECT_TRUE(loader.SpritesUnder("Missing").empty());
+    EXPECT_TRUE(loader.SpritesUnder("../Sprites/Test").empty());
+}
+
+TEST_F(ResourceLoaderTest, NativeSizeComesFromThePngHeaderOrTheSvgRoot) {
+    struct Case {
+        const char* Sprite;
+        std::optional<Vec2> Size;
+    };
+    const Case cases[] = {
+        {"Test/only_png", Vec2{3, 5}},
+        {"Test/both", Vec2{40, 24}},    // the SVG ("40px" by "24"), not the 7 × 7 PNG next to it
+        {"Test/viewbox", Vec2{92, 128}}, // a percentage width gives way to the view box
+        {"Test/half", Vec2{46, 64}},     // one length keeps the view box's proportions
+        {"Test/bad", std::nullopt},      // a ".png" that is not one
+        {"Test/none", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Sprite);
+        EXPECT_EQ(loader.SpriteNativeSize(c.Sprite), c.Size);
+    }
+}
+
+TEST_F(ResourceLoaderTest, TextResourcesTryExtensionsAndStayInsideTheAssets) {
+    struct Found {
+        const char* Name;
+        const char* Bytes;
+    };
+    const Found found[] = {
+        {"BillingMode", "Google"},
+        {"SaveData/Draw1/13", "line one\r\nline two\r\n"}, // bytes as stored, line ends kept
+        {"Config", "{\"Draw\": 3}\n"},
+    };
+    for (const Found& f : found) {
+        SCOPED_TRACE(f.Name);
+        EXPECT_EQ(loader.LoadText(f.Name), std::optional<std::string>(f.Bytes));
+    }
+
+    EXPECT_EQ(loader.LoadText("Nope"), std::nullopt);
+    EXPECT_TRUE(log.Contains("missing text resource: Nope"));
+    EXPECT_EQ(loader.LoadText("SaveData"), std::nullopt); // a folder is no text
+
+    for (const char* name : {"../secret", "SaveData/../../secret", "..\\secret", "/etc/hostname", ""}) {
+        SCOPED_TRACE(name);
+        log.Take();
+        EXPECT_EQ(loader.LoadText(name), std::nullopt);
+        EXPECT_TRUE(log.Contains("refused"));
+    }
+}
+
+TEST_F(ResourceLoaderTest, AudioClipsPreferWav) {
+    EXPECT_TRUE(EndsWith(loader.AudioClipFile("Sound/click"), "/Sound/click.wav"));
+    EXPECT_TRUE(EndsWith(loader.AudioClipFile("Sound/put"), "/Sound/put.ogg"));
+    EXPECT_EQ(loader.AudioClipFile("Sound/none"), "");
+    EXPECT_EQ(loader.AudioClipFile("../assets/Sound/click"), "");
+}
+
+} // namespace
+
+} // namespace corvella

@@ -70,9 +70,10 @@ Application::~Application() {
 
 bool Application::Start() {
     // The records read and write through this run's store, random source and clock.
-    Storage::Store = platform.Store.get();
-    Storage::Rng = platform.Rng.get();
-    Storage::Time = platform.Time.get();
+    Storage& storage = Storage::Current();
+    storage.Store = platform.Store.get();
+    storage.Rng = platform.Rng.get();
+    storage.Time = platform.Time.get();
 
     if (platform.Advertising) platform.Advertising->Initialize();
     StartServices();
@@ -89,9 +90,6 @@ bool Application::Start() {
         Log::Error("the game controller could not start on the table scene");
         return false;
     }
-    gameDataManager->SaveGameOnTable = [this] {
-        if (table) table->SaveGameData();
-    };
     AddStateProvider("status", [] { return TableAutomation::Status(GameData::Instance()); });
     AddStateProvider("piles", [this] { return TableAutomation::Piles(*table); });
     AddStateProvider("game", [] { return TableAutomation::Game(GameData::Instance()); });

@@ -13,6 +13,7 @@
 #include "engine/Http.h"
 #include "engine/Prefs.h"
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "engine/Screen.h"
 #include "engine/System.h"
 
@@ -78,6 +79,9 @@ private:
     void StartServices();
     void ApplyScreenShape(int width, int height);
 
+    // The run's game state: records, settings, registries and hooks. Made first and gone
+    // last, so every node and service that reaches it goes before it.
+    RunContext context;
     Platform platform;
     AppConfig config;
     std::unique_ptr<Engine> engine;

@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "engine/Prefs.h"
+#include "engine/RunContext.h"
 #include "persist/GZipHelper.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
@@ -23,6 +24,7 @@
 namespace corvella {
 namespace {
 
+// As a restart does: the next use of each record reads it from the store.
 void ForgetRecords() {
     GameData::ResetInstance();
     PermanentData::ResetInstance();
@@ -40,15 +42,11 @@ public:
         PrefsOpenResult opened = OpenSqlitePrefs(folder + "/prefs.sqlite3");
         if (!opened.Store) std::abort();
         store = std::move(opened.Store);
-        Storage::Store = store.get();
-        Storage::Rng = &random;
-        ForgetRecords();
+        Storage::Current().Store = store.get();
+        Storage::Current().Rng = &random;
         Fill();
     }
     ~PersistSetUp() {
-        ForgetRecords();
-        Storage::Store = nullptr;
-        Storage::Rng = nullptr;
         store.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -90,6 +88,7 @@ private:
         SaveAll();
     }
 
+    RunContext context; // first made, last gone: the records
     std::string folder;
     std::unique_ptr<Prefs> store;
     Random random{5};

@@ -20,6 +20,7 @@
 #include "engine/Node.h"
 #include "engine/Prefs.h"
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "engine/Screen.h"
 #include "model/CardOption.h"
 #include "persist/GameData.h"
@@ -48,6 +49,7 @@ constexpr double FrameDt = 1.0 / 60;
 
 // One table on a headless engine with the services the controller uses.
 struct Table {
+    RunContext context; // first made, last gone: the run's records, settings and hooks
     std::unique_ptr<Prefs> prefs = MakeMemoryPrefs();
     VirtualClock clock;
     Random rng{42};
@@ -59,13 +61,10 @@ struct Table {
 
     Table() {
         Log::SetEcho(false);
-        Storage::Store = prefs.get();
-        Storage::Rng = &rng;
-        Storage::Time = &clock;
-        GameData::ResetInstance();
-        PermanentData::ResetInstance();
-        StatisticsData::ResetInstance();
-        ScreenRotation::ResetShared();
+        Storage& storage = Storage::Current();
+        storage.Store = prefs.get();
+        storage.Rng = &rng;
+        storage.Time = &clock;
         RegisterTableComponents();
         Services services;
         services.Time = &clock;
@@ -82,16 +81,7 @@ struct Table {
         PermanentData::Instance().FirstPlayGame = true;
         PermanentData::Instance().Launch = 1;
     }
-    ~Table() {
-        engine.reset();
-        GameData::ResetInstance();
-        PermanentData::ResetInstance();
-        StatisticsData::ResetInstance();
-        ScreenRotation::ResetShared();
-        Storage::Store = nullptr;
-        Storage::Rng = nullptr;
-        Storage::Time = nullptr;
-    }
+    ~Table() { engine.reset(); }
 
     void Open() {
         scene = resources.Instantiate("GamePlay", engine->Root());

@@ -80,7 +80,7 @@ void GameHelper::SendEmail() {
 
 void GameHelper::RateUs() {
     if (System* device = RunningDevice()) {
-        device->OpenUrl(StorePageLink(GameDataManager::AmazonPlatform));
+        device->OpenUrl(StorePageLink(GameDataManager::AmazonPlatform()));
     } else {
         Log::Warning("store page: no device to open it on");
     }

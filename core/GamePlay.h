@@ -19,6 +19,7 @@
 #include "engine/Http.h"
 #include "engine/MonoInstance.h"
 #include "engine/Routines.h"
+#include "engine/RunState.h"
 #include "model/CardRecord.h"
 #include "model/UserAction.h"
 #include "model/UserShowHintInfo.h"
@@ -127,9 +128,9 @@ public:
     // ---- Hooks to services that live outside the table ---------------------------------
     // Whether the trusted time has been read (the daily challenge waits for it); unset
     // counts as not yet synchronised.
-    static inline std::function<bool()> TimeSyncSuccess;
+    static inline RunHook<struct TimeSyncSuccessHook, bool()> TimeSyncSuccess;
     // The cross-promotion greeting of every fifth launch; unset: none is shown.
-    static inline std::function<void()> OpenRecommendAd;
+    static inline RunHook<struct OpenRecommendAdHook, void()> OpenRecommendAd;
 
     // ---- Start-up, buttons and frame step ---------------------------------------------
     // Sets up the table, registers the back key, resumes or deals the first game and

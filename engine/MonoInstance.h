@@ -1,7 +1,10 @@
 #pragma once
 // A component of which one instance exists at a time, reached through T::Instance().
-// The instance registers itself when it is made and unregisters when it goes, so the
-// pointer never outlives its component (a newer instance replaces an older one).
+// The instance registers itself in the run's context when it is made and unregisters when
+// it goes, so the pointer never outlives its component (a newer instance replaces an older
+// one). With no context alive there is no instance.
+
+#include "engine/RunContext.h"
 
 namespace corvella {
 
@@ -10,18 +13,26 @@ class MonoInstance {
 public:
     // The base is stored and cast on the way out: casting `this` to T inside the base's
     // own constructor would name an object whose T part does not exist yet.
-    static T* Instance() { return static_cast<T*>(instance); }
+    static T* Instance() {
+        RunContext* context = RunContext::CurrentOrNull();
+        return context != nullptr ? static_cast<T*>(context->Get<Slot>().Instance) : nullptr;
+    }
 
 protected:
-    MonoInstance() { instance = this; }
+    MonoInstance() { RunContext::Current().Get<Slot>().Instance = this; }
     ~MonoInstance() {
-        if (instance == this) instance = nullptr;
+        RunContext* context = RunContext::CurrentOrNull();
+        if (context == nullptr) return;
+        Slot& slot = context->Get<Slot>();
+        if (slot.Instance == this) slot.Instance = nullptr;
     }
     MonoInstance(const MonoInstance&) = delete;
     MonoInstance& operator=(const MonoInstance&) = delete;
 
 private:
-    static inline MonoInstance* instance = nullptr;
+    struct Slot {
+        MonoInstance* Instance = nullptr;
+    };
 };
 
 } // namespace corvella

@@ -1,6 +1,7 @@
 #include "persist/GameData.h"
 
 #include "base/Log.h"
+#include "engine/RunContext.h"
 #include "persist/PermanentData.h"
 #include "persist/SaveDataHelper.h"
 
@@ -10,10 +11,12 @@ namespace corvella {
 
 namespace {
 
-std::unique_ptr<GameData>& Loaded() {
-    static std::unique_ptr<GameData> instance;
-    return instance;
-}
+// The record once read, a part of the run's context.
+struct LoadedRecord {
+    std::unique_ptr<GameData> Record;
+};
+
+std::unique_ptr<GameData>& Loaded() { return RunContext::Current().Get<LoadedRecord>().Record; }
 
 bool IsCardNumber(int32_t number) { return number >= 1 && number <= 13; }
 bool IsPile(int32_t pile) { return pile >= Pile::Stock && pile < Pile::FirstFoundation + Pile::FoundationCount; }
@@ -36,11 +39,11 @@ void GameData::Init() {
     if (ScoreMode == 3 && (Draw3Card == 1 || Draw3Card == 3)) FlipCard = Draw3Card;
 }
 
-void GameData::SaveData() {
+bool GameData::SaveData() {
     CardRecordListString = CardRecordListToString(CardRecordList);
     StepActionSaveString = UserActionListToString(StepActionList);
     CardOptionsSaveString = CardOptionListsToString(PokerCardOptionsLists);
-    SaveDataHelper::SaveData(StoreKey, *this);
+    return SaveDataHelper::SaveData(StoreKey, *this);
 }
 
 std::string GameData::UnpackTexts() {

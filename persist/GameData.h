@@ -43,12 +43,13 @@ public:
     // read back (or hold impossible cards or piles) counts as missing, and a fresh record is
     // used. Applies the one-time reset of games saved before the Version116 settings flag.
     static GameData& Instance();
-    // Forgets the loaded record so the next Instance() reads the store again (tests, restarts).
+    // Forgets the loaded record so the next Instance() reads the store again (as a restart does).
     static void ResetInstance();
 
     void Init();
     // Builds the three texts from the three lists and writes the record under "GameData".
-    void SaveData();
+    // Returns false when the store is missing or the write was not made durable.
+    bool SaveData();
 
     // Fills the three lists from the three texts (an empty text leaves its list as it is).
     // Returns what failed, or the empty text.

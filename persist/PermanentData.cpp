@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/Random.h"
+#include "engine/RunContext.h"
 #include "persist/SaveDataHelper.h"
 #include "persist/Storage.h"
 
@@ -13,13 +14,18 @@ namespace corvella {
 
 namespace {
 
-std::unique_ptr<PermanentData>& Loaded() {
-    static std::unique_ptr<PermanentData> instance;
-    return instance;
-}
+// The record once read, a part of the run's context.
+struct LoadedRecord {
+    std::unique_ptr<PermanentData> Record;
+};
+
+std::unique_ptr<PermanentData>& Loaded() { return RunContext::Current().Get<LoadedRecord>().Record; }
 
 // 1 or 2, uniformly.
-int32_t DrawUserGroup() { return Storage::Rng != nullptr ? Storage::Rng->Range(1, 3) : 1; }
+int32_t DrawUserGroup() {
+    Random* rng = Storage::Current().Rng;
+    return rng != nullptr ? rng->Range(1, 3) : 1;
+}
 
 template <class Int>
 std::optional<Int> ParseInteger(std::string_view text) {
@@ -115,10 +121,10 @@ void PermanentData::Init() {
     MonthDataDictionary.clear();
 }
 
-void PermanentData::Save() {
+bool PermanentData::Save() {
     DailyDataString = DailyDataToString(DailyDataDictionary);
     MonthDataString = MonthDataToString(MonthDataDictionary);
-    SaveDataHelper::SaveData(StoreKey, *this);
+    return SaveDataHelper::SaveData(StoreKey, *this);
 }
 
 int32_t PermanentData::GetDailyDay(DateTime time) { return GetDailyDay(time.Date().Ticks()); }

@@ -43,11 +43,13 @@ public:
     // The one record, read from the store on first use (a fresh Init() record when the key
     // is missing or unreadable; nothing is written then).
     static PermanentData& Instance();
-    // Forgets the loaded record so the next Instance() reads the store again (tests, restarts).
+    // Forgets the loaded record so the next Instance() reads the store again (as a restart does).
     static void ResetInstance();
 
     void Init();
-    void Save();
+    // Writes the record under its key; false when the store is missing or the write was not
+    // made durable.
+    bool Save();
 
     // Both insert a 0 entry for a day or month not seen before.
     int32_t GetDailyDay(DateTime time);

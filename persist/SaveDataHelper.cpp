@@ -6,15 +6,23 @@
 
 namespace corvella {
 
+namespace {
+
+Prefs* Store() { return Storage::Current().Store; }
+
+} // namespace
+
 bool SaveDataHelper::WriteDocument(const std::string& key, std::string_view document) {
-    if (Storage::Store == nullptr) return false;
-    Storage::Store->Write(key, GZipHelper::Compress(XmlHelper::StringToUTF8Bytes(document)));
-    return Storage::Store->Flush();
+    Prefs* store = Store();
+    if (store == nullptr) return false;
+    store->Write(key, GZipHelper::Compress(XmlHelper::StringToUTF8Bytes(document)));
+    return store->Flush();
 }
 
 std::optional<std::string> SaveDataHelper::ReadDocument(const std::string& key) {
-    if (Storage::Store == nullptr) return std::nullopt;
-    std::optional<std::string> stored = Storage::Store->Read(key);
+    const Prefs* store = Store();
+    if (store == nullptr) return std::nullopt;
+    std::optional<std::string> stored = store->Read(key);
     if (!stored) return std::nullopt;
     ReadResult<std::string> bytes = GZipHelper::Decompress(*stored);
     if (!bytes) {
@@ -43,14 +51,18 @@ std::optional<std::string> SaveDataHelper::GetString(const std::string& key) {
     return std::move(text.Value);
 }
 
-bool SaveDataHelper::ContainKey(const std::string& key) { return Storage::Store != nullptr && Storage::Store->Exists(key); }
+bool SaveDataHelper::ContainKey(const std::string& key) {
+    const Prefs* store = Store();
+    return store != nullptr && store->Exists(key);
+}
 
 void SaveDataHelper::DeleteKey(const std::string& key) {
-    if (Storage::Store != nullptr && Storage::Store->Exists(key)) Storage::Store->Delete(key);
+    Prefs* store = Store();
+    if (store != nullptr && store->Exists(key)) store->Delete(key);
 }
 
 void SaveDataHelper::DeleteAll() {
-    if (Storage::Store != nullptr) Storage::Store->DeleteAll();
+    if (Prefs* store = Store()) store->DeleteAll();
 }
 
 } // namespace corvella

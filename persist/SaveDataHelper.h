@@ -1,6 +1,6 @@
 #pragma once
 // The one way records reach the preferences store: document (XmlHelper), UTF-8, bzip2 and
-// Base64 (GZipHelper), written under a key and flushed. Uses Storage::Store; with no store
+// Base64 (GZipHelper), written under a key and flushed. Uses Storage::Current().Store; with no store
 // nothing is written and every key reads as missing.
 
 #include "persist/Storage.h"

@@ -1,5 +1,6 @@
 #include "persist/StatisticsData.h"
 
+#include "engine/RunContext.h"
 #include "persist/GameData.h"
 #include "persist/SaveDataHelper.h"
 
@@ -11,10 +12,12 @@ namespace corvella {
 
 namespace {
 
-std::unique_ptr<StatisticsData>& Loaded() {
-    static std::unique_ptr<StatisticsData> instance;
-    return instance;
-}
+// The record once read, a part of the run's context.
+struct LoadedRecord {
+    std::unique_ptr<StatisticsData> Record;
+};
+
+std::unique_ptr<StatisticsData>& Loaded() { return RunContext::Current().Get<LoadedRecord>().Record; }
 
 constexpr int32_t StandardTimeBonus = 700000; // divided by the play time in seconds
 
@@ -44,7 +47,7 @@ StatisticsData& StatisticsData::Instance() {
 
 void StatisticsData::ResetInstance() { Loaded().reset(); }
 
-void StatisticsData::Save() { SaveDataHelper::SaveData(StoreKey, *this); }
+bool StatisticsData::Save() { return SaveDataHelper::SaveData(StoreKey, *this); }
 
 void StatisticsData::Reset() { *this = StatisticsData{}; }
 

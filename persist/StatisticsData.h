@@ -42,10 +42,12 @@ public:
     // The one record, read from the store on first use (starting values when the key is
     // missing or unreadable; nothing is written then).
     static StatisticsData& Instance();
-    // Forgets the loaded record so the next Instance() reads the store again (tests, restarts).
+    // Forgets the loaded record so the next Instance() reads the store again (as a restart does).
     static void ResetInstance();
 
-    void Save();
+    // Writes the record under its key; false when the store is missing or the write was not
+    // made durable.
+    bool Save();
     void Reset(); // every member back to its starting value; not written until Save()
 
     // One play for the game's Draw3Card at set-up (1 draw one, anything else draw three).

@@ -2,6 +2,7 @@
 // The general alert: one message and one button. Single: asking for it while it is open
 // reuses it (the new text goes into the same panel and a second back-key entry is pushed).
 
+#include "engine/RunState.h"
 #include "shell/BasePanel.h"
 
 #include <functional>
@@ -36,7 +37,7 @@ public:
 
     // Asks the time service to check the time again; called when a DailyNetError alert is
     // closed. Set by whoever owns the time service.
-    static inline std::function<void()> CheckTime;
+    static inline RunHook<struct AlertCheckTimeHook, void()> CheckTime;
 
     using BasePanel::Show;
     // Puts the text into DescText, then registers the back key and the rotation callback.

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
+#include "engine/RunContext.h"
 #include "engine/Tween.h"
 #include "shell/BackKeyManager.h"
 #include "shell/ScreenRotateChange.h"
@@ -14,15 +15,24 @@
 namespace corvella {
 
 namespace {
+
 const std::string noKey;
+
+// The run's panels, a part of its context.
+struct Panels {
+    std::vector<BasePanel*> All;
+};
+
 } // namespace
 
-BasePanel::BasePanel() { allPanels.push_back(this); }
+BasePanel::BasePanel() { RunContext::Current().Get<Panels>().All.push_back(this); }
 
 BasePanel::~BasePanel() {
     if (rotateHandle) ScreenRotateChange::Unsubscribe(rotateHandle);
-    std::erase(allPanels, this);
+    if (RunContext* context = RunContext::CurrentOrNull()) std::erase(context->Get<Panels>().All, this);
 }
+
+const std::vector<BasePanel*>& BasePanel::AllPanels() { return RunContext::Current().Get<Panels>().All; }
 
 const std::string& BasePanel::Key() const { return GetNode() ? GetNode()->Name() : noKey; }
 

@@ -57,8 +57,9 @@ public:
     // The back-key key: the panel node's name.
     const std::string& Key() const;
 
-    // Every panel that exists, in creation order (destroyed ones included until they go).
-    static const std::vector<BasePanel*>& AllPanels() { return allPanels; }
+    // Every panel of the run that exists, in creation order (destroyed ones included until
+    // they go).
+    static const std::vector<BasePanel*>& AllPanels();
 
     void Update(float dt) final;
     void OnDestroy() final;
@@ -86,7 +87,6 @@ protected:
     Canvas* CanvasScaler = nullptr; // the canvas the panel is drawn on, found on first use
 
 private:
-    static inline std::vector<BasePanel*> allPanels;
     int rotateHandle = 0;
     bool started = false;
 };

@@ -1,23 +1,43 @@
 #include "shell/CurrentLanguage.h"
 
+#include "engine/RunContext.h"
+
 namespace corvella {
 
+namespace {
+
+struct Names {
+    std::string Language;       // worked out from System; empty until asked for
+    std::string System;         // the platform's name
+};
+
+Names& Kept() { return RunContext::Current().Get<Names>(); }
+
+} // namespace
+
 const std::string& CurrentLanguage::Language() {
-    if (language.empty()) language = systemLanguage;
-    if (systemLanguage == "ChineseSimplified") {
-        language = "Chinese";
-    } else if (systemLanguage == "ChineseTraditional") {
-        language = "Traditional";
+    Names& names = Kept();
+    if (names.Language.empty()) names.Language = names.System;
+    if (names.System == "ChineseSimplified") {
+        names.Language = "Chinese";
+    } else if (names.System == "ChineseTraditional") {
+        names.Language = "Traditional";
     }
-    return language;
+    return names.Language;
 }
 
-bool CurrentLanguage::IsChineseLanguage() { return language == "Chinese" || language == "Traditional"; }
+bool CurrentLanguage::IsChineseLanguage() {
+    const std::string& language = Kept().Language;
+    return language == "Chinese" || language == "Traditional";
+}
 
 void CurrentLanguage::SetSystemLanguage(const std::string& name) {
-    if (name == systemLanguage) return;
-    systemLanguage = name;
-    language.clear();
+    Names& names = Kept();
+    if (name == names.System) return;
+    names.System = name;
+    names.Language.clear();
 }
+
+const std::string& CurrentLanguage::SystemLanguage() { return Kept().System; }
 
 } // namespace corvella

@@ -1,7 +1,8 @@
 #pragma once
 // The language name the localised texts are chosen by: the platform's name of the system
 // language ("English", "French", …), except that simplified Chinese is "Chinese" and
-// traditional Chinese "Traditional", the names the language configuration uses.
+// traditional Chinese "Traditional", the names the language configuration uses. Both names
+// are a part of the run's context.
 
 #include <string>
 
@@ -17,11 +18,7 @@ public:
     // The platform's name of the system language (empty: unknown). A name other than the
     // one in use forgets the name worked out from it.
     static void SetSystemLanguage(const std::string& name);
-    static const std::string& SystemLanguage() { return systemLanguage; }
-
-private:
-    static inline std::string language;
-    static inline std::string systemLanguage;
+    static const std::string& SystemLanguage();
 };
 
 } // namespace corvella

@@ -3,6 +3,7 @@
 #include "engine/Analytics.h"
 #include "engine/Engine.h"
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
@@ -11,6 +12,17 @@
 #include <string>
 
 namespace corvella {
+
+namespace {
+
+// The store the build is for, a part of the run's context.
+struct StoreFlavour {
+    bool Amazon = false;
+};
+
+} // namespace
+
+bool& GameDataManager::AmazonPlatform() { return RunContext::Current().Get<StoreFlavour>().Amazon; }
 
 void GameDataManager::StartApplication() {
     const Services& services = GetEngine().Platform();
@@ -24,16 +36,18 @@ void GameDataManager::StartApplication() {
 
 bool GameDataManager::CheckAmazonPlatform(const ResourceLoader* resources) {
     std::optional<std::string> text = resources ? resources->LoadText("BillingMode") : std::nullopt;
-    AmazonPlatform = text && text->find("AmazonAppStore") != std::string::npos;
-    return AmazonPlatform;
+    AmazonPlatform() = text && text->find("AmazonAppStore") != std::string::npos;
+    return AmazonPlatform();
 }
 
-void GameDataManager::SaveData() {
-    PermanentData::Instance().Save();
-    StatisticsData::Instance().Save();
+bool GameDataManager::SaveData() {
+    // Every record is written even when an earlier one failed.
+    bool saved = PermanentData::Instance().Save();
+    saved = StatisticsData::Instance().Save() && saved;
     GameData& game = GameData::Instance();
     game.Continue = game.GameStatus == GameStatus::Playing;
     if (SaveGameOnTable) SaveGameOnTable();
+    return saved;
 }
 
 void GameDataManager::OnApplicationPause() {

@@ -15,7 +15,7 @@ class ResourceLoader;
 class GameDataManager final : public Component, public MonoInstance<GameDataManager> {
 public:
     // The build is for the Amazon Appstore; settled at start.
-    static inline bool AmazonPlatform = false;
+    static bool& AmazonPlatform();
 
     // The application's first run, before the table scene is built: starts the analytics
     // service, counts the launch, runs the once-a-day check, works out the store and, for an
@@ -23,8 +23,9 @@ public:
     void StartApplication();
 
     // Saves the settings record, then the statistics, marks the game to be resumed exactly
-    // when it is being played, and lets the table save it (when there is a table).
-    void SaveData();
+    // when it is being played, and lets the table save it (when there is a table). Returns
+    // whether the settings and the statistics were both written (the table logs its own).
+    bool SaveData();
 
     // The application goes to the background: the once-a-day check, then SaveData.
     void OnApplicationPause();

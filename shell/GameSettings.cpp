@@ -1,5 +1,7 @@
 #include "shell/GameSettings.h"
 
+#include "engine/RunContext.h"
+
 namespace corvella {
 
 namespace {
@@ -42,10 +44,7 @@ bool IsNumberIn(const nlohmann::json& value, double low, double high, bool lowIn
 
 } // namespace
 
-GameSettings& GameSettings::Current() {
-    static GameSettings current;
-    return current;
-}
+GameSettings& GameSettings::Current() { return RunContext::Current().Get<GameSettings>(); }
 
 SettingsResult ApplySettingsText(std::string_view text, GameSettings& settings, nlohmann::json* accepted) {
     nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);

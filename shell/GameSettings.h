@@ -25,7 +25,8 @@ struct GameSettings {
     std::string AmazonAppStoreUrl = "https://www.amazon.com"; // base of the Appstore page link
     std::string AppIdentifier = "com.corvella.klondike";     // the store's name for the application
 
-    // The settings in force; the defaults until the application installs its own.
+    // The settings in force (a part of the run's context); the defaults until the application
+    // installs its own.
     static GameSettings& Current();
 };
 

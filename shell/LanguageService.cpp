@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "engine/System.h"
 #include "shell/CurrentLanguage.h"
 
@@ -22,12 +23,10 @@ using Json = nlohmann::ordered_json;
 struct ServiceSlot {
     std::unique_ptr<LanguageService> Service;
     bool Stale = true;
+    std::optional<std::string> AssetsRoot; // none: no assets to read
 };
 
-ServiceSlot& Slot() {
-    static ServiceSlot slot;
-    return slot;
-}
+ServiceSlot& Slot() { return RunContext::Current().Get<ServiceSlot>(); }
 
 const char* const ConfigurationName = "LocalizationConfig";
 
@@ -76,6 +75,7 @@ void LanguageService::UsePlatform(const ResourceLoader* resources, const System*
     std::optional<std::string> root;
     if (resources) root = resources->Root();
     std::string systemLanguage = device ? device->SystemLanguage : std::string();
+    std::optional<std::string>& assetsRoot = Slot().AssetsRoot;
     if (root == assetsRoot && systemLanguage == CurrentLanguage::SystemLanguage()) return;
     assetsRoot = std::move(root);
     CurrentLanguage::SetSystemLanguage(systemLanguage);
@@ -94,6 +94,7 @@ void LanguageService::Create() {
 }
 
 std::string LanguageService::ReadConfiguration() {
+    const std::optional<std::string>& assetsRoot = Slot().AssetsRoot;
     std::string fallback = "English";
     if (!assetsRoot) return fallback;
     std::optional<std::string> text = ResourceLoader(*assetsRoot).LoadText(ConfigurationName);
@@ -132,6 +133,7 @@ bool LanguageService::HasLanguage(const std::string& name) const {
 }
 
 void LanguageService::ReloadFiles() {
+    const std::optional<std::string>& assetsRoot = Slot().AssetsRoot;
     Strings.clear();
     StringsByFile.clear();
     Files.clear();

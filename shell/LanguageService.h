@@ -26,7 +26,7 @@ class LanguageService {
 public:
     // The service, made (or made again after Refresh) from the configuration, the system
     // language and the language files. The object stays at one address for the whole run,
-    // so a pointer to it stays valid across Refresh().
+    // so a pointer to it stays valid across Refresh(). A part of the run's context.
     static LanguageService& Instance();
     // Forgets what the service read; the next Instance() reads it all again.
     static void Refresh();
@@ -69,8 +69,6 @@ private:
     void ReloadFiles();
 
     std::string language = "English";
-
-    static inline std::optional<std::string> assetsRoot; // none: no assets to read
 };
 
 } // namespace corvella

@@ -12,14 +12,9 @@ namespace {
 constexpr float SpinnerDegreesPerSecond = 300; // one turn in 1.2 s, clockwise
 } // namespace
 
-LoadingPanel::LoadingPanel() { instance = this; }
-
-LoadingPanel::~LoadingPanel() {
-    if (instance == this) instance = nullptr;
-}
-
 LoadingPanel* LoadingPanel::Instance() {
-    return instance && instance->GetNode() && !instance->GetNode()->IsDestroyed() ? instance : nullptr;
+    LoadingPanel* panel = MonoInstance<LoadingPanel>::Instance();
+    return panel && panel->GetNode() && !panel->GetNode()->IsDestroyed() ? panel : nullptr;
 }
 
 void LoadingPanel::CreateLoadingPanel() {

@@ -3,14 +3,13 @@
 // swallows the back key. Callers: CreateLoadingPanel(), then Instance()->Show(); later
 // Instance()->Hide() if Instance() is not empty.
 
+#include "engine/MonoInstance.h"
 #include "shell/BasePanel.h"
 
 namespace corvella {
 
-class LoadingPanel final : public BasePanel {
+class LoadingPanel final : public BasePanel, public MonoInstance<LoadingPanel> {
 public:
-    LoadingPanel();
-    ~LoadingPanel() override;
 
     // Set when the panel is created; empty again once it is destroyed (or hidden).
     static LoadingPanel* Instance();
@@ -24,9 +23,6 @@ public:
 protected:
     void Start() override {} // shown by its caller
     void FrameStep(float dt) override;
-
-private:
-    static inline LoadingPanel* instance = nullptr;
 };
 
 } // namespace corvella

@@ -4,6 +4,7 @@
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "engine/RunContext.h"
 #include "engine/ResourceLoader.h"
 #include "engine/Text.h"
 #include "shell/BasePanel.h"
@@ -16,15 +17,21 @@ namespace corvella {
 
 namespace {
 
-std::map<std::string, PanelManager::Factory, std::less<>>& Registry() {
-    static std::map<std::string, PanelManager::Factory, std::less<>> registry;
-    return registry;
-}
+// The panels a run can open by template name, a part of its context; the shell's own are
+// registered on first use.
+struct Registrations {
+    std::map<std::string, PanelManager::Factory, std::less<>> Factories;
+    bool ShellPanels = false;
+};
+
+Registrations& Registered() { return RunContext::Current().Get<Registrations>(); }
+
+std::map<std::string, PanelManager::Factory, std::less<>>& Registry() { return Registered().Factories; }
 
 void EnsureShellPanels() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
+    Registrations& registered = Registered();
+    if (registered.ShellPanels) return;
+    registered.ShellPanels = true;
     RegisterShellPanels();
 }
 
@@ -46,11 +53,6 @@ void PanelManager::Register(const std::string& templateName, Factory factory) {
 bool PanelManager::IsRegistered(std::string_view templateName) {
     EnsureShellPanels();
     return Registry().find(templateName) != Registry().end();
-}
-
-void PanelManager::ResetRegistry() {
-    Registry().clear();
-    RegisterShellPanels();
 }
 
 BasePanel* PanelManager::Open(std::string_view templateName) {

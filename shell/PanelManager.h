@@ -5,7 +5,7 @@
 // and logs why, so a dialog that does not exist yet never shows as a fake one.
 //
 // The instance sits on the node panels open under (the table's UI root, drawn over the
-// table); Instance() is empty while there is none. The registry is process-wide.
+// table); Instance() is empty while there is none. The registry is a part of the run's context.
 
 #include "engine/Component.h"
 #include "engine/MonoInstance.h"
@@ -32,8 +32,6 @@ public:
         Register(templateName, [](Node& panelRoot) -> BasePanel* { return panelRoot.AddComponent<T>(); });
     }
     static bool IsRegistered(std::string_view templateName);
-    // Forgets every registration except the shell's own dialogs (tests).
-    static void ResetRegistry();
 
     // Opens the dialog under this manager's node; null (logged) when the name has no class
     // or its template cannot be built.

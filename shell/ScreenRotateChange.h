@@ -5,6 +5,7 @@
 //
 // Orientation values are the table orientation's: above 2 is landscape (3 left, 4 right),
 // otherwise portrait. Before any Raise(), Orientation() is 0 and panels go by the screen's shape.
+// The subscribers and the orientation are a part of the run's context.
 
 #include <functional>
 #include <vector>
@@ -21,15 +22,8 @@ public:
     // Records the orientation and calls every subscriber; a subscriber may subscribe or
     // unsubscribe during the call (a newly added one is not called this time).
     static void Raise(int orientation);
-    static int Orientation() { return orientation; }
-    static size_t SubscriberCount() { return handlers.size(); }
-    // Forgets subscribers and the orientation (tests, restarts).
-    static void Reset();
-
-private:
-    static inline std::vector<std::pair<int, Handler>> handlers;
-    static inline int nextHandle = 1;
-    static inline int orientation = 0;
+    static int Orientation();
+    static size_t SubscriberCount();
 };
 
 } // namespace corvella

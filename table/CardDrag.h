@@ -3,6 +3,7 @@
 // whole current selection (the lifted run, this card among them) by the pointer's movement
 // in layout units, so the run follows the pointer and keeps its shape.
 
+#include "engine/RunState.h"
 #include "table/ElementDrag.h"
 
 #include <functional>
@@ -21,7 +22,7 @@ public:
     // The cards the player holds (the controller's selection list), base card first. Set by
     // the game controller; it must return a view of its own list, never of a temporary copy.
     // Unset or empty: a drag step only marks the card as dragged.
-    static inline std::function<std::span<CardElement* const>()> SelectedCards;
+    static inline RunHook<struct SelectedCardsHook, std::span<CardElement* const>()> SelectedCards;
 };
 
 } // namespace corvella

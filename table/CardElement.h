@@ -7,6 +7,7 @@
 
 #include "base/Math.h"
 #include "engine/Component.h"
+#include "engine/RunState.h"
 #include "model/CardSuit.h"
 
 #include <functional>
@@ -81,7 +82,7 @@ public:
     void OnCardBackPressed();
 
     // Where a card's layer is, by pile number; set by the game controller.
-    static inline std::function<Node*(int32_t pile)> LayerForPile;
+    static inline RunHook<struct LayerForPileHook, Node*(int32_t pile)> LayerForPile;
 
     // A new card node from the card template, under parent, with its CardElement (not yet
     // initialised); null, logged, when the template cannot be built.

@@ -6,6 +6,7 @@
 
 #include "base/Math.h"
 #include "engine/Component.h"
+#include "engine/RunState.h"
 
 namespace corvella {
 
@@ -15,7 +16,7 @@ public:
     bool IsEnable = true; // false: presses, drags and releases are ignored
     float width = 720;    // reference width
     // The last pixel-to-layout factor worked out (1 / the canvas scale), shared by all.
-    static inline float ratio = 1;
+    static inline RunValue<struct ElementDragRatio, float, 1> ratio;
 
     PointerMask Handles() const override { return PointerKind::Down | PointerKind::Up | PointerKind::Drag; }
     void OnDrag(const PointerEvent& event) override;

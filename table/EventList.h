@@ -3,6 +3,8 @@
 // may add or remove listeners while the list is raised: one added then waits for the next
 // raise, one removed before its turn is skipped.
 
+#include "engine/RunContext.h"
+
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -43,6 +45,30 @@ public:
 private:
     std::vector<std::pair<int, Listener>> listeners;
     int nextHandle = 1;
+};
+
+// An event list kept in the run's context (engine/RunState.h), for a static member: each
+// run starts with no listeners. Removing after the run has gone does nothing.
+template <class Tag>
+class RunEventList {
+public:
+    using Listener = EventList::Listener;
+
+    int AddListener(Listener listener) { return List().AddListener(std::move(listener)); }
+    void RemoveListener(int handle) {
+        if (RunContext* context = RunContext::CurrentOrNull()) context->Get<Holder>().Value.RemoveListener(handle);
+    }
+    void RemoveAllListeners() {
+        if (RunContext* context = RunContext::CurrentOrNull()) context->Get<Holder>().Value.RemoveAllListeners();
+    }
+    size_t Count() const { return List().Count(); }
+    void Invoke() const { List().Invoke(); }
+
+private:
+    struct Holder {
+        EventList Value;
+    };
+    static EventList& List() { return RunContext::Current().Get<Holder>().Value; }
 };
 
 } // namespace corvella

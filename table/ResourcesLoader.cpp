@@ -1,6 +1,7 @@
 #include "table/ResourcesLoader.h"
 
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 
 namespace corvella {
 
@@ -16,10 +17,20 @@ constexpr AtlasFolder atlasFolders[] = {
     {"Setting", "Setting"},
 };
 
+// The listing, kept for the run (a part of its context).
+struct Listing {
+    std::vector<std::pair<std::string, ResourcesLoader::Atlas>> Textures;
+    std::string LoadedRoot;
+    bool Loaded = false;
+};
+
+Listing& Kept() { return RunContext::Current().Get<Listing>(); }
+
 } // namespace
 
 void ResourcesLoader::Load(const ResourceLoader& loader) {
-    textures.clear();
+    Listing& listing = Kept();
+    listing.Textures.clear();
     for (const AtlasFolder& atlas : atlasFolders) {
         Atlas sprites;
         for (std::string& sprite : loader.SpritesUnder(atlas.Folder)) {
@@ -27,16 +38,17 @@ void ResourcesLoader::Load(const ResourceLoader& loader) {
             std::string name = sprite.substr(sprite.find('/') + 1);
             sprites.emplace(std::move(name), std::move(sprite));
         }
-        textures.emplace_back(atlas.Key, std::move(sprites));
+        listing.Textures.emplace_back(atlas.Key, std::move(sprites));
     }
-    loadedRoot = loader.Root();
-    loaded = true;
+    listing.LoadedRoot = loader.Root();
+    listing.Loaded = true;
 }
 
 const std::vector<std::pair<std::string, ResourcesLoader::Atlas>>& ResourcesLoader::Textures(
     const ResourceLoader& loader) {
-    if (!loaded || loadedRoot != loader.Root()) Load(loader);
-    return textures;
+    const Listing& listing = Kept();
+    if (!listing.Loaded || listing.LoadedRoot != loader.Root()) Load(loader);
+    return listing.Textures;
 }
 
 std::string ResourcesLoader::SpriteGet(const ResourceLoader& loader, std::string_view directoryName,
@@ -54,10 +66,6 @@ std::string ResourcesLoader::SpriteGet(const ResourceLoader& loader, std::string
     return {};
 }
 
-void ResourcesLoader::Reset() {
-    textures.clear();
-    loadedRoot.clear();
-    loaded = false;
-}
+void ResourcesLoader::Reset() { Kept() = Listing{}; }
 
 } // namespace corvella

@@ -35,10 +35,6 @@ public:
 
 private:
     static void Load(const ResourceLoader& loader);
-
-    static inline std::vector<std::pair<std::string, Atlas>> textures;
-    static inline std::string loadedRoot;
-    static inline bool loaded = false;
 };
 
 } // namespace corvella

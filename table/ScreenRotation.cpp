@@ -134,10 +134,4 @@ void ScreenRotation::OnSizeChanged(int width, int height) {
     RaiseChange();
 }
 
-void ScreenRotation::ResetShared() {
-    Orientation = 0;
-    CheckRotate = false;
-    OnScreenRotateChange.RemoveAllListeners();
-}
-
 } // namespace corvella

@@ -14,6 +14,7 @@
 
 #include "engine/Component.h"
 #include "engine/MonoInstance.h"
+#include "engine/RunState.h"
 #include "table/EventList.h"
 
 namespace corvella {
@@ -26,9 +27,12 @@ public:
     explicit ScreenRotation(Screen* screen = nullptr);
     ~ScreenRotation() override;
 
-    static inline int Orientation = 0;
-    static inline bool CheckRotate = false;
-    static inline EventList OnScreenRotateChange;
+    // The table orientation (0 none yet, 1 and 2 portrait, 3 and 4 landscape), whether size
+    // changes are examined yet, and the event raised when the orientation changes; each a
+    // part of the run's context.
+    static inline RunValue<struct TableOrientation, int> Orientation;
+    static inline RunValue<struct TableCheckRotate, bool> CheckRotate;
+    static inline RunEventList<struct TableRotateEvent> OnScreenRotateChange;
 
     // Applies the orientation setting: automatic unlocks all four orientations (no event);
     // portrait or landscape locks to that family, turns the screen there if needed, sets
@@ -49,9 +53,6 @@ public:
 
     void Update(float dt) override;
     void OnDestroy() override;
-
-    // Forgets the shared state and the listeners of the event (tests, restarts).
-    static void ResetShared();
 
 private:
     static Screen* PlatformScreen();

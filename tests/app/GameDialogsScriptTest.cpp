@@ -5,6 +5,7 @@
 #include "core/TableFixture.h"
 
 #include "engine/Prefs.h"
+#include "engine/RunContext.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
@@ -54,10 +55,8 @@ protected:
         fs::create_directories(folder / "data");
         PrefsOpenResult store = OpenSqlitePrefs((folder / "data" / "prefs.sqlite3").string());
         ASSERT_TRUE(store.Store) << store.Error;
-        Storage::Store = store.Store.get();
-        GameData::ResetInstance();
-        PermanentData::ResetInstance();
-        StatisticsData::ResetInstance();
+        RunContext seeding; // the records as a first start of the game finds them
+        Storage::Current().Store = store.Store.get();
 
         PermanentData& settings = PermanentData::Instance();
         settings.FirstPlayGame = true;
@@ -81,11 +80,6 @@ protected:
         game.PokerCardOptionsLists = SavedTables::SavedTable(saved.Table);
         game.SaveData();
         EXPECT_TRUE(store.Store->Flush());
-
-        Storage::Store = nullptr;
-        GameData::ResetInstance();
-        PermanentData::ResetInstance();
-        StatisticsData::ResetInstance();
     }
 
     static SavedGame Lost(bool winDeal) {

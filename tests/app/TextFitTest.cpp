@@ -8,6 +8,7 @@
 #include "engine/DrawList.h"
 #include "engine/Engine.h"
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "engine/System.h"
 #include "shell/LanguageService.h"
 #include "shell/LanguageText.h"
@@ -57,7 +58,7 @@ protected:
         renderer.reset();
         sdl.reset();
     }
-    void TearDown() override { LanguageService::UsePlatform(nullptr, nullptr); }
+    RunContext context; // the language service is the test's own
 
     static inline std::unique_ptr<SdlSubsystems> sdl;
     static inline std::unique_ptr<SdlRenderer> renderer;

@@ -22,21 +22,10 @@ namespace {
 
 class TimeServiceTest : public ::testing::Test {
 protected:
-    TimeServiceTest() {
-        Log::SetEcho(false);
-        GameData::ResetInstance();
-        PermanentData::ResetInstance();
-        StatisticsData::ResetInstance();
-    }
+    // The application makes the run's context itself.
+    TimeServiceTest() { Log::SetEcho(false); }
     ~TimeServiceTest() override {
         app.reset();
-        GameData::ResetInstance();
-        PermanentData::ResetInstance();
-        StatisticsData::ResetInstance();
-        Storage::Store = nullptr;
-        Storage::Rng = nullptr;
-        Storage::Time = nullptr;
-        GameSettings::Current() = GameSettings{};
         Log::SetEcho(true);
     }
 

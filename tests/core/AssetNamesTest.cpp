@@ -2,6 +2,7 @@
 // typo is a failing test rather than a blank on the table or a silent effect.
 
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "shell/PanelManager.h"
 #include "shell/ShellPanels.h"
 #include "table/TableConfig.h"
@@ -59,6 +60,7 @@ void CollectTemplateSprites(const nlohmann::json& node, std::set<std::string>& s
 
 class AssetNamesTest : public ::testing::Test {
 protected:
+    RunContext context;
     ResourceLoader resources{CORVELLA_ASSETS_DIR};
 };
 

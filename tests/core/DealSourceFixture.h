@@ -187,15 +187,10 @@ class DealSourceTest : public TableTest {
 protected:
     DealSourceTest() {
         UseAssets(goodAssets);
-        GameSettings::Current() = GameSettings{};
         GameSettings::Current().DealStoreUrl = store.BaseUrl();
         PermanentData::Instance().FirstPlayGame = true; // no first deal: the table waits
     }
-    ~DealSourceTest() override {
-        engine.reset();
-        GameSettings::Current() = GameSettings{};
-        AlertPanel::CheckTime = {};
-    }
+    ~DealSourceTest() override { engine.reset(); }
     static void TearDownTestSuite() {
         std::error_code ignored;
         fs::remove_all(DealAssetsFolder("deal-assets"), ignored);

@@ -5,6 +5,7 @@
 #include "core/GameHelper.h"
 #include "engine/Analytics.h"
 #include "engine/Engine.h"
+#include "engine/RunContext.h"
 #include "engine/Prefs.h"
 #include "engine/ResourceLoader.h"
 #include "engine/System.h"
@@ -46,15 +47,10 @@ protected:
           prefs(MakeMemoryPrefs()) {
         Log::SetEcho(false);
         fs::create_directories(assets);
-        Storage::Store = prefs.get();
-        PermanentData::ResetInstance();
-        GameDataManager::AmazonPlatform = false;
+        Storage::Current().Store = prefs.get();
     }
     ~ApplicationServiceTest() override {
         engine.reset();
-        PermanentData::ResetInstance();
-        GameDataManager::AmazonPlatform = false;
-        Storage::Store = nullptr;
         fs::remove_all(assets);
         Log::SetEcho(true);
     }
@@ -74,6 +70,7 @@ protected:
         return *manager;
     }
 
+    RunContext context; // first made, last gone
     fs::path assets;
     std::unique_ptr<Prefs> prefs;
     std::optional<ResourceLoader> resources;
@@ -104,7 +101,7 @@ TEST_F(ApplicationServiceTest, StartCountsTheLaunchChecksTheDayAndDetectsTheStor
         Start(c.BillingMode);
 
         SCOPED_TRACE(c.BillingMode.value_or("(no resource)"));
-        EXPECT_EQ(GameDataManager::AmazonPlatform, c.Amazon);
+        EXPECT_EQ(GameDataManager::AmazonPlatform(), c.Amazon);
         EXPECT_EQ(PermanentData::Instance().Launch, 1);
         EXPECT_EQ(onceADayChecks, 1);
         EXPECT_EQ(analytics.Initialized, 1);

@@ -25,7 +25,7 @@ TEST_F(LayoutTableTest, LongScreensLowerTheTopAndMiddleBarsInPortrait) {
     };
     for (const Case& c : cases) {
         GameData::ResetInstance();
-        ScreenRotation::ResetShared();
+        ForgetTableOrientation();
         Resize(c.Width, c.Height);
         OpenAt(Spread());
         EXPECT_FLOAT_EQ(table->TopUITransform->Position.y, c.Top) << c.Width << "x" << c.Height;

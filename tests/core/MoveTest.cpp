@@ -120,7 +120,7 @@ TEST_F(MoveTableTest, DropTargetThresholdsInLandscape) {
         scene->Destroy();
         Frame();
         Resize(720, 1280);
-        ScreenRotation::ResetShared();
+        ForgetTableOrientation();
     }
 }
 

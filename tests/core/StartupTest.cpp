@@ -26,7 +26,7 @@ TEST_F(StartupTableTest, WithNeitherAResumeNorAFirstGameTheTableWaits) {
 
 TEST_F(StartupTableTest, TheOrientationRoutineWaitsLongerOnTheFirstLaunch) {
     for (bool first : {true, false}) {
-        ScreenRotation::ResetShared();
+        ForgetTableOrientation();
         GameData::ResetInstance();
         PermanentData::Instance().FirstPlayGame = !first;
         scene = resources.Instantiate("GamePlay", engine->Root());

@@ -18,6 +18,7 @@
 #include "engine/Image.h"
 #include "engine/Prefs.h"
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "engine/Screen.h"
 #include "engine/Text.h"
 #include "persist/GameData.h"
@@ -77,14 +78,10 @@ class TableTest : public ::testing::Test {
 protected:
     TableTest() {
         Log::SetEcho(false);
-        Storage::Store = prefs.get();
-        Storage::Rng = &rng;
-        Storage::Time = &clock;
-        GameData::ResetInstance();
-        PermanentData::ResetInstance();
-        StatisticsData::ResetInstance();
-        ScreenRotation::ResetShared();
-        ResourcesLoader::Reset();
+        Storage& storage = Storage::Current();
+        storage.Store = prefs.get();
+        storage.Rng = &rng;
+        storage.Time = &clock;
         RegisterTableComponents();
 
         services.Time = &clock;
@@ -102,13 +99,6 @@ protected:
 
     ~TableTest() override {
         engine.reset();
-        GameData::ResetInstance();
-        PermanentData::ResetInstance();
-        StatisticsData::ResetInstance();
-        ScreenRotation::ResetShared();
-        Storage::Store = nullptr;
-        Storage::Rng = nullptr;
-        Storage::Time = nullptr;
         Log::SetEcho(true);
     }
 
@@ -123,6 +113,12 @@ protected:
         serviceNode->AddComponent<SoundManager>();
         serviceNode->AddComponent<BackKeyManager>();
         serviceNode->AddComponent<ScreenRotation>();
+    }
+
+    // The table orientation as a fresh launch finds it: none yet, size changes not examined.
+    static void ForgetTableOrientation() {
+        ScreenRotation::Orientation = 0;
+        ScreenRotation::CheckRotate = false;
     }
 
     // ---- Opening the table -------------------------------------------------------------
@@ -285,6 +281,7 @@ protected:
         return false;
     }
 
+    RunContext context; // first made, last gone: the test's records, settings and hooks
     std::unique_ptr<Prefs> prefs = MakeMemoryPrefs();
     VirtualClock clock;
     Random rng{20260101};

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "engine/Engine.h"
 #include "engine/Prefs.h"
+#include "engine/RunContext.h"
 #include "persist/PermanentData.h"
 #include "persist/Storage.h"
 #include "shell/GameDataManager.h"
@@ -20,20 +21,16 @@ class OnceADayCheckTest : public ::testing::Test {
 protected:
     OnceADayCheckTest() {
         Log::SetEcho(false);
-        Storage::Store = prefs.get();
-        PermanentData::ResetInstance();
+        Storage::Current().Store = prefs.get();
     }
-    ~OnceADayCheckTest() override {
-        PermanentData::ResetInstance();
-        Storage::Store = nullptr;
-        Log::SetEcho(true);
-    }
+    ~OnceADayCheckTest() override { Log::SetEcho(true); }
     // The stamp as the store holds it.
     DateTime Stored() {
         PermanentData::ResetInstance();
         return PermanentData::Instance().OpenGameDateTime;
     }
 
+    RunContext context; // first made, last gone
     std::unique_ptr<Prefs> prefs = MakeMemoryPrefs();
 };
 

@@ -13,6 +13,7 @@
 #include "engine/Http.h"
 #include "engine/Prefs.h"
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "persist/PermanentData.h"
 #include "persist/Storage.h"
 #include "shell/AlertPanel.h"
@@ -105,11 +106,10 @@ struct TimeWorld {
                        DateTime startUtc = DateTime::FromParts(2020, 3, 1, 23, 30, 0, DateTimeKind::Utc),
                        int offsetMinutes = 600)
         : clock(startUtc, offsetMinutes), recorder(network ? *network : fake, clock) {
-        Storage::Store = prefs.get();
-        Storage::Time = &clock;
-        PermanentData::ResetInstance();
+        Storage& storage = Storage::Current();
+        storage.Store = prefs.get();
+        storage.Time = &clock;
         RegisterShellPanels();
-        GameSettings::Current() = GameSettings{};
         GameSettings::Current().HttpGetTimeUrl = TestProbes;
 
         Services services;
@@ -128,14 +128,7 @@ struct TimeWorld {
         ui->AnchorMax = {1, 1};
         ui->AddComponent<PanelManager>();
     }
-    ~TimeWorld() {
-        engine.reset();
-        AlertPanel::CheckTime = {};
-        GameSettings::Current() = GameSettings{};
-        PermanentData::ResetInstance();
-        Storage::Store = nullptr;
-        Storage::Time = nullptr;
-    }
+    ~TimeWorld() { engine.reset(); }
     TimeWorld(const TimeWorld&) = delete;
     TimeWorld& operator=(const TimeWorld&) = delete;
 
@@ -157,6 +150,7 @@ struct TimeWorld {
     // The probe address of a request, without its "?t=" query.
     static std::string ProbeOf(const RecordingHttp::Sent& sent) { return sent.Url.substr(0, sent.Url.find("?t=")); }
 
+    RunContext context; // first made, last gone: the run's records, settings and hooks
     TestClock clock;
     FakeHttp fake;
     RecordingHttp recorder;

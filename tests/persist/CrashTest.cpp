@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "engine/Prefs.h"
+#include "engine/RunContext.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
@@ -22,20 +23,15 @@
 namespace corvella {
 namespace {
 
-void Forget() {
-    GameData::ResetInstance();
-    PermanentData::ResetInstance();
-    StatisticsData::ResetInstance();
-}
-
 // The saving child: loads what is stored, then raises one counter in each record and saves
 // all three, over and over; writes one byte to `ready` after its first full round.
 [[noreturn]] void SaveForever(const std::string& path, int ready) {
     PrefsOpenResult opened = OpenSqlitePrefs(path);
     if (!opened.Store) _exit(3);
     Random random(11);
-    Storage::Store = opened.Store.get();
-    Storage::Rng = &random;
+    RunContext context;
+    Storage::Current().Store = opened.Store.get();
+    Storage::Current().Rng = &random;
     for (bool first = true;; first = false) {
         PermanentData& settings = PermanentData::Instance();
         StatisticsData& statistics = StatisticsData::Instance();
@@ -88,8 +84,8 @@ TEST(PersistCrash, KilledSaverLeavesEveryRecordReadable) {
 
         PrefsOpenResult opened = OpenSqlitePrefs(path);
         ASSERT_NE(opened.Store, nullptr) << opened.Error;
-        Storage::Store = opened.Store.get();
-        Forget();
+        RunContext reader; // a fresh start: every record is read from the file
+        Storage::Current().Store = opened.Store.get();
         LogCapture log;
         Counts now{PermanentData::Instance().Launch, StatisticsData::Instance().OneCardPlayCounts,
                    GameData::Instance().GameStep};
@@ -104,8 +100,6 @@ TEST(PersistCrash, KilledSaverLeavesEveryRecordReadable) {
         EXPECT_EQ(game.CardRecordList.back().Number, game.GameStep % 13 + 1);
         EXPECT_EQ(game.StepActionList.size(), static_cast<size_t>(game.GameStep % 300));
         last = now;
-        Forget();
-        Storage::Store = nullptr;
     }
     Log::SetEcho(true);
     std::filesystem::remove_all(folder);

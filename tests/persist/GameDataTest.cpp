@@ -102,7 +102,9 @@ TEST(GameDataInit, LeavesTheDealAndItsOrigin) {
     EXPECT_EQ(game.StartGameDrawStatus, 3);
 }
 
-TEST_F(PersistTest, FreshGameDocumentListsMembersInOrder) {
+class GameDataTest : public PersistTest {};
+
+TEST_F(GameDataTest, FreshGameDocumentListsMembersInOrder) {
     EXPECT_EQ(XmlHelper::SerializeObjectToString(GameData(), 0),
               "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><GameData><CalcTime>false</CalcTime>"
               "<CardRecordListString /><Continue>false</Continue><DailyGame>false</DailyGame>"
@@ -113,7 +115,7 @@ TEST_F(PersistTest, FreshGameDocumentListsMembersInOrder) {
               "<StepActionSaveString /></GameData>");
 }
 
-TEST_F(PersistTest, SavedGameComesBackExactly) {
+TEST_F(GameDataTest, SavedGameComesBackExactly) {
     GameData::Instance() = GameInProgress(40);
     const GameData saved = GameData::Instance();
     GameData::Instance().SaveData();
@@ -145,7 +147,7 @@ TEST_F(PersistTest, SavedGameComesBackExactly) {
     EXPECT_EQ(read.StartGameDrawStatus, 3);
 }
 
-TEST_F(PersistTest, EmptyUndoListAndShortTables) {
+TEST_F(GameDataTest, EmptyUndoListAndShortTables) {
     GameData game = GameInProgress(0);
     game.PokerCardOptionsLists.resize(3); // an older table naming only three piles
     game.SaveData();
@@ -156,7 +158,7 @@ TEST_F(PersistTest, EmptyUndoListAndShortTables) {
     EXPECT_EQ(GameData::Instance().PokerCardOptionsLists, game.PokerCardOptionsLists);
 }
 
-TEST_F(PersistTest, UnreadableTextsCountAsNoSavedGame) {
+TEST_F(GameDataTest, UnreadableTextsCountAsNoSavedGame) {
     GameData game = GameInProgress(5);
     game.SaveData();
     std::string document = StoredDocument("GameData");

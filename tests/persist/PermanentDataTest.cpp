@@ -15,7 +15,9 @@ namespace {
 constexpr int64_t FirstOfMarch2020 = 637186176000000000;
 constexpr int64_t SecondOfMarch2020 = 637187040000000000;
 
-TEST_F(PersistTest, FirstStartGivesNewRecordAndWritesNothing) {
+class PermanentDataTest : public PersistTest {};
+
+TEST_F(PermanentDataTest, FirstStartGivesNewRecordAndWritesNothing) {
     LogCapture log;
     const PermanentData& settings = PermanentData::Instance();
     EXPECT_TRUE(settings.Sound);
@@ -34,7 +36,7 @@ TEST_F(PersistTest, FirstStartGivesNewRecordAndWritesNothing) {
     EXPECT_EQ(&PermanentData::Instance(), &settings);
 }
 
-TEST_F(PersistTest, UserGroupIsOneOrTwoAndBothOccur) {
+TEST_F(PermanentDataTest, UserGroupIsOneOrTwoAndBothOccur) {
     std::set<int32_t> groups;
     for (uint64_t seed = 0; seed < 40; ++seed) {
         rng.Seed(seed);
@@ -53,7 +55,7 @@ TEST_F(PersistTest, UserGroupIsOneOrTwoAndBothOccur) {
     }
 }
 
-TEST_F(PersistTest, EveryMemberRoundTrips) {
+TEST_F(PermanentDataTest, EveryMemberRoundTrips) {
     PermanentData& settings = PermanentData::Instance();
     settings.BackGroundIndex = 3;
     settings.CardBackIndex = 7;
@@ -96,7 +98,7 @@ TEST_F(PersistTest, EveryMemberRoundTrips) {
     EXPECT_EQ(read.DailyDataString, "637186176000000000_1|637187040000000000_2");
 }
 
-TEST_F(PersistTest, EmptyDictionariesAreStoredAsEmptyElements) {
+TEST_F(PermanentDataTest, EmptyDictionariesAreStoredAsEmptyElements) {
     PermanentData::Instance().Save();
     const std::string document = StoredDocument("PermanentData");
     EXPECT_NE(document.find("<DailyDataString /><MonthDataString />"), std::string::npos) << document;
@@ -106,7 +108,7 @@ TEST_F(PersistTest, EmptyDictionariesAreStoredAsEmptyElements) {
     EXPECT_TRUE(PermanentData::Instance().MonthDataDictionary.empty());
 }
 
-TEST_F(PersistTest, DayAndMonthKeys) {
+TEST_F(PermanentDataTest, DayAndMonthKeys) {
     PermanentData& settings = PermanentData::Instance();
     EXPECT_EQ(settings.GetDailyDay(DateTime::FromParts(2020, 3, 1, 17, 45, 3, DateTimeKind::Utc)), 0);
     EXPECT_EQ(settings.DailyDataDictionary.count(FirstOfMarch2020), 1u);
@@ -153,7 +155,7 @@ TEST(PermanentDataText, ReadsEntriesInAnyOrderAndSkipsGarbage) {
     Log::SetEcho(true);
 }
 
-TEST_F(PersistTest, OlderDocumentReadsConstructorValuesAndResetsTheSavedGame) {
+TEST_F(PermanentDataTest, OlderDocumentReadsConstructorValuesAndResetsTheSavedGame) {
     // A game in progress, saved by a release that had no Version116, Sound or ScoreMode.
     GameData game;
     game.CardRecordList = {{5, CardSuit::Spade}, {11, CardSuit::Heart}};

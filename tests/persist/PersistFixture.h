@@ -1,11 +1,12 @@
 #pragma once
-// A memory store, a seeded random source and a virtual clock behind the records, with
-// every loaded record forgotten before and after each test.
+// A memory store, a seeded random source and a virtual clock behind the records, in a run
+// context of the test's own. Each test file's suite derives its own fixture from PersistTest.
 
 #include "base/Log.h"
 #include "base/Random.h"
 #include "engine/Clock.h"
 #include "engine/Prefs.h"
+#include "engine/RunContext.h"
 #include "persist/GZipHelper.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
@@ -38,20 +39,14 @@ inline std::string Fixture(const std::string& name) {
 
 class PersistTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    PersistTest() {
         Log::SetEcho(false);
-        ForgetRecords();
-        Storage::Store = store.get();
-        Storage::Rng = &rng;
-        Storage::Time = &clock;
+        Storage& storage = Storage::Current();
+        storage.Store = store.get();
+        storage.Rng = &rng;
+        storage.Time = &clock;
     }
-    void TearDown() override {
-        ForgetRecords();
-        Storage::Store = nullptr;
-        Storage::Rng = nullptr;
-        Storage::Time = nullptr;
-        Log::SetEcho(true);
-    }
+    ~PersistTest() override { Log::SetEcho(true); }
 
     // Puts a hand-written document under `key` exactly as the pipeline would.
     void StoreDocument(const std::string& key, const std::string& document) {
@@ -66,6 +61,7 @@ protected:
     // Forgets the records in memory, as a restart does.
     void Restart() { ForgetRecords(); }
 
+    RunContext context; // first made, last gone: the test's records
     std::unique_ptr<Prefs> store = MakeMemoryPrefs();
     Random rng{7};
     VirtualClock clock{DateTime::FromParts(2020, 3, 1, 12, 0, 0, DateTimeKind::Utc), 0};

@@ -73,7 +73,9 @@ TEST(BZip2, RefusesToExpandPastTheLimit) {
 
 // ---- The document ----
 
-TEST_F(PersistTest, StatisticsDocumentIsExact) {
+class PipelineTest : public PersistTest {};
+
+TEST_F(PipelineTest, StatisticsDocumentIsExact) {
     StatisticsData statistics;
     statistics.OneCardWonCounts = 3;
     EXPECT_EQ(XmlHelper::SerializeObjectToString(statistics, 0),
@@ -87,7 +89,7 @@ TEST_F(PersistTest, StatisticsDocumentIsExact) {
                        "</StatisticsData>"));
 }
 
-TEST_F(PersistTest, PermanentDocumentWritesSchemaForms) {
+TEST_F(PipelineTest, PermanentDocumentWritesSchemaForms) {
     PermanentData settings;
     settings.Init();
     settings.UserGroup = 2;
@@ -108,7 +110,7 @@ TEST_F(PersistTest, PermanentDocumentWritesSchemaForms) {
     EXPECT_NE(document.find("<OpenGameDateTime>2020-03-01T08:30:00+01:00</OpenGameDateTime>"), std::string::npos);
 }
 
-TEST_F(PersistTest, DateTimeFormsByKind) {
+TEST_F(PipelineTest, DateTimeFormsByKind) {
     GameData game;
     struct Case {
         DateTime Value;
@@ -130,20 +132,20 @@ TEST_F(PersistTest, DateTimeFormsByKind) {
     }
 }
 
-TEST_F(PersistTest, UtcDayIsTheSameInstantInEveryZone) {
+TEST_F(PipelineTest, UtcDayIsTheSameInstantInEveryZone) {
     const DateTime day = DateTime::FromParts(2020, 3, 1, 0, 0, 0, DateTimeKind::Utc);
     const DateTime localMorning = DateTime::FromParts(2020, 3, 1, 8, 0, 0, DateTimeKind::Local);
     for (int writeOffset : {-600, -300, 0, 330, 480, 840}) {
         for (int readOffset : {-720, -300, 0, 60, 345, 840}) {
             VirtualClock writer(DateTime::FromParts(2020, 3, 1, 12, 0, 0, DateTimeKind::Utc), writeOffset);
             VirtualClock reader(DateTime::FromParts(2020, 3, 1, 12, 0, 0, DateTimeKind::Utc), readOffset);
-            Storage::Time = &writer;
+            Storage::Current().Time = &writer;
             GameData::Instance().DailyGameTime = day;
             GameData::Instance().SaveData();
             PermanentData::Instance().OpenGameDateTime = localMorning;
             PermanentData::Instance().Save();
             Restart();
-            Storage::Time = &reader;
+            Storage::Current().Time = &reader;
             const DateTime read = GameData::Instance().DailyGameTime;
             EXPECT_EQ(read.Kind(), DateTimeKind::Utc);
             EXPECT_EQ(read.Ticks(), day.Ticks()) << writeOffset << " → " << readOffset;
@@ -159,7 +161,7 @@ TEST_F(PersistTest, UtcDayIsTheSameInstantInEveryZone) {
     }
 }
 
-TEST_F(PersistTest, ReaderTakesElementsByNameInAnyOrder) {
+TEST_F(PipelineTest, ReaderTakesElementsByNameInAnyOrder) {
     StoreDocument("StatisticsData",
                   Document("<StatisticsData xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
                            "  <ThreeCardWinStreak> 4 </ThreeCardWinStreak>\n"
@@ -177,7 +179,7 @@ TEST_F(PersistTest, ReaderTakesElementsByNameInAnyOrder) {
     EXPECT_EQ(StoredDocument("StatisticsData").find("FromALaterRelease"), std::string::npos);
 }
 
-TEST_F(PersistTest, StringsKeepEveryCharacter) {
+TEST_F(PipelineTest, StringsKeepEveryCharacter) {
     PermanentData settings;
     const std::string awkward = "  a&b<c>d\r\ne\t\"'  ";
     settings.MonthDataString = awkward;
@@ -197,7 +199,7 @@ TEST_F(PersistTest, StringsKeepEveryCharacter) {
     EXPECT_EQ(read->MonthDataString, "20203_1");
 }
 
-TEST_F(PersistTest, StringRecordHoldsTheDealText) {
+TEST_F(PipelineTest, StringRecordHoldsTheDealText) {
     const std::string deal = "5|Spade_11|Heart_1|Club";
     ASSERT_TRUE(SaveDataHelper::SaveData("DailyChallenge/202003011", deal));
     EXPECT_EQ(StoredDocument("DailyChallenge/202003011"), Document("<string>5|Spade_11|Heart_1|Club</string>"));
@@ -213,18 +215,21 @@ TEST_F(PersistTest, StringRecordHoldsTheDealText) {
     EXPECT_EQ(log.Lines().size(), 1u);
 }
 
-TEST_F(PersistTest, KeysAndAMissingStore) {
+TEST_F(PipelineTest, KeysAndAMissingStore) {
     EXPECT_FALSE(SaveDataHelper::ContainKey("GameData"));
     LogCapture log;
     EXPECT_EQ(SaveDataHelper::Get<GameData>("GameData"), std::nullopt);
     EXPECT_TRUE(log.Lines().empty()) << "a missing key is not an error";
-    GameData().SaveData();
+    EXPECT_TRUE(GameData().SaveData());
     EXPECT_TRUE(SaveDataHelper::ContainKey("GameData"));
     SaveDataHelper::DeleteKey("GameData");
     EXPECT_FALSE(SaveDataHelper::ContainKey("GameData"));
 
-    Storage::Store = nullptr;
+    Storage::Current().Store = nullptr;
     EXPECT_FALSE(SaveDataHelper::SaveData("x", std::string("y")));
+    EXPECT_FALSE(GameData().SaveData()) << "a save that wrote nothing says so";
+    EXPECT_FALSE(PermanentData::Instance().Save());
+    EXPECT_FALSE(StatisticsData::Instance().Save());
     EXPECT_EQ(SaveDataHelper::GetString("x"), std::nullopt);
     EXPECT_EQ(StatisticsData::Instance().ThreeCardsVegasHighScore, -52);
 }
@@ -251,7 +256,7 @@ std::string FlippedStream() {
     return Base64::Encode(stream);
 }
 
-TEST_F(PersistTest, DamagedValuesGiveFreshRecordsAndOneErrorLine) {
+TEST_F(PipelineTest, DamagedValuesGiveFreshRecordsAndOneErrorLine) {
     const Damage cases[] = {
         {"not Base64", "PermanentData", [] { return std::string("this is not base64!"); }},
         {"not bzip2", "PermanentData", [] { return Base64::Encode("plain bytes, no bzip2 header"); }},
@@ -352,7 +357,7 @@ private:
     std::string path;
 };
 
-TEST_F(PersistTest, StoredValueDecodesWithBase64AndBzip2Tools) {
+TEST_F(PipelineTest, StoredValueDecodesWithBase64AndBzip2Tools) {
     if (!HaveTools()) GTEST_SKIP() << "bzip2 or base64 is not installed";
     GameData& game = GameData::Instance();
     game.CardRecordList = {{5, CardSuit::Spade}, {11, CardSuit::Heart}};
@@ -367,7 +372,7 @@ TEST_F(PersistTest, StoredValueDecodesWithBase64AndBzip2Tools) {
     EXPECT_EQ(document.substr(0, 3), Bom);
 }
 
-TEST_F(PersistTest, HandWrittenDocumentCompressedByToolsLoads) {
+TEST_F(PipelineTest, HandWrittenDocumentCompressedByToolsLoads) {
     if (!HaveTools()) GTEST_SKIP() << "bzip2 or base64 is not installed";
     TempFile file(Fixture("statistics-handwritten.xml"));
     const std::string value = RunShell("bzip2 -9 < " + file.Path() + " | base64 -w0");

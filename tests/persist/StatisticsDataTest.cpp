@@ -29,7 +29,9 @@ std::vector<std::pair<std::string, int32_t>> Members(const StatisticsData& stati
     return members;
 }
 
-TEST_F(PersistTest, FreshAndResetRecordsHoldTheStartingValues) {
+class StatisticsDataTest : public PersistTest {};
+
+TEST_F(StatisticsDataTest, FreshAndResetRecordsHoldTheStartingValues) {
     StatisticsData& statistics = StatisticsData::Instance();
     EXPECT_EQ(statistics.OneCardVegasHighScore, -52);
     EXPECT_EQ(statistics.ThreeCardsVegasHighScore, -52);
@@ -49,7 +51,7 @@ TEST_F(PersistTest, FreshAndResetRecordsHoldTheStartingValues) {
     EXPECT_EQ(StatisticsData::Instance().OneCardWinStreak, 4);
 }
 
-TEST_F(PersistTest, EveryStatisticRoundTrips) {
+TEST_F(StatisticsDataTest, EveryStatisticRoundTrips) {
     StatisticsData& statistics = StatisticsData::Instance();
     int32_t next = 1;
     auto assign = [&](const char*, int32_t& member) { member = next++ * 11; };
@@ -62,7 +64,7 @@ TEST_F(PersistTest, EveryStatisticRoundTrips) {
     EXPECT_EQ(StatisticsData::Instance().ThreeCardWinStreak, 14 * 11);
 }
 
-TEST_F(PersistTest, WinsSetNewRecordsOnlyWhenBetter) {
+TEST_F(StatisticsDataTest, WinsSetNewRecordsOnlyWhenBetter) {
     struct Case {
         const char* Name;
         GameData Game;
@@ -96,7 +98,7 @@ TEST_F(PersistTest, WinsSetNewRecordsOnlyWhenBetter) {
     }
 }
 
-TEST_F(PersistTest, FirstWinOfADrawModeSetsTimeAndMoves) {
+TEST_F(StatisticsDataTest, FirstWinOfADrawModeSetsTimeAndMoves) {
     StatisticsData statistics;
     GameData game = FinishedGame(3, 3, -20, 300, 90);
     const NewRecordFlags flags = statistics.RecordWin(game, WinDialog::Ordinary);
@@ -110,7 +112,7 @@ TEST_F(PersistTest, FirstWinOfADrawModeSetsTimeAndMoves) {
     EXPECT_EQ(statistics.OneCardVegasHighScore, -52);
 }
 
-TEST_F(PersistTest, OrdinaryWinFillsInAMissingStartDrawCount) {
+TEST_F(StatisticsDataTest, OrdinaryWinFillsInAMissingStartDrawCount) {
     for (WinDialog dialog : {WinDialog::Ordinary, WinDialog::Daily}) {
         StatisticsData statistics;
         GameData game = FinishedGame(0, 2, 100, 50, 80);
@@ -124,7 +126,7 @@ TEST_F(PersistTest, OrdinaryWinFillsInAMissingStartDrawCount) {
     }
 }
 
-TEST_F(PersistTest, StreaksFollowTheStartDrawCount) {
+TEST_F(StatisticsDataTest, StreaksFollowTheStartDrawCount) {
     StatisticsData& statistics = StatisticsData::Instance();
     GameData& game = GameData::Instance();
     // A game set up as draw one and switched to draw three before it is won.

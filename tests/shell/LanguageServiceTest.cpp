@@ -2,6 +2,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "engine/System.h"
 #include "engine/Text.h"
 #include "shell/AlertPanel.h"
@@ -56,10 +57,7 @@ private:
 class LanguageServiceTest : public ::testing::Test {
 protected:
     LanguageServiceTest() { Log::SetEcho(false); }
-    ~LanguageServiceTest() override {
-        LanguageService::UsePlatform(nullptr, nullptr);
-        Log::SetEcho(true);
-    }
+    ~LanguageServiceTest() override { Log::SetEcho(true); }
 
     // The service made afresh from these assets and this system language.
     static LanguageService& Use(const std::string& assets, const std::string& systemLanguage) {
@@ -80,6 +78,7 @@ protected:
         assets.Write("Localization/French/UI.json", R"({"Probe": "french"})");
     }
 
+    RunContext context; // the service and the language names are the test's own
     LogCapture log;
 };
 

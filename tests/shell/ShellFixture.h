@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/Prefs.h"
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "persist/PermanentData.h"
 #include "persist/Storage.h"
 #include "shell/AlertPanel.h"
@@ -50,10 +51,8 @@ protected:
     explicit ShellTest(const std::string& assets = CORVELLA_ASSETS_DIR)
         : resources(assets), prefs(MakeMemoryPrefs()), engine(MakeServices()) {
         Log::SetEcho(false);
-        Storage::Store = prefs.get();
-        PermanentData::ResetInstance();
+        Storage::Current().Store = prefs.get();
         PermanentData::Instance().Sound = true;
-        ScreenRotateChange::Reset();
         engine.SetScreenSize(720, 1280);
 
         Node* services = engine.Root().AddChild("Services");
@@ -64,14 +63,7 @@ protected:
         uiRoot->AnchorMax = {1, 1};
         panels = uiRoot->AddComponent<PanelManager>();
     }
-    ~ShellTest() override {
-        PanelManager::ResetRegistry();
-        ScreenRotateChange::Reset();
-        AlertPanel::CheckTime = {};
-        PermanentData::ResetInstance();
-        Storage::Store = nullptr;
-        Log::SetEcho(true);
-    }
+    ~ShellTest() override { Log::SetEcho(true); }
 
     Services MakeServices() {
         Services services;
@@ -96,6 +88,7 @@ protected:
         Frames();
     }
 
+    RunContext context; // first made, last gone: the test's records, registries and hooks
     LogCapture log;
     RecordingAudio audio;
     ResourceLoader resources;

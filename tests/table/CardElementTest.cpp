@@ -16,7 +16,7 @@
 namespace corvella::testing {
 namespace {
 
-using CardElementTest = TableTest;
+using CardElementTest = CardViewTest;
 
 TEST_F(CardElementTest, InitBuildsAFaceDownStockCardFromTheTemplate) {
     CardElement* card = CardElement::Create(*layers[Pile::Stock]);

@@ -10,7 +10,7 @@ namespace {
 
 // A column of three face-up cards whose press handler selects the pressed card and every
 // card above it, as the controller does.
-class CardInputTest : public TableTest {
+class CardInputTest : public CardViewTest {
 protected:
     void LayColumn() {
         for (int i = 0; i < 3; ++i) {
@@ -125,7 +125,7 @@ TEST_F(CardInputTest, BackClickOnlyWhereTheButtonIsOn) {
     EXPECT_EQ(presses, 1);
 }
 
-TEST_F(TableTest, DoubleClickWindowIsThreeTenthsOfASecond) {
+TEST_F(CardViewTest, DoubleClickWindowIsThreeTenthsOfASecond) {
     Node* background = table->AddChild("BackGroundImage");
     background->SetSiblingIndex(0);
     background->AnchorMin = {0, 0};

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace {
 
 // Fixture atlases: GamePlay {only_gameplay, shared}, Daily {only_daily}, Setting {shared, only_setting}.
 TEST(ResourcesLoaderTest, SpriteGetPrefersTheNamedAtlasThenSearchesAllInOrder) {
-    ResourcesLoader::Reset();
+    RunContext context;
     ResourceLoader loader(std::string(CORVELLA_TEST_FIXTURES) + "/atlases");
     struct Case {
         const char* Atlas;
@@ -33,7 +34,6 @@ TEST(ResourcesLoaderTest, SpriteGetPrefersTheNamedAtlasThenSearchesAllInOrder) {
         SCOPED_TRACE(std::string(c.Atlas) + "/" + c.Name);
         EXPECT_EQ(ResourcesLoader::SpriteGet(loader, c.Atlas, c.Name), c.Sprite);
     }
-    ResourcesLoader::Reset();
 }
 
 } // namespace

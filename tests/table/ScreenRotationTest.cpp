@@ -6,7 +6,7 @@ namespace corvella::testing {
 namespace {
 
 // The watcher on a service node, over a screen that turns when asked, as a phone does.
-class ScreenRotationTest : public TableTest {
+class ScreenRotationTest : public CardViewTest {
 protected:
     ScreenRotationTest() {
         screen.OnOrientationRequest = [this](ScreenOrientation orientation) {

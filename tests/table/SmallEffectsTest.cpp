@@ -10,7 +10,7 @@
 namespace corvella::testing {
 namespace {
 
-using SmallEffectsTest = TableTest;
+using SmallEffectsTest = CardViewTest;
 
 TEST_F(SmallEffectsTest, PulseSwingsAndResumesInItsDirection) {
     Node* button = table->AddChild("BtnStart");

@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "engine/Engine.h"
+#include "engine/RunContext.h"
 #include "engine/Prefs.h"
 #include "engine/ResourceLoader.h"
 #include "engine/Screen.h"
@@ -28,16 +29,12 @@
 
 namespace corvella::testing {
 
-class TableTest : public ::testing::Test {
+class CardViewTest : public ::testing::Test {
 protected:
-    explicit TableTest(const std::string& assets = CORVELLA_ASSETS_DIR)
+    explicit CardViewTest(const std::string& assets = CORVELLA_ASSETS_DIR)
         : resources(assets), prefs(MakeMemoryPrefs()), engine(MakeServices()) {
         Log::SetEcho(false);
-        Storage::Store = prefs.get();
-        PermanentData::ResetInstance();
-        ResourcesLoader::Reset();
-        ScreenRotateChange::Reset();
-        ScreenRotation::ResetShared();
+        Storage::Current().Store = prefs.get();
         RegisterTableComponents();
         engine.SetScreenSize(720, 1280);
 
@@ -62,16 +59,7 @@ protected:
         };
         CardDrag::SelectedCards = [this] { return std::span<CardElement* const>(selected); };
     }
-    ~TableTest() override {
-        CardElement::LayerForPile = nullptr;
-        CardDrag::SelectedCards = nullptr;
-        ScreenRotation::ResetShared();
-        ScreenRotateChange::Reset();
-        ResourcesLoader::Reset();
-        PermanentData::ResetInstance();
-        Storage::Store = nullptr;
-        Log::SetEcho(true);
-    }
+    ~CardViewTest() override { Log::SetEcho(true); }
 
     Services MakeServices() {
         Services services;
@@ -103,6 +91,7 @@ protected:
         engine.Frame(0.01);
     }
 
+    RunContext context; // first made, last gone: the test's records, registries and hooks
     LogCapture log;
     Screen screen;
     ResourceLoader resources;

@@ -1,7 +1,5 @@
 #include "app/PlatformFactory.h"
 
-#include "backends/curl/CurlHttp.h"
-#include "backends/sqlite/SqlitePrefs.h"
 #include "base/Random.h"
 #include "engine/Ads.h"
 #include "engine/Analytics.h"
@@ -14,6 +12,9 @@
 #include "engine/System.h"
 #ifdef __EMSCRIPTEN__
 #include "backends/web/WebServices.h"
+#else
+#include "backends/curl/CurlHttp.h"
+#include "backends/sqlite/SqlitePrefs.h"
 #endif
 
 #include <SDL.h>

@@ -7,6 +7,11 @@ namespace corvella {
 
 namespace {
 
+// The shortest frame a run takes: a day-long step is already 864 million frames of it. Far shorter
+// frames make even a short step last for ever, and one below the clock's rounding no longer moves
+// the clock at all.
+constexpr double ShortestDt = 1e-4;
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
@@ -73,8 +78,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
                 return fail("--size needs WIDTHxHEIGHT in pixels (64..16384), got '" + text + "'");
             o.SizeGiven = true;
         } else if (name == "--dt") {
-            if (!value(text) || !ParseDouble(text, o.Dt) || o.Dt <= 0 || o.Dt > 1)
-                return fail("--dt needs seconds per frame (0 < dt <= 1), got '" + text + "'");
+            if (!value(text) || !ParseDouble(text, o.Dt) || o.Dt < ShortestDt || o.Dt > 1)
+                return fail("--dt needs seconds per frame (0.0001 <= dt <= 1), got '" + text + "'");
         } else if (name == "--seed") {
             uint64_t seed = 0;
             if (!value(text) || !ParseNumber(text, seed)) return fail("--seed needs a whole number, got '" + text + "'");

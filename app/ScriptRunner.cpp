@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include "app/CommandFields.h"
 #include "app/NodeLookup.h"
 #include "app/Presenter.h"
 #include "base/Log.h"
@@ -9,8 +10,8 @@
 #include "engine/Text.h"
 #include "shell/PanelManager.h"
 
-#include <cmath>
 #include <iostream>
+#include <unordered_map>
 #include <vector>
 
 namespace corvella {
@@ -22,19 +23,9 @@ namespace {
 json Fail(const std::string& error) { return {{"ok", false}, {"error", error}}; }
 json Ok() { return {{"ok", true}}; }
 
-std::optional<std::string> StringField(const json& command, const char* name) {
-    auto it = command.find(name);
-    if (it == command.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
-std::optional<double> NumberField(const json& command, const char* name) {
-    auto it = command.find(name);
-    if (it == command.end() || !it->is_number()) return std::nullopt;
-    double value = it->get<double>();
-    if (!std::isfinite(value)) return std::nullopt;
-    return value;
-}
+// Positions, in pixels or layout units: far beyond the largest screen (16384 pixels), and still held
+// by a float to a sixteenth of a pixel.
+constexpr double PositionReach = 1'000'000;
 
 } // namespace
 
@@ -143,125 +134,195 @@ void ScriptRunner::DragBetween(Vec2 from, Vec2 to) {
     input.QueuePointer(PointerPhase::Up, to);
 }
 
+const ScriptRunner::Command* ScriptRunner::FindCommand(const std::string& name) {
+    static const std::unordered_map<std::string, Command> commands = {
+        // These run their own frames.
+        {"step", {&ScriptRunner::StepSeconds, false}},
+        {"frames", {&ScriptRunner::RunFrames, false}},
+        {"tap", {&ScriptRunner::TapNode, true}},
+        {"click", {&ScriptRunner::ClickButton, true}},
+        {"card", {&ScriptRunner::ActOnCard, true}},
+        {"drag", {&ScriptRunner::DragCard, true}},
+        {"pointer", {&ScriptRunner::SendPointer, true}},
+        {"double_tap_background", {&ScriptRunner::DoubleTapBackground, true}},
+        {"back", {&ScriptRunner::PressBack, true}},
+        {"resize", {&ScriptRunner::ResizeScreen, true}},
+        {"pause", {&ScriptRunner::PauseGame, true}},
+        {"resume", {&ScriptRunner::ResumeGame, true}},
+        // The run ends here: the game saved as the platform's quit does and runs no more.
+        {"quit", {&ScriptRunner::QuitGame, false}},
+        {"state", {&ScriptRunner::AnswerState, true}},
+        {"screenshot", {&ScriptRunner::TakeScreenshot, true}},
+    };
+    auto it = commands.find(name);
+    return it == commands.end() ? nullptr : &it->second;
+}
+
+ScriptRunner::Reply ScriptRunner::Refuse(const std::string& error) { return {Fail(error), false}; }
+
 json ScriptRunner::Execute(const json& command, bool& fatal) {
     fatal = false;
     if (!command.is_object()) {
         fatal = true;
         return Fail("a command must be a JSON object");
     }
-    std::optional<std::string> name = StringField(command, "cmd");
+    std::optional<std::string> name = ReadString(command, "cmd");
     if (!name) {
         fatal = true;
         return Fail("a command needs \"cmd\"");
     }
-    const std::string& cmd = *name;
-    Engine& engine = app.GetEngine();
-
-    if (cmd == "step") {
-        std::optional<double> seconds = NumberField(command, "seconds");
-        if (!seconds || *seconds < 0 || *seconds > 86400) return Fail("step needs \"seconds\" (0..86400)");
-        RunFor(*seconds);
-        return Ok();
-    }
-    if (cmd == "frames") {
-        std::optional<double> n = NumberField(command, "n");
-        if (!n || *n < 0 || *n > 10'000'000 || std::floor(*n) != *n) return Fail("frames needs a whole \"n\"");
-        for (int i = 0; i < static_cast<int>(*n); ++i) RunFrame();
-        return Ok();
-    }
-
-    json answer = Ok();
-    if (cmd == "tap") {
-        std::optional<std::string> path = StringField(command, "node");
-        if (!path) return Fail("tap needs \"node\"");
-        std::string error;
-        Node* node = ResolveNode(*path, error);
-        if (!node) return Fail(error);
-        TapAt(PixelCentre(*node));
-    } else if (cmd == "click") {
-        std::optional<std::string> panelName = StringField(command, "panel");
-        std::optional<double> index = NumberField(command, "index");
-        if (!panelName || !index) return Fail("click needs \"panel\" and \"index\"");
-        std::string error;
-        Node* panel = ResolveNode(*panelName, error);
-        if (!panel) return Fail(error);
-        Node* target = ActiveButton(*panel, static_cast<int>(*index));
-        if (!target) return Fail("panel '" + *panelName + "' has no active button bound to " + std::to_string(static_cast<int>(*index)));
-        TapAt(PixelCentre(*target));
-    } else if (cmd == "card") {
-        std::optional<std::string> card = StringField(command, "card");
-        std::optional<std::string> action = StringField(command, "action");
-        if (!card || !action) return Fail("card needs \"card\" and \"action\"");
-        std::optional<Vec2> point = CardPoint ? CardPoint(*card) : std::nullopt;
-        if (!point) return Fail("card '" + *card + "' is not on the table");
-        if (*action == "tap") TapAt(*point);
-        else if (*action == "press") engine.Input().QueuePointer(PointerPhase::Down, *point);
-        else if (*action == "release") engine.Input().QueuePointer(PointerPhase::Up, *point);
-        else return Fail("card action must be tap, press or release");
-    } else if (cmd == "drag") {
-        std::optional<std::string> card = StringField(command, "card");
-        auto to = command.find("to");
-        if (!card || to == command.end() || !to->is_object()) return Fail("drag needs \"card\" and \"to\"");
-        std::optional<Vec2> from = CardPoint ? CardPoint(*card) : std::nullopt;
-        if (!from) return Fail("card '" + *card + "' is not on the table");
-        std::optional<Vec2> target;
-        if (std::optional<double> pile = NumberField(*to, "pile")) {
-            target = PileDropPoint ? PileDropPoint(static_cast<int>(*pile)) : std::nullopt;
-            if (!target) return Fail("no pile " + std::to_string(static_cast<int>(*pile)) + " on the table");
-        } else {
-            std::optional<double> x = NumberField(*to, "x");
-            std::optional<double> y = NumberField(*to, "y");
-            if (!x || !y) return Fail("drag \"to\" needs \"pile\" or \"x\" and \"y\"");
-            target = engine.GetCanvas().LayoutToPixels({static_cast<float>(*x), static_cast<float>(*y)});
-        }
-        DragBetween(*from, *target);
-    } else if (cmd == "pointer") {
-        std::optional<std::string> phase = StringField(command, "phase");
-        std::optional<double> x = NumberField(command, "x");
-        std::optional<double> y = NumberField(command, "y");
-        if (!phase || !x || !y) return Fail("pointer needs \"phase\", \"x\" and \"y\"");
-        Vec2 pixels{static_cast<float>(*x), static_cast<float>(*y)};
-        if (*phase == "down") engine.Input().QueuePointer(PointerPhase::Down, pixels);
-        else if (*phase == "move") engine.Input().QueuePointer(PointerPhase::Move, pixels);
-        else if (*phase == "up") engine.Input().QueuePointer(PointerPhase::Up, pixels);
-        else return Fail("pointer phase must be down, move or up");
-    } else if (cmd == "double_tap_background") {
-        std::optional<Vec2> point = BackgroundPoint();
-        if (!point) return Fail("no free spot of the table background to tap");
-        TapAt(*point);
-        RunFor(0.1);
-        TapAt(*point);
-    } else if (cmd == "back") {
-        engine.Input().QueueBack();
-    } else if (cmd == "resize") {
-        std::optional<double> width = NumberField(command, "width");
-        std::optional<double> height = NumberField(command, "height");
-        if (!width || !height || *width < 64 || *height < 64 || *width > 16384 || *height > 16384)
-            return Fail("resize needs \"width\" and \"height\" in pixels (64..16384)");
-        int w = static_cast<int>(*width);
-        int h = static_cast<int>(*height);
-        if (presenter) presenter->Resize(w, h);
-        app.Resize(w, h);
-    } else if (cmd == "pause") {
-        app.Pause();
-    } else if (cmd == "resume") {
-        app.Resume();
-    } else if (cmd == "quit") {
-        app.Quit();
-        quit = true;
-        return Ok();
-    } else if (cmd == "state") {
-        answer["state"] = State();
-    } else if (cmd == "screenshot") {
-        std::optional<std::string> path = StringField(command, "path");
-        if (!path || path->empty()) return Fail("screenshot needs \"path\"");
-        answer = Screenshot(*path);
-    } else {
+    const Command* found = FindCommand(*name);
+    if (!found) {
         fatal = true;
-        return Fail("unknown command '" + cmd + "'");
+        return Fail("unknown command '" + *name + "'");
     }
-    RunFrame();
+    Reply reply = (this->*found->Run)(command);
+    if (found->FrameAfter && reply.ReachedGame) RunFrame();
+    return reply.Answer;
+}
+
+ScriptRunner::Reply ScriptRunner::StepSeconds(const json& command) {
+    CommandField<double> seconds = ReadNumber(command, "step", "seconds", 0, 86400);
+    if (!seconds.Value) return Refuse(Complaint("step needs \"seconds\" (0..86400)", seconds));
+    RunFor(*seconds.Value);
+    return Ok();
+}
+
+ScriptRunner::Reply ScriptRunner::RunFrames(const json& command) {
+    CommandField<int> n = ReadInt(command, "frames", "n", 0, 10'000'000);
+    if (!n.Value) return Refuse(Complaint("frames needs a whole \"n\"", n));
+    for (int i = 0; i < *n.Value; ++i) RunFrame();
+    return Ok();
+}
+
+ScriptRunner::Reply ScriptRunner::TapNode(const json& command) {
+    std::optional<std::string> path = ReadString(command, "node");
+    if (!path) return Refuse("tap needs \"node\"");
+    std::string error;
+    Node* node = ResolveNode(*path, error);
+    if (!node) return Refuse(error);
+    TapAt(PixelCentre(*node));
+    return Ok();
+}
+
+ScriptRunner::Reply ScriptRunner::ClickButton(const json& command) {
+    std::optional<std::string> panelName = ReadString(command, "panel");
+    CommandField<int> index = ReadInt(command, "click", "index");
+    if (!panelName || !index.Value) return Refuse(Complaint("click needs \"panel\" and \"index\"", index));
+    std::string error;
+    Node* panel = ResolveNode(*panelName, error);
+    if (!panel) return Refuse(error);
+    Node* target = ActiveButton(*panel, *index.Value);
+    if (!target) {
+        return Refuse("panel '" + *panelName + "' has no active button bound to " + std::to_string(*index.Value));
+    }
+    TapAt(PixelCentre(*target));
+    return Ok();
+}
+
+ScriptRunner::Reply ScriptRunner::ActOnCard(const json& command) {
+    std::optional<std::string> card = ReadString(command, "card");
+    std::optional<std::string> action = ReadString(command, "action");
+    if (!card || !action) return Refuse("card needs \"card\" and \"action\"");
+    std::optional<Vec2> point = CardPoint ? CardPoint(*card) : std::nullopt;
+    if (!point) return Refuse("card '" + *card + "' is not on the table");
+    PointerInput& input = app.GetEngine().Input();
+    if (*action == "tap") TapAt(*point);
+    else if (*action == "press") input.QueuePointer(PointerPhase::Down, *point);
+    else if (*action == "release") input.QueuePointer(PointerPhase::Up, *point);
+    else return Refuse("card action must be tap, press or release");
+    return Ok();
+}
+
+ScriptRunner::Reply ScriptRunner::DragCard(const json& command) {
+    std::optional<std::string> card = ReadString(command, "card");
+    auto to = command.find("to");
+    if (!card || to == command.end() || !to->is_object()) return Refuse("drag needs \"card\" and \"to\"");
+    std::optional<Vec2> from = CardPoint ? CardPoint(*card) : std::nullopt;
+    if (!from) return Refuse("card '" + *card + "' is not on the table");
+    std::optional<Vec2> target;
+    // A "pile" that is not a number leaves the point to "x" and "y".
+    if (CommandField<int> pile = ReadInt(*to, "drag", "pile"); !pile.Absent()) {
+        if (!pile.Value) return Refuse(pile.Error);
+        target = PileDropPoint ? PileDropPoint(*pile.Value) : std::nullopt;
+        if (!target) return Refuse("no pile " + std::to_string(*pile.Value) + " on the table");
+    } else {
+        CommandField<double> x = ReadNumber(*to, "drag", "x", -PositionReach, PositionReach);
+        CommandField<double> y = ReadNumber(*to, "drag", "y", -PositionReach, PositionReach);
+        if (!x.Value || !y.Value) return Refuse(Complaint("drag \"to\" needs \"pile\" or \"x\" and \"y\"", x, y));
+        Vec2 layoutPoint{static_cast<float>(*x.Value), static_cast<float>(*y.Value)};
+        target = app.GetEngine().GetCanvas().LayoutToPixels(layoutPoint);
+    }
+    DragBetween(*from, *target);
+    return Ok();
+}
+
+ScriptRunner::Reply ScriptRunner::SendPointer(const json& command) {
+    std::optional<std::string> phase = ReadString(command, "phase");
+    CommandField<double> x = ReadNumber(command, "pointer", "x", -PositionReach, PositionReach);
+    CommandField<double> y = ReadNumber(command, "pointer", "y", -PositionReach, PositionReach);
+    if (!phase || !x.Value || !y.Value) return Refuse(Complaint("pointer needs \"phase\", \"x\" and \"y\"", x, y));
+    Vec2 pixels{static_cast<float>(*x.Value), static_cast<float>(*y.Value)};
+    PointerInput& input = app.GetEngine().Input();
+    if (*phase == "down") input.QueuePointer(PointerPhase::Down, pixels);
+    else if (*phase == "move") input.QueuePointer(PointerPhase::Move, pixels);
+    else if (*phase == "up") input.QueuePointer(PointerPhase::Up, pixels);
+    else return Refuse("pointer phase must be down, move or up");
+    return Ok();
+}
+
+ScriptRunner::Reply ScriptRunner::DoubleTapBackground(const json&) {
+    std::optional<Vec2> point = BackgroundPoint();
+    if (!point) return Refuse("no free spot of the table background to tap");
+    TapAt(*point);
+    RunFor(0.1);
+    TapAt(*point);
+    return Ok();
+}
+
+ScriptRunner::Reply ScriptRunner::PressBack(const json&) {
+    app.GetEngine().Input().QueueBack();
+    return Ok();
+}
+
+ScriptRunner::Reply ScriptRunner::ResizeScreen(const json& command) {
+    CommandField<int> width = ReadInt(command, "resize", "width", 64, 16384);
+    CommandField<int> height = ReadInt(command, "resize", "height", 64, 16384);
+    if (!width.Value || !height.Value) {
+        return Refuse(Complaint("resize needs \"width\" and \"height\" in pixels (64..16384)", width, height));
+    }
+    if (presenter) presenter->Resize(*width.Value, *height.Value);
+    app.Resize(*width.Value, *height.Value);
+    return Ok();
+}
+
+ScriptRunner::Reply ScriptRunner::PauseGame(const json&) {
+    app.Pause();
+    return Ok();
+}
+
+ScriptRunner::Reply ScriptRunner::ResumeGame(const json&) {
+    app.Resume();
+    return Ok();
+}
+
+ScriptRunner::Reply ScriptRunner::QuitGame(const json&) {
+    app.Quit();
+    quit = true;
+    return Ok();
+}
+
+ScriptRunner::Reply ScriptRunner::AnswerState(const json&) {
+    json answer = Ok();
+    answer["state"] = State();
     return answer;
+}
+
+// A screenshot the presenter could not write still drew the frame, so the frame after it runs too.
+ScriptRunner::Reply ScriptRunner::TakeScreenshot(const json& command) {
+    std::optional<std::string> path = ReadString(command, "path");
+    if (!path || path->empty()) return Refuse("screenshot needs \"path\"");
+    return Screenshot(*path);
 }
 
 json ScriptRunner::State() {

@@ -45,6 +45,37 @@ public:
     double VirtualTime() const { return virtualTime; }
 
 private:
+    // A command's answer, and whether the game was asked to do anything: a command refused for its
+    // fields, or for naming what is not there, was not, and no frame follows it.
+    struct Reply {
+        Reply(nlohmann::json answer, bool reachedGame = true) : Answer(std::move(answer)), ReachedGame(reachedGame) {}
+        nlohmann::json Answer;
+        bool ReachedGame;
+    };
+    struct Command {
+        Reply (ScriptRunner::*Run)(const nlohmann::json& command);
+        bool FrameAfter; // one frame runs after it, so its effects are visible to the next command
+    };
+    // The command of that name; null for an unknown one.
+    static const Command* FindCommand(const std::string& name);
+    static Reply Refuse(const std::string& error);
+
+    Reply StepSeconds(const nlohmann::json& command);
+    Reply RunFrames(const nlohmann::json& command);
+    Reply TapNode(const nlohmann::json& command);
+    Reply ClickButton(const nlohmann::json& command);
+    Reply ActOnCard(const nlohmann::json& command);
+    Reply DragCard(const nlohmann::json& command);
+    Reply SendPointer(const nlohmann::json& command);
+    Reply DoubleTapBackground(const nlohmann::json& command);
+    Reply PressBack(const nlohmann::json& command);
+    Reply ResizeScreen(const nlohmann::json& command);
+    Reply PauseGame(const nlohmann::json& command);
+    Reply ResumeGame(const nlohmann::json& command);
+    Reply QuitGame(const nlohmann::json& command);
+    Reply AnswerState(const nlohmann::json& command);
+    Reply TakeScreenshot(const nlohmann::json& command);
+
     void RunFrame();
     void TurnToRequestedOrientation();
     void RunFor(double seconds);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <filesystem>
 
 using namespace corvella;
 
@@ -77,6 +78,11 @@ int main(int argc, char** argv) {
     if (options.Script == "-") {
         script = &std::cin;
     } else if (!options.Script.empty()) {
+        // A folder opens as a stream that reads nothing, which would pass for an empty script.
+        std::error_code ignored;
+        if (std::filesystem::is_directory(options.Script, ignored)) {
+            return Fail("cannot read script " + options.Script + ": it is a folder", 2);
+        }
         scriptFile.open(options.Script);
         if (!scriptFile) return Fail("cannot read script " + options.Script, 2);
         script = &scriptFile;

@@ -32,9 +32,24 @@ TEST(OptionsTest, RejectsMissingAndMalformedValues) {
     const std::vector<std::vector<std::string>> bad = {
         {"--size"}, {"--size", "720"}, {"--size", "0x0"}, {"--size", "720x1280x3"}, {"--dt", "0"},
         {"--dt", "fast"}, {"--seed", "-1"}, {"--tz-offset", "9999"}, {"--script"}, {"--bogus"},
+        // Past the ends of each range: a frame too short for a step ever to end (or not a number at
+        // all), a screen side too small or too large, a seed past 64 bits, an offset past UTC+-14 h.
+        {"--dt", "1e-300"}, {"--dt", "0.00009"}, {"--dt", "1.01"}, {"--dt", "nan"}, {"--dt", "inf"},
+        {"--size", "63x64"}, {"--size", "64x16385"}, {"--seed", "18446744073709551616"},
+        {"--tz-offset", "841"}, {"--tz-offset", "-841"},
     };
     for (const auto& arguments : bad) {
         EXPECT_NE(ParseOptions(arguments).Error, "") << arguments[0] << (arguments.size() > 1 ? " " + arguments[1] : "");
+    }
+}
+
+TEST(OptionsTest, AcceptsBothEndsOfEachRange) {
+    const std::vector<std::vector<std::string>> good = {
+        {"--dt", "0.0001"}, {"--dt", "1"}, {"--size", "64x16384"}, {"--size", "16384x64"},
+        {"--seed", "0"}, {"--seed", "18446744073709551615"}, {"--tz-offset", "-840"}, {"--tz-offset", "840"},
+    };
+    for (const auto& arguments : good) {
+        EXPECT_EQ(ParseOptions(arguments).Error, "") << arguments[0] << " " << arguments[1];
     }
 }
 

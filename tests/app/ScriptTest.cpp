@@ -57,9 +57,92 @@ TEST_F(ScriptTest, ACommandThatCannotBeDoneAnswersWithAnErrorAndTheRunGoesOn) {
     EXPECT_TRUE(run.Answers[3]["ok"].get<bool>());
 }
 
+TEST_F(ScriptTest, ANumberAFieldCannotUseIsRefusedByNameAndCostsNoTime) {
+    ScriptRun opening = Play({R"({"cmd":"step","seconds":3})", R"({"cmd":"state"})"});
+    ASSERT_EQ(opening.ExitCode, 0) << Stderr();
+    const std::string card = opening.Answers[1]["state"]["piles"]["columns"][6].back()["card"].get<std::string>();
+    auto drag = [&](const std::string& to) { return R"({"cmd":"drag","card":")" + card + R"(","to":)" + to + "}"; };
+
+    struct Refused {
+        std::string Command;
+        std::string Error; // what the answer's error must contain
+    };
+    const std::vector<Refused> refused = {
+        {R"({"cmd":"click","panel":"Bottom","index":1e300})",
+         R"(click "index" must be a whole number from -2147483648 to 2147483647, got 1e+300)"},
+        {R"({"cmd":"click","panel":"Bottom","index":-1e300})", R"("index" must be a whole number)"},
+        {R"({"cmd":"click","panel":"Bottom","index":1.9})", R"("index" must be a whole number)"},
+        {R"({"cmd":"click","panel":"Bottom","index":2147483648})", R"("index" must be a whole number)"},
+        {R"({"cmd":"click","panel":"Bottom","index":"1"})", R"(click needs "panel" and "index")"},
+        {R"({"cmd":"click","panel":"Bottom","index":true})", R"(click needs "panel" and "index")"},
+        // The ends of int's range reach the command, which has no such button.
+        {R"({"cmd":"click","panel":"Bottom","index":2147483647})", "no active button bound to 2147483647"},
+        {R"({"cmd":"click","panel":"Bottom","index":-2147483648})", "no active button bound to -2147483648"},
+        {drag(R"({"pile":1.9})"), R"(drag "pile" must be a whole number from -2147483648 to 2147483647, got 1.9)"},
+        {drag(R"({"pile":1e300})"), R"("pile" must be a whole number)"},
+        {drag(R"({"pile":99})"), "no pile 99 on the table"},
+        {drag(R"({"pile":"1"})"), R"(drag "to" needs "pile" or "x" and "y")"},
+        {drag(R"({"x":1e300,"y":0})"), R"(drag "x" must be a number from -1000000 to 1000000, got 1e+300)"},
+        {R"({"cmd":"pointer","phase":"down","x":10,"y":-1e300})", R"(pointer "y" must be a number)"},
+        {R"({"cmd":"pointer","phase":"down","x":"NaN","y":10})", R"(pointer needs "phase", "x" and "y")"},
+        {R"({"cmd":"resize","width":1280.5,"height":720})",
+         R"(resize "width" must be a whole number from 64 to 16384, got 1280.5)"},
+        {R"({"cmd":"resize","width":1280,"height":true})", R"(resize needs "width" and "height")"},
+        {R"({"cmd":"frames","n":1.9})", R"(frames "n" must be a whole number from 0 to 10000000, got 1.9)"},
+        {R"({"cmd":"frames","n":-1e300})", R"(frames "n" must be a whole number)"},
+        {R"({"cmd":"step","seconds":1e300})", R"(step "seconds" must be a number from 0 to 86400, got 1e+300)"},
+        {R"({"cmd":"step","seconds":"1"})", R"(step needs "seconds" (0..86400))"},
+    };
+    const std::vector<std::string> accepted = {
+        R"({"cmd":"frames","n":2.0})",
+        R"({"cmd":"frames","n":0})",
+        R"({"cmd":"step","seconds":0.25})",
+        R"({"cmd":"pointer","phase":"down","x":10.5,"y":20.25})",
+        R"({"cmd":"pointer","phase":"up","x":10.5,"y":20.25})",
+        R"({"cmd":"resize","width":1280.0,"height":720})",
+        R"({"cmd":"resize","width":720,"height":1280})",
+        drag(R"({"pile":0})"),
+    };
+
+    std::filesystem::remove_all(folder / "data");
+    std::vector<std::string> lines = {R"({"cmd":"step","seconds":3})"};
+    for (const Refused& row : refused) lines.push_back(row.Command);
+    lines.push_back(R"({"cmd":"state"})");
+    lines.insert(lines.end(), accepted.begin(), accepted.end());
+    lines.push_back(R"({"cmd":"quit"})");
+    ScriptRun run = Play(lines);
+    ASSERT_EQ(run.ExitCode, 0) << Stderr();
+    ASSERT_EQ(run.Answers.size(), lines.size()) << run.Raw;
+
+    for (size_t i = 0; i < refused.size(); ++i) {
+        const json& answer = run.Answers[1 + i];
+        EXPECT_FALSE(answer.value("ok", true)) << refused[i].Command;
+        EXPECT_NE(answer.value("error", "").find(refused[i].Error), std::string::npos)
+            << refused[i].Command << " answered " << answer.dump();
+    }
+    // A refused command never reached the game, so no frame followed it.
+    EXPECT_NEAR(run.Answers[1 + refused.size()]["state"]["time"]["virtual"].get<double>(), 3.0, 1e-9);
+    for (size_t i = 0; i < accepted.size(); ++i) {
+        EXPECT_TRUE(run.Answers[2 + refused.size() + i].value("ok", false))
+            << accepted[i] << " answered " << run.Answers[2 + refused.size() + i].dump();
+    }
+}
+
+TEST_F(ScriptTest, AScriptThatCannotBeReadExitsWithAMessage) {
+    // The later --script wins over the one the harness gives.
+    for (const std::string& script : {folder.string(), (folder / "missing.jsonl").string()}) {
+        ScriptRun run = Play({R"({"cmd":"quit"})"}, "--script " + script);
+        EXPECT_EQ(run.ExitCode, 2) << script;
+        EXPECT_TRUE(run.Answers.empty()) << run.Raw;
+        EXPECT_NE(Stderr().find("cannot read script " + script), std::string::npos) << Stderr();
+    }
+}
+
 TEST_F(ScriptTest, UnknownCommandsAndBadLinesStopTheRunWithAMessage) {
+    // NaN and a number past a double's range are not JSON: they must not become a silent infinity.
     for (const std::string& bad : {std::string(R"({"cmd":"teleport"})"), std::string("{not json"),
-                                   std::string(R"({"seconds":1})")}) {
+                                   std::string(R"({"seconds":1})"), std::string(R"({"cmd":"step","seconds":NaN})"),
+                                   std::string(R"({"cmd":"step","seconds":1e400})")}) {
         ScriptRun run = Play({R"({"cmd":"frames","n":1})", bad, R"({"cmd":"quit"})"});
         EXPECT_NE(run.ExitCode, 0) << bad;
         ASSERT_EQ(run.Answers.size(), 2u) << bad;
@@ -140,6 +223,13 @@ TEST_F(ScriptTest, BadOptionsExitWithAMessage) {
     ScriptRun run = Play({R"({"cmd":"quit"})"}, "--size 12");
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_NE(Stderr().find("--size"), std::string::npos);
+
+    // So short a frame that a step would never end.
+    run = Play({R"({"cmd":"quit"})"}, "--dt 1e-300");
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_TRUE(run.Answers.empty()) << run.Raw;
+    EXPECT_NE(Stderr().find("--dt needs seconds per frame (0.0001 <= dt <= 1), got '1e-300'"), std::string::npos)
+        << Stderr();
 
     std::ofstream(folder / "config.json") << R"({"Nope":1})";
     run = Play({R"({"cmd":"quit"})"}, "--config " + (folder / "config.json").string());

@@ -81,7 +81,7 @@ CardElement* CardElement::MakeCopy(Node& parent) const {
 }
 
 void CardElement::Init(corvella::CardSuit suit, int32_t number) {
-    // 1-3. The logical card and its resting scale.
+    // The logical card and its resting scale.
     CardSuit = suit;
     CardNumber = number;
     mTransform = GetNode();
@@ -91,7 +91,7 @@ void CardElement::Init(corvella::CardSuit suit, int32_t number) {
     CardScaleEffect = FindOrAdd<CardScale>(*mTransform);
     CardScaleEffect->localScale = Config::CardCommonScale;
 
-    // 4. Child 0 is the face, child 1 the back. A template that lacks a handler gets it
+    // Child 0 is the face, child 1 the back. A template that lacks a handler gets it
     // here, the press first: the selection must exist before the drag handler records where
     // the pointer went down.
     while (mTransform->ChildCount() < 2)
@@ -113,7 +113,7 @@ void CardElement::Init(corvella::CardSuit suit, int32_t number) {
         BtnCardBack->OnClickAction = [this] { OnCardBackPressed(); };
     }
 
-    // 5-7. Pictures; face down in the stock.
+    // The pictures; a new card lies face down, as in the stock.
     RefreshCardFace();
     RefreshCardBack();
     isBack = true;

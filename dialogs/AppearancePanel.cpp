@@ -58,7 +58,7 @@ void AppearancePanel::MarkChoice(int index) {
 
 void AppearancePanel::OnClick(int index) {
     PlayBtnClick();
-    if (index == -1) {
+    if (static_cast<AppearancePanelButton>(index) == AppearancePanelButton::Close) {
         Hide();
         return;
     }
@@ -75,7 +75,7 @@ void AppearancePanel::OnClick(int index) {
 }
 
 bool AppearancePanel::OnBackKeyPressed() {
-    OnClick(-1);
+    OnClick(static_cast<int>(AppearancePanelButton::Close));
     return false;
 }
 

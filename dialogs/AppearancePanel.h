@@ -1,7 +1,8 @@
 #pragma once
 // The shape the three appearance pickers share (table background, card face, card back).
 // The choices are the template's buttons bound to 0, 1, 2, …: choice i is the button bound
-// to i, and the index is what the setting stores. The close button is bound to -1.
+// to i, and the index is what the setting stores. Each picker's own enum names its choices;
+// the close button is the one they share.
 //
 // A pick stores the index in the setting, puts the selection marker on the choice and
 // redraws the table at once; the picker stays open so the player sees each choice on the
@@ -19,6 +20,12 @@ namespace corvella {
 
 class Node;
 
+// The button every picker has besides its choices; bound to -1 so that it never collides
+// with a choice (the automation's "click" index).
+enum class AppearancePanelButton : int {
+    Close = -1,
+};
+
 class AppearancePanel : public BasePanel {
 public:
     std::vector<Node*> ItemList;                    // the choices' nodes, in index order
@@ -31,7 +38,7 @@ public:
     void Hide() override;
 
     using BasePanel::OnClick;
-    // -1 closes; a choice index picks it; any other index does nothing.
+    // Close closes; a choice index picks it; any other index does nothing.
     void OnClick(int index) override;
     bool OnBackKeyPressed() override;
 

@@ -6,7 +6,12 @@
 #include "persist/PermanentData.h"
 #include "table/TableConfig.h"
 
+#include <cstddef>
+
 namespace corvella {
+
+static_assert(static_cast<size_t>(CardFacePanelButton::Standard) + 1 == Config::CardFaceList.size(),
+              "one choice per face style");
 
 int32_t& CardFacePanel::Setting() const { return PermanentData::Instance().CardFaceIndex; }
 

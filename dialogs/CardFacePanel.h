@@ -6,6 +6,14 @@
 
 namespace corvella {
 
+// The template's buttons by the index they are bound to; a choice's index is the stored face
+// style, in the order of Config::CardFaceList.
+enum class CardFacePanelButton : int {
+    Close = static_cast<int>(AppearancePanelButton::Close),
+    BigCard = 0,
+    Standard = 1,
+};
+
 class CardFacePanel final : public AppearancePanel {
 public:
     int32_t& Setting() const override;

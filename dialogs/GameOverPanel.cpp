@@ -8,6 +8,18 @@
 
 namespace corvella {
 
+namespace {
+
+// The table, after the lost game's win streak is broken; null, with nothing broken, when
+// there is no table to play on.
+GamePlay* LeaveLostGame() {
+    GamePlay* table = GamePlay::Instance();
+    if (table) StatisticsData::Instance().BreakWinStreak(GameData::Instance());
+    return table;
+}
+
+} // namespace
+
 void GameOverPanel::Show() {
     PanelTransform = GetNode()->Find("PanelTransform");
     MaskImage = GetNode()->Find("MaskImage");
@@ -22,28 +34,38 @@ void GameOverPanel::Hide() { DestroyAndUnregister(); }
 void GameOverPanel::OnClick(int index) {
     PlayBtnClick();
     Hide();
-    if (index != 1 && index != 2) return;
-    GamePlay* table = GamePlay::Instance();
-    if (!table) return;
-    GameData& game = GameData::Instance();
-    StatisticsData& statistics = StatisticsData::Instance();
-    statistics.BreakWinStreak(game);
-    if (index == 1) {
-        SetNewGameValues(game);
-        game.Restart = true; // the recorded deal is dealt again
-        statistics.AddPlayCount(game);
-        table->StartGame();
-    } else if (game.WinDeal || game.DailyGame) {
-        table->StartWinDealGame();
-    } else {
-        SetNewGameValues(game);
-        table->StartGame();
-        statistics.AddPlayCount(game);
+    switch (static_cast<GameOverPanelButton>(index)) {
+    case GameOverPanelButton::Close: break;
+    case GameOverPanelButton::Replay: ReplayDeal(); break;
+    case GameOverPanelButton::NewGame: StartNewGame(); break;
     }
 }
 
+void GameOverPanel::ReplayDeal() {
+    GamePlay* table = LeaveLostGame();
+    if (!table) return;
+    GameData& game = GameData::Instance();
+    SetNewGameValues(game);
+    game.Restart = true; // the recorded deal is dealt again
+    StatisticsData::Instance().AddPlayCount(game);
+    table->StartGame();
+}
+
+void GameOverPanel::StartNewGame() {
+    GamePlay* table = LeaveLostGame();
+    if (!table) return;
+    GameData& game = GameData::Instance();
+    if (game.WinDeal || game.DailyGame) {
+        table->StartWinDealGame();
+        return;
+    }
+    SetNewGameValues(game);
+    table->StartGame();
+    StatisticsData::Instance().AddPlayCount(game);
+}
+
 bool GameOverPanel::OnBackKeyPressed() {
-    OnClick(0);
+    OnClick(static_cast<int>(GameOverPanelButton::Close));
     return false;
 }
 

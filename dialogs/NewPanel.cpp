@@ -25,27 +25,28 @@ void NewPanel::Hide() { DestroyAndUnregister(); }
 
 void NewPanel::OnClick(int index) {
     PlayBtnClick();
+    const auto button = static_cast<NewPanelButton>(index);
     GamePlay* table = GamePlay::Instance();
     GameData& game = GameData::Instance();
-    switch (index) {
-    case 0:
+    switch (button) {
+    case NewPanelButton::Close:
         if (table && game.GameStatus != GameStatus::Playing) table->SetNewGameButtonEffect(true);
         break;
-    case 1:
-    case 3:
+    case NewPanelButton::RandomDeal:
+    case NewPanelButton::ReplayDeal:
         if (!table) break;
-        if (index == 1) {
+        if (button == NewPanelButton::RandomDeal) {
             game.DailyGame = false;
             game.WinDeal = false;
         }
         SetNewGameValues(game);
         // A replay deals the recorded deal again; a winnable deal or a daily challenge keeps
         // its flags.
-        if (index == 3) game.Restart = true;
+        if (button == NewPanelButton::ReplayDeal) game.Restart = true;
         StatisticsData::Instance().AddPlayCount(game);
         table->StartGame();
         break;
-    case 2:
+    case NewPanelButton::WinnableDeal:
         if (!table) break;
         // Under Vegas scoring the request is refused and the game on the table goes on, so
         // a daily challenge in progress must stay one.
@@ -55,11 +56,7 @@ void NewPanel::OnClick(int index) {
         }
         table->StartWinDealGame();
         break;
-    case 4:
-        OpenDailyChallenge();
-        break;
-    default:
-        break;
+    case NewPanelButton::DailyChallenge: OpenDailyChallenge(); break;
     }
     Hide();
 }
@@ -73,7 +70,7 @@ void NewPanel::OpenDailyChallenge() {
 }
 
 bool NewPanel::OnBackKeyPressed() {
-    OnClick(0);
+    OnClick(static_cast<int>(NewPanelButton::Close));
     return false;
 }
 

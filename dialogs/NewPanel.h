@@ -1,16 +1,22 @@
 #pragma once
 // The new-game dialog (template "NewGamePanel"): a random deal, a winnable deal, this deal
 // again, or the daily challenge. It is how a player leaves a game in progress for another.
-//
-// Buttons: 0 close (also the back key; with no game being played the new-game button then
-// pulses), 1 random deal, 2 winnable deal, 3 replay this deal, 4 daily challenge (needs the
-// trusted time; without it the DailyNetError alert). Every button closes the dialog.
+// Every button closes the dialog.
 
 #include "shell/BasePanel.h"
 
 namespace corvella {
 
 class Node;
+
+// The template's buttons by the index they are bound to (the automation's "click" indexes).
+enum class NewPanelButton : int {
+    Close = 0,          // also the back key; with no game being played the new-game button then pulses
+    RandomDeal = 1,
+    WinnableDeal = 2,
+    ReplayDeal = 3,     // this deal again
+    DailyChallenge = 4, // needs the trusted time; without it the DailyNetError alert
+};
 
 class NewPanel final : public BasePanel {
 public:

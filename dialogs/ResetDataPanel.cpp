@@ -17,7 +17,7 @@ void ResetDataPanel::Hide() { DestroyAndUnregister(); }
 void ResetDataPanel::OnClick(int index) {
     PlayBtnClick();
     Hide();
-    if (index != 1) return;
+    if (static_cast<ResetDataPanelButton>(index) != ResetDataPanelButton::Confirm) return;
     StatisticsData::Instance().Reset();
     std::function<void()> action = std::move(ResetDataAction);
     ResetDataAction = nullptr;
@@ -25,7 +25,7 @@ void ResetDataPanel::OnClick(int index) {
 }
 
 bool ResetDataPanel::OnBackKeyPressed() {
-    OnClick(0);
+    OnClick(static_cast<int>(ResetDataPanelButton::Cancel));
     return false;
 }
 

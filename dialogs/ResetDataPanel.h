@@ -2,14 +2,18 @@
 // Asks before the statistics of both draw modes are erased. Only the confirm button resets
 // the record (in memory; it is stored with the next save of everything) and then runs
 // ResetDataAction once.
-//
-// Buttons: 0 cancel (also the back key), 1 confirm.
 
 #include "shell/BasePanel.h"
 
 #include <functional>
 
 namespace corvella {
+
+// The template's buttons by the index they are bound to (the automation's "click" indexes).
+enum class ResetDataPanelButton : int {
+    Cancel = 0, // also the back key
+    Confirm = 1,
+};
 
 class ResetDataPanel final : public BasePanel {
 public:

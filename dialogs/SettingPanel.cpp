@@ -107,43 +107,46 @@ void SettingPanel::DelayRotate() {
 void SettingPanel::OnClick(int index) {
     PlayBtnClick();
     PermanentData& settings = PermanentData::Instance();
-    switch (index) {
-    case 0: Hide(); break;
-    case 1:
+    switch (static_cast<SettingPanelButton>(index)) {
+    case SettingPanelButton::Close: Hide(); break;
+    case SettingPanelButton::Sound:
         settings.Sound = !settings.Sound;
         if (Ads* ads = GetEngine().Platform().Advertising) ads->SetMuted(!settings.Sound);
         Refresh(SettingEnum::Sound);
         break;
-    case 2:
+    case SettingPanelButton::Draw3:
         settings.Draw3Card = !settings.Draw3Card;
         // The stock deals the new count from the next draw on; the game's statistics stay
         // with the draw count it was started with.
         GameData::Instance().Draw3Card = settings.DrawCount();
         Refresh(SettingEnum::Draw3);
         break;
-    case 3:
-    case 4:
-    case 5:
-        settings.ScoreMode = index - 2;
-        Refresh(SettingEnum::Score);
-        break;
-    case 6: OpenPicker("BackgroundPanel"); break;
-    case 7: OpenPicker("CardFacePanel"); break;
-    case 8: OpenPicker("CardBackPanel"); break;
-    case 9:
-    case 10:
-    case 11:
-        settings.Orientation = index == 9 ? 1 : index == 10 ? 2 : 0;
-        Refresh(SettingEnum::Orientation);
-        break;
-    case 12: GameHelper::SendEmail(); break;
-    case 13: OpenPrivacy(); break;
-    default: break;
+    case SettingPanelButton::ScoreNone: ChooseScoreMode(1); break;
+    case SettingPanelButton::ScoreStandard: ChooseScoreMode(2); break;
+    case SettingPanelButton::ScoreVegas: ChooseScoreMode(3); break;
+    case SettingPanelButton::BackgroundPicker: OpenPicker("BackgroundPanel"); break;
+    case SettingPanelButton::CardFacePicker: OpenPicker("CardFacePanel"); break;
+    case SettingPanelButton::CardBackPicker: OpenPicker("CardBackPanel"); break;
+    case SettingPanelButton::OrientationPortrait: ChooseOrientation(1); break;
+    case SettingPanelButton::OrientationLandscape: ChooseOrientation(2); break;
+    case SettingPanelButton::OrientationAuto: ChooseOrientation(0); break;
+    case SettingPanelButton::Feedback: GameHelper::SendEmail(); break;
+    case SettingPanelButton::Privacy: OpenPrivacy(); break;
     }
 }
 
+void SettingPanel::ChooseScoreMode(int32_t mode) {
+    PermanentData::Instance().ScoreMode = mode;
+    Refresh(SettingEnum::Score);
+}
+
+void SettingPanel::ChooseOrientation(int32_t orientation) {
+    PermanentData::Instance().Orientation = orientation;
+    Refresh(SettingEnum::Orientation);
+}
+
 bool SettingPanel::OnBackKeyPressed() {
-    OnClick(0);
+    OnClick(static_cast<int>(SettingPanelButton::Close));
     return false;
 }
 

@@ -4,19 +4,34 @@
 // choice goes into the settings record at once (it is stored when the application pauses
 // or quits) and takes effect at once where it can: the draw count of the running game,
 // the ads' mute, the orientation. The scoring reaches only new games.
-//
-// Button indexes on the template: 0 close, 1 sound, 2 draw three, 3..5 scoring none /
-// Standard / Vegas, 6..8 background / card face / card back pickers, 9..11 orientation
-// portrait / landscape / automatic, 12 feedback, 13 privacy.
 
 #include "dialogs/SettingEnum.h"
 #include "shell/BasePanel.h"
 
+#include <cstdint>
 #include <string>
 
 namespace corvella {
 
 class Node;
+
+// The template's buttons by the index they are bound to (the automation's "click" indexes).
+enum class SettingPanelButton : int {
+    Close = 0,                 // also the back key
+    Sound = 1,                 // the sound switch
+    Draw3 = 2,                 // the draw-three switch
+    ScoreNone = 3,             // the scoring selector's three parts
+    ScoreStandard = 4,
+    ScoreVegas = 5,
+    BackgroundPicker = 6,      // the appearance pickers
+    CardFacePicker = 7,
+    CardBackPicker = 8,
+    OrientationPortrait = 9,   // the orientation selector's three parts
+    OrientationLandscape = 10,
+    OrientationAuto = 11,
+    Feedback = 12,             // the feedback mail
+    Privacy = 13,              // the privacy note
+};
 
 class SettingPanel final : public BasePanel {
 public:
@@ -46,6 +61,9 @@ protected:
 
 private:
     void FindButtons();
+    // Stores the setting's value (as PermanentData numbers it) and redraws its selector.
+    void ChooseScoreMode(int32_t mode);
+    void ChooseOrientation(int32_t orientation);
     void OpenPicker(const std::string& templateName);
     void OpenPrivacy();
     // Gives the screen its free rotation back half a second after a fixed orientation was

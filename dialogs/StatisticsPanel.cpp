@@ -72,25 +72,28 @@ void StatisticsPanel::SetText(const std::string& row, const std::string& column,
 
 void StatisticsPanel::OnClick(int index) {
     PlayBtnClick();
-    if (index == 0) {
-        Hide();
-    } else if (index == 1) {
-        PanelManager* manager = PanelManager::Instance();
-        ResetDataPanel* reset = manager ? manager->Open<ResetDataPanel>("ResetDataPanel") : nullptr;
-        if (!reset) return;
-        // The reset dialog lies above this panel, but refreshes it only while it still exists.
-        const NodeId self = GetNode()->Id();
-        Engine* engine = &GetEngine();
-        reset->ResetDataAction = [engine, self] {
-            Node* root = engine->FindNode(self);
-            StatisticsPanel* panel = root && !root->IsDestroyed() ? root->GetComponent<StatisticsPanel>() : nullptr;
-            if (panel) panel->Refresh();
-        };
+    switch (static_cast<StatisticsPanelButton>(index)) {
+    case StatisticsPanelButton::Close: Hide(); break;
+    case StatisticsPanelButton::Reset: OpenResetData(); break;
     }
 }
 
+void StatisticsPanel::OpenResetData() {
+    PanelManager* manager = PanelManager::Instance();
+    ResetDataPanel* reset = manager ? manager->Open<ResetDataPanel>("ResetDataPanel") : nullptr;
+    if (!reset) return;
+    // The reset dialog lies above this panel, but refreshes it only while it still exists.
+    const NodeId self = GetNode()->Id();
+    Engine* engine = &GetEngine();
+    reset->ResetDataAction = [engine, self] {
+        Node* root = engine->FindNode(self);
+        StatisticsPanel* panel = root && !root->IsDestroyed() ? root->GetComponent<StatisticsPanel>() : nullptr;
+        if (panel) panel->Refresh();
+    };
+}
+
 bool StatisticsPanel::OnBackKeyPressed() {
-    OnClick(0);
+    OnClick(static_cast<int>(StatisticsPanelButton::Close));
     return false;
 }
 

@@ -2,8 +2,6 @@
 // The statistics of both draw modes side by side: games, wins with the win rate, losses,
 // best time, fewest moves, the two high scores and the win streak. Its reset button opens
 // the reset dialog, which refreshes this panel when the player confirms.
-//
-// Buttons: 0 close (also the back key), 1 reset.
 
 #include "shell/BasePanel.h"
 
@@ -11,6 +9,12 @@
 #include <string>
 
 namespace corvella {
+
+// The template's buttons by the index they are bound to (the automation's "click" indexes).
+enum class StatisticsPanelButton : int {
+    Close = 0, // also the back key
+    Reset = 1, // opens the reset dialog
+};
 
 class StatisticsPanel final : public BasePanel {
 public:
@@ -25,6 +29,8 @@ public:
     bool OnBackKeyPressed() override;
 
 private:
+    void OpenResetData();
+
     struct ModeRecord {
         int32_t& PlayCounts; // raised to the won count when it is below it
         int32_t WonCounts;

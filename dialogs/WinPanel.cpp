@@ -106,26 +106,29 @@ void WinPanel::OnClick(int index) {
     GamePlay* table = GamePlay::Instance();
     if (!table) return;
     table->ClearGame();
-    if (index == 0) {
-        table->SetNewGameButtonEffect(true);
-    } else if (index == 1) {
-        GameData& game = GameData::Instance();
-        game.Continue = false;
-        if (game.WinDeal) {
-            // Refused under Vegas scoring, which leaves the cleared table: the pulse invites
-            // the player to choose another game; any game that starts stops it.
-            table->SetNewGameButtonEffect(true);
-            table->StartWinDealGame();
-            return;
-        }
-        SetNewGameValues(game);
-        table->StartGame();
-        StatisticsData::Instance().AddPlayCount(game);
+    switch (static_cast<WinPanelButton>(index)) {
+    case WinPanelButton::Close: table->SetNewGameButtonEffect(true); break;
+    case WinPanelButton::NewGame: StartNextGame(*table); break;
     }
 }
 
+void WinPanel::StartNextGame(GamePlay& table) {
+    GameData& game = GameData::Instance();
+    game.Continue = false;
+    if (game.WinDeal) {
+        // Refused under Vegas scoring, which leaves the cleared table: the pulse invites the
+        // player to choose another game; any game that starts stops it.
+        table.SetNewGameButtonEffect(true);
+        table.StartWinDealGame();
+        return;
+    }
+    SetNewGameValues(game);
+    table.StartGame();
+    StatisticsData::Instance().AddPlayCount(game);
+}
+
 bool WinPanel::OnBackKeyPressed() {
-    OnClick(0);
+    OnClick(static_cast<int>(WinPanelButton::Close));
     return false;
 }
 

@@ -1,18 +1,22 @@
 #pragma once
 // The win of an ordinary game: when it opens it records the win once (the Standard time
 // bonus, the best score, time and moves of the mode the game was started in, the win and the
-// streak), shows this game's figures beside the records and stamps a new record.
-//
-// Buttons (each clears the table first): 0 close (also the back key), the new-game button
-// then pulses; 1 new game, another winnable deal after a winnable deal, else a deal with the
-// player's settings.
+// streak), shows this game's figures beside the records and stamps a new record. Each
+// button clears the table first.
 
 #include "shell/BasePanel.h"
 
 namespace corvella {
 
+class GamePlay;
 class Node;
 class Text;
+
+// The template's buttons by the index they are bound to (the automation's "click" indexes).
+enum class WinPanelButton : int {
+    Close = 0,   // also the back key; the new-game button then pulses
+    NewGame = 1, // another winnable deal after a winnable deal, else a deal with the player's settings
+};
 
 class WinPanel final : public BasePanel {
 public:
@@ -33,6 +37,7 @@ public:
 
 private:
     void FindFields();
+    static void StartNextGame(GamePlay& table);
     void ShowRecordStamp();
 
     bool recorded = false; // the win is counted once, however often Show runs

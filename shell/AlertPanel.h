@@ -24,6 +24,11 @@ const char* AlertPanelDescName(AlertPanelDesc desc);
 // The English text shown when the language files lack the key.
 const char* AlertPanelDescFallback(AlertPanelDesc desc);
 
+// The template's one button by the index it is bound to (the automation's "click" index).
+enum class AlertPanelButton : int {
+    Close = 0,
+};
+
 class AlertPanel final : public BasePanel {
 public:
     AlertPanel();
@@ -47,7 +52,8 @@ public:
     void Hide() override;
 
     using BasePanel::OnClick;
-    // The only button (any index) closes the alert; a DailyNetError alert then retries the time.
+    // The only button (Close, though any index does the same) closes the alert; a
+    // DailyNetError alert then retries the time.
     void OnClick(int index) override;
     void OnClick();
     bool OnBackKeyPressed() override;

@@ -318,9 +318,14 @@ std::set<std::pair<std::string, std::string>> CodeKeys(const fs::path& sourceRoo
     static const std::regex lookup(R"re((GetFromFile|GetFromFileWithourArgs|SetText)\s*\(\s*"([^"]+)"\s*,\s*"([^"]+)")re");
     static const std::regex anyGroup(R"re(GetStringByKey\s*\(\s*"([^"]+)")re");
     std::set<std::pair<std::string, std::string>> keys;
-    for (const char* folder : {"shell", "core", "table", "persist", "app", "daily", "deals", "promo"}) {
+    // Every folder the game's texts may be asked for from; a missing one is a fault of this
+    // list, not a reason to scan nothing.
+    for (const char* folder : {"engine", "persist", "shell", "table", "daily", "core", "dialogs", "app"}) {
         std::error_code error;
-        if (!fs::is_directory(sourceRoot / folder, error)) continue;
+        if (!fs::is_directory(sourceRoot / folder, error)) {
+            ADD_FAILURE() << "no source folder " << (sourceRoot / folder);
+            continue;
+        }
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceRoot / folder)) {
             std::string extension = entry.path().extension().string();
             if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;

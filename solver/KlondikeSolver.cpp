@@ -1,5 +1,6 @@
 #include "solver/KlondikeSolver.h"
 
+#include "solver/MovePriority.h"
 #include "solver/SolutionReplay.h"
 #include "solver/StateTable.h"
 
@@ -68,6 +69,9 @@ const char* SolveOutcomeName(SolveOutcome outcome) {
 }
 
 namespace {
+
+using klondike::MovePriority;
+using klondike::MoveScore;
 
 double ThreadCpuSeconds() {
     timespec now{};
@@ -915,10 +919,10 @@ int Search::Generate(Move* out) {
         if (!fitsFoundation(card)) continue;
         int score;
         if (pos.Len[c] - 1 == pos.Down[c] && pos.Down[c] > 0) {
-            score = 1000 + pos.Down[c];
+            score = MoveScore(MovePriority::UpTurningOver, pos.Down[c]);
         } else {
             if (!UpUseful(c, pos.Len[c] - 1, uses)) continue;
-            score = pos.Len[c] == 1 ? 700 : 480;
+            score = MoveScore(pos.Len[c] == 1 ? MovePriority::UpEmptyingColumn : MovePriority::UpWaiting);
         }
         add(MoveKind::ColumnToFoundation, c, 0, 1, score);
     }
@@ -935,18 +939,20 @@ int Search::Generate(Move* out) {
             if (rules.Rank[base] == 13) {
                 // A King lies at the bottom of the face-up part; moving it to an empty column
                 // is only a move when it uncovers a card (otherwise it swaps columns).
-                if (exposing && firstEmpty >= 0) add(MoveKind::ColumnToColumn, s, firstEmpty, count, 850 + 10 * pos.Down[s]);
+                if (exposing && firstEmpty >= 0) {
+                    add(MoveKind::ColumnToColumn, s, firstEmpty, count, MoveScore(MovePriority::KingTurningOver, pos.Down[s]));
+                }
                 continue;
             }
             int targetA = topOf[rules.Parent[base][0]], targetB = topOf[rules.Parent[base][1]];
             if (targetA < 0 && targetB < 0) continue;
             int score;
             if (exposing) {
-                score = 900 + 10 * pos.Down[s];
+                score = MoveScore(MovePriority::RunTurningOver, pos.Down[s]);
             } else if (i == 0) {
                 // The whole column moves: it waits until a King takes the gap.
                 if (!gapUseful) continue;
-                score = 400;
+                score = MoveScore(MovePriority::WholeColumnAcross);
             } else {
                 // The run moves from a face-up card u to u's twin. That changes nothing but
                 // which twin is exposed, so it is made only together with its use: u goes up,
@@ -962,22 +968,26 @@ int Search::Generate(Move* out) {
                     };
                     // The second move may itself be one that waits; then it needs its own use.
                     if (fitsFoundation(under) && ((i - 1 == pos.Down[s] && pos.Down[s] > 0) || UpUseful(s, i - 1, uses))) {
-                        pair(MoveKind::ColumnToFoundation, s, 0, 1, 300);
+                        pair(MoveKind::ColumnToFoundation, s, 0, 1, MoveScore(MovePriority::SwapThenUp));
                     }
                     if ((pos.FaceUp >> twin) & 1) {
                         int c = pos.Column[twin], j = pos.Index[twin];
                         bool turns = j == pos.Down[c] && pos.Down[c] > 0;
                         if (c != s && c != d && (turns || gapUseful)) {
-                            pair(MoveKind::ColumnToColumn, c, s, pos.Len[c] - j, turns ? 880 + 10 * pos.Down[c] : 250);
+                            pair(MoveKind::ColumnToColumn, c, s, pos.Len[c] - j,
+                                 turns ? MoveScore(MovePriority::SwapThenRunTurningOver, pos.Down[c])
+                                       : MoveScore(MovePriority::SwapThenWholeColumn));
                         }
                     } else if ((inReach >> twin) & 1) {
                         if (draw3 || StockCardCanHold(twin, uses, 12)) {
                             for (int k = 0; k < reach; ++k) {
-                                if (pos.Talon[sizes[k] - 1] == twin) pair(MoveKind::TalonToColumn, sizes[k], s, 1, 580 - k);
+                                if (pos.Talon[sizes[k] - 1] == twin) {
+                                    pair(MoveKind::TalonToColumn, sizes[k], s, 1, MoveScore(MovePriority::SwapThenStockCard, 0, k));
+                                }
                             }
                         }
                     } else if (pos.Found[rules.Suit[twin]] == rules.Rank[twin] && DownUseful(twin, uses, 3)) {
-                        pair(MoveKind::FoundationToColumn, rules.Suit[twin], s, 1, 150);
+                        pair(MoveKind::FoundationToColumn, rules.Suit[twin], s, 1, MoveScore(MovePriority::SwapThenFoundationCard));
                     }
                 }
                 continue;
@@ -999,23 +1009,25 @@ int Search::Generate(Move* out) {
     for (int k = 0; k < reach; ++k) {
         int q = sizes[k];
         int card = pos.Talon[q - 1];
-        int near = -k; // fewer draws first
-        if (fitsFoundation(card) && (draw3 || NextCanFollow(card, uses))) add(MoveKind::TalonToFoundation, q, 0, 1, 800 + near);
+        if (fitsFoundation(card) && (draw3 || NextCanFollow(card, uses))) {
+            add(MoveKind::TalonToFoundation, q, 0, 1, MoveScore(MovePriority::StockUp, 0, k));
+        }
         if (!draw3 && !StockCardCanHold(card, uses, 12)) continue;
         // Draw three: a card that fits its foundation goes there instead; it can come down
         // onto the same card later, when something is to be placed on it.
         if (draw3 && fitsFoundation(card)) continue;
         if (rules.Rank[card] == 13) {
-            if (firstEmpty >= 0) add(MoveKind::TalonToColumn, q, firstEmpty, 1, 550 + near);
+            if (firstEmpty >= 0) add(MoveKind::TalonToColumn, q, firstEmpty, 1, MoveScore(MovePriority::StockKing, 0, k));
             continue;
         }
+        int score = MoveScore(MovePriority::StockAcross, 0, k);
         int targetA = topOf[rules.Parent[card][0]], targetB = topOf[rules.Parent[card][1]];
         if (draw3 && targetA >= 0 && targetB >= 0) {
-            add(MoveKind::TalonToColumn, q, Preferred(targetA, targetB), 1, 600 + near); // as above
+            add(MoveKind::TalonToColumn, q, Preferred(targetA, targetB), 1, score); // as above
             continue;
         }
-        if (targetA >= 0) add(MoveKind::TalonToColumn, q, targetA, 1, 600 + near);
-        if (targetB >= 0) add(MoveKind::TalonToColumn, q, targetB, 1, 600 + near);
+        if (targetA >= 0) add(MoveKind::TalonToColumn, q, targetA, 1, score);
+        if (targetB >= 0) add(MoveKind::TalonToColumn, q, targetB, 1, score);
     }
 
     // Foundation cards back down: each waits until a kid goes onto it, or until the card
@@ -1057,7 +1069,7 @@ int Search::Generate(Move* out) {
         for (int t : targets) {
             if (t < 0) continue;
             if (alone) {
-                add(MoveKind::FoundationToColumn, suit, t, 1, 100);
+                add(MoveKind::FoundationToColumn, suit, t, 1, MoveScore(MovePriority::DownAlone));
                 continue;
             }
             auto pair = [&](MoveKind kind2, int a2, int b2, int n2, int pairScore) {
@@ -1069,10 +1081,14 @@ int Search::Generate(Move* out) {
                 if ((pos.FaceUp >> kid) & 1) {
                     int c = pos.Column[kid], j = pos.Index[kid];
                     if (c == t || j != pos.Down[c] || !(pos.Down[c] > 0 || gapUseful)) continue;
-                    pair(MoveKind::ColumnToColumn, c, t, pos.Len[c] - j, pos.Down[c] > 0 ? 870 + 10 * pos.Down[c] : 150);
+                    pair(MoveKind::ColumnToColumn, c, t, pos.Len[c] - j,
+                         pos.Down[c] > 0 ? MoveScore(MovePriority::DownThenRunTurningOver, pos.Down[c])
+                                         : MoveScore(MovePriority::DownThenWholeColumn));
                 } else if (((inReach >> kid) & 1) && (draw3 || StockCardCanHold(kid, uses, 12))) {
                     for (int k = 0; k < reach; ++k) {
-                        if (pos.Talon[sizes[k] - 1] == kid) pair(MoveKind::TalonToColumn, sizes[k], t, 1, 560 - k);
+                        if (pos.Talon[sizes[k] - 1] == kid) {
+                            pair(MoveKind::TalonToColumn, sizes[k], t, 1, MoveScore(MovePriority::DownThenStockCard, 0, k));
+                        }
                     }
                 }
             }

@@ -1,14 +1,19 @@
 #include "solver/KlondikeSolver.h"
 
+#include "solver/Move.h"
 #include "solver/MovePriority.h"
+#include "solver/Position.h"
+#include "solver/RuleTables.h"
 #include "solver/SolutionReplay.h"
 #include "solver/StateTable.h"
+#include "solver/ZobristKeys.h"
 
 #include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 // How the search stays exhaustive while it prunes.
 //
@@ -68,10 +73,8 @@ const char* SolveOutcomeName(SolveOutcome outcome) {
     return "unknown";
 }
 
+namespace klondike {
 namespace {
-
-using klondike::MovePriority;
-using klondike::MoveScore;
 
 double ThreadCpuSeconds() {
     timespec now{};
@@ -79,227 +82,23 @@ double ThreadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-constexpr int ColumnCount = 7;
-constexpr int MaxColumnCards = CardCodeCount; // a hand-made position may pile up any number of cards
-constexpr int MaxTalon = 24;
-constexpr uint8_t NoCard = 0xFF;
-
-constexpr uint64_t Mix(uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-struct ZobristKeys {
-    uint64_t Card[CardCodeCount];   // a face-up card in a column
-    uint64_t Talon[CardCodeCount];  // a card in the stock or waste
-    // Column c with this many face-down cards (0 for none). A dealt table has at most six,
-    // but a position given by hand may hold any number of the 52.
-    uint64_t Down[ColumnCount][CardCodeCount + 1];
-
-    ZobristKeys() {
-        uint64_t x = 0x2545F4914F6CDD1Dull;
-        auto next = [&x] { return Mix(x += 0x9E3779B97F4A7C15ull); };
-        for (uint64_t& k : Card) k = next();
-        for (uint64_t& k : Talon) k = next();
-        for (auto& column : Down) {
-            column[0] = 0;
-            for (int i = 1; i <= CardCodeCount; ++i) column[i] = next();
-        }
-    }
-};
-
-const ZobristKeys KeyTable;
-inline const ZobristKeys& Keys() { return KeyTable; }
-
-// Per card: rank, suit, the two cards it may lie on (parents) and the two that may lie on it
-// (kids), NoCard where there are none, and its twin (same rank and colour).
-struct RuleTables {
-    uint8_t Rank[CardCodeCount];
-    uint8_t Suit[CardCodeCount];
-    uint8_t Parent[CardCodeCount][2];
-    uint8_t Kid[CardCodeCount][2];
-    uint8_t Twin[CardCodeCount];
-
-    RuleTables() {
-        for (int card = 0; card < CardCodeCount; ++card) {
-            int rank = CodeRank(card), suit = CodeSuit(card);
-            int other = suit < 2 ? 2 : 0;
-            Rank[card] = static_cast<uint8_t>(rank);
-            Suit[card] = static_cast<uint8_t>(suit);
-            for (int i = 0; i < 2; ++i) {
-                Parent[card][i] = rank == 13 ? NoCard : static_cast<uint8_t>(MakeCode(other + i, rank + 1));
-                Kid[card][i] = rank == 1 ? NoCard : static_cast<uint8_t>(MakeCode(other + i, rank - 1));
-            }
-            Twin[card] = static_cast<uint8_t>(MakeCode(suit ^ 1, rank));
-        }
-    }
-};
-
-const RuleTables RuleTable;
-inline const RuleTables& Rules() { return RuleTable; }
-
-enum class MoveKind : uint8_t { TalonToFoundation, TalonToColumn, ColumnToFoundation, ColumnToColumn, FoundationToColumn };
-
-// A = waste size that shows the card (talon moves), source column, or suit (foundation);
-// B = target column; N = cards moved between columns.
-struct Move {
-    MoveKind Kind;
-    uint8_t A;
-    uint8_t B;
-    uint8_t N;
-    int32_t Score;
-    uint64_t Key; // position key after the move and its safe moves, filled in by the search
-    uint8_t Waste = 0; // ... and the waste class there (see WasteClass)
-    // A second move played straight after the first (a swap and its use), if Then is set.
-    bool Then = false;
-    MoveKind Kind2 = MoveKind::TalonToFoundation;
-    uint8_t A2 = 0, B2 = 0, N2 = 0;
-};
-
-Move MakeMove(MoveKind kind, int a, int b, int n, int score) {
-    Move m{kind, static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(n), score, 0, 0, false,
-           MoveKind::TalonToFoundation, 0, 0, 0};
-    return m;
-}
-
-// `first`, then straight after it the move (kind, a, b, n), as one step.
-Move MakePair(Move first, MoveKind kind, int a, int b, int n) {
-    first.Then = true;
-    first.Kind2 = kind;
-    first.A2 = static_cast<uint8_t>(a);
-    first.B2 = static_cast<uint8_t>(b);
-    first.N2 = static_cast<uint8_t>(n);
-    return first;
-}
-
-// A move as played, with what undoing and writing it out need.
-struct Played {
-    struct Step {
-        MoveKind Kind;
-        uint8_t A, B, N; // as in Move
-    } M;
-    uint8_t Card;      // the card moved (the base card for runs)
-    bool Flipped;      // the source column's new top card was turned face up
-    uint8_t OldWaste;  // waste size before a talon move
-    uint8_t OldTalon;  // stock + waste size before a talon move
-};
-
-struct Position {
-    uint8_t Cards[ColumnCount][MaxColumnCards];
-    uint8_t Len[ColumnCount];
-    uint8_t Down[ColumnCount];
-    // Stock and waste as one sequence in dealing order: the waste bottom to top, then the
-    // stock top to bottom. Waste cards are Talon[0..Waste-1]; Talon[Waste-1] is playable.
-    uint8_t Talon[MaxTalon];
-    uint8_t TalonSize;
-    uint8_t Waste;
-    uint8_t Found[4];
-    uint64_t ColumnKey[ColumnCount];
-    uint64_t ColumnMix[ColumnCount];
-    uint64_t TalonKey;
-    uint64_t TalonMask; // bit per card in the stock or waste
-    uint64_t FaceUp;    // bit per face-up column card
-    // Where each column card lies (kept for face-down cards too, which never move).
-    int8_t Column[CardCodeCount];
-    int8_t Index[CardCodeCount];
-    int DownTotal;
-    int FoundTotal;
-};
-
-constexpr int OppositeA(int suit) { return suit < 2 ? 2 : 0; }
-constexpr int OppositeB(int suit) { return suit < 2 ? 3 : 1; }
-
 class Search {
 public:
     Search(const SolveOptions& solveOptions, const TableLayout& layout)
-        : options(solveOptions), layoutGiven(layout), table(solveOptions.TableByteLimit) {
+        : options(solveOptions), layoutGiven(layout), pos(Position::FromLayout(layout)), table(solveOptions.TableByteLimit) {
         draw3 = options.DrawCount == 3;
-        Load(layout);
+        for (int f = 0; f < 4; ++f) {
+            if (!layout.Foundations[f].empty()) startPileOfSuit[CodeSuit(layout.Foundations[f][0])] = 7 + f;
+        }
     }
 
     SolveResult Run();
 
 private:
-    // --- position keeping ---
-    void Load(const TableLayout& layout);
-    void Refresh(int c) { pos.ColumnMix[c] = Mix(pos.ColumnKey[c]); }
-    // Places a card face up on column c.
-    void Push(int c, uint8_t card) {
-        pos.Column[card] = static_cast<int8_t>(c);
-        pos.Index[card] = static_cast<int8_t>(pos.Len[c]);
-        pos.Cards[c][pos.Len[c]++] = card;
-        pos.ColumnKey[c] ^= Keys().Card[card];
-        pos.FaceUp |= uint64_t{1} << card;
-    }
-    uint8_t Pop(int c) {
-        uint8_t card = pos.Cards[c][--pos.Len[c]];
-        pos.ColumnKey[c] ^= Keys().Card[card];
-        pos.FaceUp &= ~(uint64_t{1} << card);
-        return card;
-    }
-    bool FlipIfNeeded(int c) {
-        if (pos.Len[c] == 0 || pos.Len[c] != pos.Down[c]) return false;
-        int down = pos.Down[c]--;
-        int card = pos.Cards[c][pos.Len[c] - 1];
-        pos.ColumnKey[c] ^= Keys().Down[c][down] ^ Keys().Down[c][down - 1] ^ Keys().Card[card];
-        pos.FaceUp |= uint64_t{1} << card;
-        --pos.DownTotal;
-        return true;
-    }
-    void Unflip(int c) {
-        int down = ++pos.Down[c];
-        int card = pos.Cards[c][pos.Len[c] - 1];
-        pos.ColumnKey[c] ^= Keys().Down[c][down] ^ Keys().Down[c][down - 1] ^ Keys().Card[card];
-        pos.FaceUp &= ~(uint64_t{1} << card);
-        ++pos.DownTotal;
-    }
-    uint8_t TakeTalon(int q) {
-        uint8_t card = pos.Talon[q - 1];
-        std::memmove(pos.Talon + q - 1, pos.Talon + q, static_cast<size_t>(pos.TalonSize - q));
-        --pos.TalonSize;
-        pos.Waste = static_cast<uint8_t>(q - 1);
-        pos.TalonKey ^= Keys().Talon[card];
-        pos.TalonMask ^= uint64_t{1} << card;
-        return card;
-    }
-    void PutBackTalon(int q, uint8_t card, uint8_t oldWaste) {
-        std::memmove(pos.Talon + q, pos.Talon + q - 1, static_cast<size_t>(pos.TalonSize - (q - 1)));
-        pos.Talon[q - 1] = card;
-        ++pos.TalonSize;
-        pos.Waste = oldWaste;
-        pos.TalonKey ^= Keys().Talon[card];
-        pos.TalonMask ^= uint64_t{1} << card;
-    }
-    uint64_t ColumnSum() const {
-        uint64_t h = 0;
-        for (int c = 0; c < ColumnCount; ++c) h += pos.ColumnMix[c];
-        return h;
-    }
-    static uint64_t MakeKey(uint64_t columns, uint64_t talonKey) { return columns + Mix(talonKey ^ 0x6A09E667F3BCC909ull); }
-    // The position's key leaves out the waste size; the closed set keeps, per key, which
-    // waste sizes were seen (see WasteClass).
-    uint64_t Hash() const { return MakeKey(ColumnSum(), pos.TalonKey); }
-    // Draw three: waste sizes 0, n and the multiples of three reach each other by draws and
-    // redeals alone (class 0, also every waste size of draw one); any other size w reaches
-    // w + 3, w + 6, ... and class 0, so a position seen with w covers those. Classes 1..16
-    // are the sizes 1, 2, 4, 5, 7, 8, ... in turn: a class covers the classes above it of
-    // the same parity, and every class covers class 0 (StateTable::Covers).
-    int WasteClass(int waste, int talonSize) const {
-        if (!draw3 || waste == talonSize || waste % 3 == 0) return 0;
-        return 1 + 2 * (waste / 3) + (waste % 3 - 1);
-    }
+    // --- keys ---
+    int WasteClass(int waste, int talonSize) const { return klondike::WasteClass(draw3, waste, talonSize); }
     // One key for the exact position, for the cache of recent ones.
     static uint64_t ExactKey(uint64_t key, int wasteClass) { return key + static_cast<uint64_t>(wasteClass) * 0x9E3779B97F4A7C15ull; }
-    // The card of this suit and rank may go up safely: every card that could ever lie on it
-    // (the other colour one rank below, and every card two ranks below) is up already.
-    bool SafeUp(int suit, int rank) const { return SafeUp(pos.Found, suit, rank); }
-    static bool SafeUp(const uint8_t* found, int suit, int rank);
-    // The cards the safe moves would take up if they lay on a column top, as bits.
-    uint64_t SafeCards() const { return SafeCards(pos.Found); }
-    static uint64_t SafeCards(const uint8_t* found);
-    // The column tops, as bits.
-    uint64_t Tops() const;
     bool KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe, uint64_t tops) const;
     bool KeyAfterFoundationMove(Move& m, int card, uint64_t columns, uint64_t tops) const;
     bool KeyAfterPair(Move& m, uint64_t columns, uint64_t tops) const;
@@ -311,25 +110,20 @@ private:
         return (SafeCards(found) & (tops | (draw3 ? 0 : talonMask))) != 0;
     }
 
-    Played Apply(const Move& m);
-    void Undo(const Played& p);
     void UndoTo(size_t mark) {
         while (path.size() > mark) {
-            Undo(path.back());
+            pos.Undo(path.back());
             path.pop_back();
         }
     }
     void Play(const Move& m) {
-        path.push_back(Apply(m));
-        if (m.Then) path.push_back(Apply(MakeMove(m.Kind2, m.A2, m.B2, m.N2, 0)));
+        path.push_back(pos.Apply(m));
+        if (m.Then) path.push_back(pos.Apply(MakeMove(m.Kind2, m.A2, m.B2, m.N2, 0)));
     }
     void AutoPlay();
 
     // --- rules ---
-    bool FitsFoundation(int card) const { return pos.Found[CodeSuit(card)] == CodeRank(card) - 1; }
-    int Reachable(uint8_t* sizes) const;
     struct Uses;
-    bool OnFoundation(int card) const;
     bool CanGoUpSoon(int card, const Uses& uses) const;
     bool CanHold(int card, const Uses& uses) const;
     bool CanComeOver(int card, const Uses& uses, int depth) const;
@@ -344,11 +138,6 @@ private:
         return pos.Down[a] != pos.Down[b] ? (pos.Down[a] < pos.Down[b] ? a : b) : std::min(a, b);
     }
     bool Deadlocked() const;
-    bool TrivialWin() const { return pos.DownTotal == 0 && (!draw3 || pos.TalonSize == 0); }
-    // Turning the last face-down card over, or in draw three taking the last stock card with
-    // nothing face down, may leave a trivial win (see TrivialWin).
-    bool LastTurnMayWin() const { return pos.DownTotal == 1 && (!draw3 || pos.TalonSize == 0); }
-    bool LastTakeMayWin() const { return draw3 && pos.DownTotal == 0 && pos.TalonSize == 1; }
     void FinishTrivially();
 
     bool Dfs();
@@ -368,7 +157,6 @@ private:
     int jitter = 0;              // random spread added to move scores (restarts vary the order)
     uint64_t jitterState = 1;
     Position pos{};
-    Position start{};
     int startPileOfSuit[4] = {-1, -1, -1, -1};
     StateTable table;
     // The last keys stored, by their low bits: small enough to stay in cache, and most
@@ -390,158 +178,11 @@ private:
     }
 };
 
-void Search::Load(const TableLayout& layout) {
-    pos = Position{};
-    for (int c = 0; c < ColumnCount; ++c) {
-        const TableLayout::Column& column = layout.Columns[c];
-        for (CardCode code : column.Down) {
-            pos.Column[code] = static_cast<int8_t>(c);
-            pos.Index[code] = static_cast<int8_t>(pos.Len[c]);
-            pos.Cards[c][pos.Len[c]++] = code;
-        }
-        for (CardCode code : column.Up) {
-            pos.Column[code] = static_cast<int8_t>(c);
-            pos.Index[code] = static_cast<int8_t>(pos.Len[c]);
-            pos.Cards[c][pos.Len[c]++] = code;
-            pos.FaceUp |= uint64_t{1} << code;
-        }
-        pos.Down[c] = static_cast<uint8_t>(column.Down.size());
-        pos.DownTotal += pos.Down[c];
-        uint64_t key = Keys().Down[c][pos.Down[c]];
-        for (CardCode code : column.Up) key ^= Keys().Card[code];
-        pos.ColumnKey[c] = key;
-        Refresh(c);
-    }
-    for (CardCode code : layout.Waste) pos.Talon[pos.TalonSize++] = code;
-    pos.Waste = pos.TalonSize;
-    for (auto it = layout.Stock.rbegin(); it != layout.Stock.rend(); ++it) pos.Talon[pos.TalonSize++] = *it;
-    for (int i = 0; i < pos.TalonSize; ++i) {
-        pos.TalonKey ^= Keys().Talon[pos.Talon[i]];
-        pos.TalonMask |= uint64_t{1} << pos.Talon[i];
-    }
-    for (int f = 0; f < 4; ++f) {
-        if (layout.Foundations[f].empty()) continue;
-        int suit = CodeSuit(layout.Foundations[f][0]);
-        pos.Found[suit] = static_cast<uint8_t>(layout.Foundations[f].size());
-        startPileOfSuit[suit] = 7 + f;
-        pos.FoundTotal += pos.Found[suit];
-    }
-    start = pos;
-}
-
-Played Search::Apply(const Move& m) {
-    Played p{{m.Kind, m.A, m.B, m.N}, NoCard, false, pos.Waste, pos.TalonSize};
-    switch (m.Kind) {
-    case MoveKind::TalonToFoundation:
-        p.Card = TakeTalon(m.A);
-        ++pos.Found[CodeSuit(p.Card)];
-        ++pos.FoundTotal;
-        break;
-    case MoveKind::TalonToColumn:
-        p.Card = TakeTalon(m.A);
-        Push(m.B, p.Card);
-        Refresh(m.B);
-        break;
-    case MoveKind::ColumnToFoundation:
-        p.Card = Pop(m.A);
-        ++pos.Found[CodeSuit(p.Card)];
-        ++pos.FoundTotal;
-        p.Flipped = FlipIfNeeded(m.A);
-        Refresh(m.A);
-        break;
-    case MoveKind::ColumnToColumn: {
-        int first = pos.Len[m.A] - m.N;
-        p.Card = pos.Cards[m.A][first];
-        for (int i = first; i < pos.Len[m.A]; ++i) {
-            uint8_t card = pos.Cards[m.A][i];
-            Push(m.B, card);
-            pos.ColumnKey[m.A] ^= Keys().Card[card];
-        }
-        pos.Len[m.A] = static_cast<uint8_t>(first);
-        p.Flipped = FlipIfNeeded(m.A);
-        Refresh(m.A);
-        Refresh(m.B);
-        break;
-    }
-    case MoveKind::FoundationToColumn:
-        p.Card = static_cast<uint8_t>(MakeCode(m.A, pos.Found[m.A]));
-        --pos.Found[m.A];
-        --pos.FoundTotal;
-        Push(m.B, p.Card);
-        Refresh(m.B);
-        break;
-    }
-    return p;
-}
-
-void Search::Undo(const Played& p) {
-    const Played::Step& m = p.M;
-    switch (m.Kind) {
-    case MoveKind::TalonToFoundation:
-        --pos.Found[CodeSuit(p.Card)];
-        --pos.FoundTotal;
-        PutBackTalon(m.A, p.Card, p.OldWaste);
-        break;
-    case MoveKind::TalonToColumn:
-        Pop(m.B);
-        Refresh(m.B);
-        PutBackTalon(m.A, p.Card, p.OldWaste);
-        break;
-    case MoveKind::ColumnToFoundation:
-        if (p.Flipped) Unflip(m.A);
-        Push(m.A, p.Card);
-        --pos.Found[CodeSuit(p.Card)];
-        --pos.FoundTotal;
-        Refresh(m.A);
-        break;
-    case MoveKind::ColumnToColumn: {
-        if (p.Flipped) Unflip(m.A);
-        int first = pos.Len[m.B] - m.N;
-        for (int i = first; i < pos.Len[m.B]; ++i) {
-            uint8_t card = pos.Cards[m.B][i];
-            Push(m.A, card);
-            pos.ColumnKey[m.B] ^= Keys().Card[card];
-        }
-        pos.Len[m.B] = static_cast<uint8_t>(first);
-        Refresh(m.A);
-        Refresh(m.B);
-        break;
-    }
-    case MoveKind::FoundationToColumn:
-        Pop(m.B);
-        Refresh(m.B);
-        ++pos.Found[m.A];
-        ++pos.FoundTotal;
-        break;
-    }
-}
-
-bool Search::SafeUp(const uint8_t* found, int suit, int rank) {
-    return found[OppositeA(suit)] >= rank - 1 && found[OppositeB(suit)] >= rank - 1 && found[suit ^ 1] >= rank - 2;
-}
-
-uint64_t Search::SafeCards(const uint8_t* found) {
-    uint64_t safe = 0;
-    for (int suit = 0; suit < 4; ++suit) {
-        int rank = found[suit] + 1;
-        if (rank <= 13 && SafeUp(found, suit, rank)) safe |= uint64_t{1} << MakeCode(suit, rank);
-    }
-    return safe;
-}
-
-uint64_t Search::Tops() const {
-    uint64_t tops = 0;
-    for (int c = 0; c < ColumnCount; ++c) {
-        if (pos.Len[c]) tops |= uint64_t{1} << pos.Cards[c][pos.Len[c] - 1];
-    }
-    return tops;
-}
-
 // Fills in the key and waste class of the position a move leads to from the keys of the
 // columns it changes, for the common moves after which no safe move follows and the game is
 // not won: a run or a stock card onto a column, a foundation card down, a card up. Returns
-// false for the others, which are played to learn their key. `columns` is ColumnSum(),
-// `safe` SafeCards(), `tops` Tops().
+// false for the others, which are played to learn their key. `columns` is pos.ColumnSum(),
+// `safe` pos.SafeCards(), `tops` pos.Tops().
 bool Search::KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe, uint64_t tops) const {
     if (m.Then) return KeyAfterPair(m, columns, tops);
     const ZobristKeys& keys = Keys();
@@ -561,7 +202,7 @@ bool Search::KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe, uint64_
     case MoveKind::TalonToColumn: {
         int card = pos.Talon[m.A - 1];
         if ((safe >> card) & 1) return false;
-        if (LastTakeMayWin()) return false;
+        if (pos.LastTakeMayWin(draw3)) return false;
         columns += Mix(pos.ColumnKey[m.B] ^ keys.Card[card]) - pos.ColumnMix[m.B];
         m.Key = MakeKey(columns, pos.TalonKey ^ keys.Talon[card]);
         m.Waste = static_cast<uint8_t>(WasteClass(m.A - 1, pos.TalonSize - 1));
@@ -591,7 +232,7 @@ bool Search::KeyAfterFoundationMove(Move& m, int card, uint64_t columns, uint64_
     const ZobristKeys& keys = Keys();
     if (m.Kind == MoveKind::TalonToFoundation) {
         if (SafeMoveFollows(found, tops, pos.TalonMask & ~(uint64_t{1} << card))) return false;
-        if (LastTakeMayWin()) return false;
+        if (pos.LastTakeMayWin(draw3)) return false;
         m.Key = MakeKey(columns, pos.TalonKey ^ keys.Talon[card]);
         m.Waste = static_cast<uint8_t>(WasteClass(m.A - 1, pos.TalonSize - 1));
         return true;
@@ -678,7 +319,7 @@ bool Search::KeyAfterPair(Move& m, uint64_t columns, uint64_t tops) const {
         talonMask ^= uint64_t{1} << card;
         waste = m.A2 - 1;
         --talonSize;
-        if (LastTakeMayWin()) return false;
+        if (pos.LastTakeMayWin(draw3)) return false;
         break;
     }
     case MoveKind::FoundationToColumn: {
@@ -704,7 +345,7 @@ bool Search::KeyAfterPair(Move& m, uint64_t columns, uint64_t tops) const {
 
 bool Search::TurnOverIfDown(int c, int length, uint64_t& columnKey) const {
     if (length == 0 || length != pos.Down[c]) return true;
-    if (LastTurnMayWin()) return false;
+    if (pos.LastTurnMayWin(draw3)) return false;
     const ZobristKeys& keys = Keys();
     columnKey ^= keys.Down[c][length] ^ keys.Down[c][length - 1] ^ keys.Card[pos.Cards[c][length - 1]];
     return true;
@@ -716,7 +357,7 @@ void Search::AutoPlay() {
         moved = false;
         for (int suit = 0; suit < 4; ++suit) {
             int rank = pos.Found[suit] + 1;
-            if (rank > 13 || !SafeUp(suit, rank)) continue;
+            if (rank > 13 || !pos.SafeUp(suit, rank)) continue;
             int card = MakeCode(suit, rank);
             if ((pos.FaceUp >> card) & 1) {
                 int c = pos.Column[card];
@@ -736,29 +377,6 @@ void Search::AutoPlay() {
             }
         }
     }
-}
-
-// Waste sizes at which a card shows on top, the nearest (fewest draws) first.
-int Search::Reachable(uint8_t* sizes) const {
-    int n = std::min<int>(pos.TalonSize, MaxTalon), w = std::min<int>(pos.Waste, n), count = 0;
-    if (n == 0) return 0;
-    if (!draw3) {
-        if (w > 0) sizes[count++] = static_cast<uint8_t>(w);
-        for (int q = w + 1; q <= n; ++q) sizes[count++] = static_cast<uint8_t>(q);
-        for (int q = 1; q < w; ++q) sizes[count++] = static_cast<uint8_t>(q);
-        return count;
-    }
-    uint32_t seen = 0;
-    auto add = [&](int q) {
-        if (q < 1 || (seen & (1u << q))) return;
-        seen |= 1u << q;
-        sizes[count++] = static_cast<uint8_t>(q);
-    };
-    add(w);
-    for (int q = w + 3; q < n; q += 3) add(q);
-    add(n);
-    for (int q = 3; q < n; q += 3) add(q);
-    return count;
 }
 
 // Which moves can wait. A move that turns no card over and (in draw three) leaves the stock
@@ -792,7 +410,7 @@ bool Search::CanComeOver(int card, const Uses& uses, int depth) const {
     }
     if ((pos.TalonMask >> card) & 1) return draw3 ? ((uses.InReach >> card) & 1) != 0 : StockCardCanHold(card, uses, 12);
     // From a foundation it comes down only to hold a kid in turn.
-    if (!OnFoundation(card)) return false;
+    if (!pos.OnFoundation(card)) return false;
     if (depth == 0) return true;
     for (int i = 0; i < 2; ++i) {
         int kid = Rules().Kid[card][i];
@@ -800,8 +418,6 @@ bool Search::CanComeOver(int card, const Uses& uses, int depth) const {
     }
     return false;
 }
-
-bool Search::OnFoundation(int card) const { return pos.Found[Rules().Suit[card]] >= Rules().Rank[card]; }
 
 // The cards of `card`'s suit between its foundation and it can all go up before it.
 bool Search::CanGoUpSoon(int card, const Uses& uses) const {
@@ -828,7 +444,7 @@ bool Search::StockCardCanHold(int card, const Uses& uses, int depth) const {
     for (int i = 0; i < 2; ++i) {
         int kid = Rules().Kid[card][i];
         if (kid == NoCard) return false;
-        if (((pos.FaceUp >> kid) & 1) || OnFoundation(kid)) return true;
+        if (((pos.FaceUp >> kid) & 1) || pos.OnFoundation(kid)) return true;
         if (((pos.TalonMask >> kid) & 1) && depth > 0 && StockCardCanHold(kid, uses, depth - 1)) return true;
     }
     return false;
@@ -866,7 +482,7 @@ bool Search::DownUseful(int card, const Uses& uses, int depth) const {
     bool placeable = false;
     for (int i = 0; i < 2; ++i) {
         int parent = Rules().Parent[below][i];
-        placeable |= ((uses.Soon >> parent) & 1) || OnFoundation(parent);
+        placeable |= ((uses.Soon >> parent) & 1) || pos.OnFoundation(parent);
     }
     return placeable && DownUseful(below, uses, depth - 1);
 }
@@ -887,10 +503,10 @@ int Search::Generate(Move* out) {
             if (firstEmpty < 0) firstEmpty = c;
         }
     }
-    uint8_t sizes[MaxTalon];
-    int reach = Reachable(sizes);
-    uint64_t inReach = 0;
-    for (int k = 0; k < reach; ++k) inReach |= uint64_t{1} << pos.Talon[sizes[k] - 1];
+    StockReach stock = pos.Reach(draw3);
+    const uint8_t* sizes = stock.Sizes;
+    int reach = stock.Count;
+    uint64_t inReach = stock.Cards;
     uses.Soon = pos.FaceUp | (draw3 ? inReach : pos.TalonMask);
     uses.InReach = inReach;
     for (int suit = 0; suit < 4; ++suit) {
@@ -1040,7 +656,7 @@ int Search::Generate(Move* out) {
         int rank = pos.Found[suit];
         if (rank < 2) continue;
         // Back on the table it would still be safe and go straight up again.
-        if (SafeUp(suit, rank)) continue;
+        if (pos.SafeUp(suit, rank)) continue;
         int card = MakeCode(suit, rank);
         int targets[2] = {-1, -1};
         if (rank == 13) {
@@ -1056,7 +672,7 @@ int Search::Generate(Move* out) {
             bool placeable = false;
             for (int i = 0; i < 2; ++i) {
                 int parent = rules.Parent[below][i];
-                placeable |= ((uses.Soon >> parent) & 1) || OnFoundation(parent);
+                placeable |= ((uses.Soon >> parent) & 1) || pos.OnFoundation(parent);
             }
             alone = placeable && DownUseful(below, uses, 2);
         }
@@ -1064,7 +680,7 @@ int Search::Generate(Move* out) {
             int kid = rules.Kid[card][i];
             if (kid == NoCard) break;
             bool fromParent = ((pos.FaceUp >> kid) & 1) && pos.Index[kid] > pos.Down[pos.Column[kid]];
-            if ((fromParent || OnFoundation(kid)) && CanComeOver(kid, uses, 3)) alone = true;
+            if ((fromParent || pos.OnFoundation(kid)) && CanComeOver(kid, uses, 3)) alone = true;
         }
         for (int t : targets) {
             if (t < 0) continue;
@@ -1168,13 +784,13 @@ void Search::FinishTrivially() {
     while (pos.FoundTotal < CardCodeCount) {
         bool moved = false;
         for (int c = 0; c < ColumnCount && !moved; ++c) {
-            if (pos.Len[c] && FitsFoundation(pos.Cards[c][pos.Len[c] - 1])) {
+            if (pos.Len[c] && pos.FitsFoundation(pos.Cards[c][pos.Len[c] - 1])) {
                 Play(MakeMove(MoveKind::ColumnToFoundation, c, 0, 1, 0));
                 moved = true;
             }
         }
         for (int i = 0; i < pos.TalonSize && !moved; ++i) {
-            if (FitsFoundation(pos.Talon[i])) {
+            if (pos.FitsFoundation(pos.Talon[i])) {
                 Play(MakeMove(MoveKind::TalonToFoundation, i + 1, 0, 1, 0));
                 moved = true;
             }
@@ -1213,26 +829,26 @@ bool Search::Dfs() {
         if (moveStack.size() < moveTop + 512) moveStack.resize(std::max(moveStack.size() * 2, moveTop + 512));
         Move* moves = moveStack.data() + moveTop;
         int count = Generate(moves);
-        uint64_t columns = ColumnSum(), safe = SafeCards(), tops = Tops();
+        uint64_t columns = pos.ColumnSum(), safe = pos.SafeCards(), tops = pos.Tops();
         for (int i = 0; i < count; ++i) {
             size_t mark = path.size();
             if (KeyWithoutPlaying(moves[i], columns, safe, tops)) {
 #ifndef NDEBUG
                 Play(moves[i]);
                 AutoPlay();
-                assert(Hash() == moves[i].Key && WasteClass(pos.Waste, pos.TalonSize) == moves[i].Waste);
-                assert(!TrivialWin() && pos.FoundTotal < CardCodeCount);
+                assert(pos.Hash() == moves[i].Key && WasteClass(pos.Waste, pos.TalonSize) == moves[i].Waste);
+                assert(!pos.TrivialWin(draw3) && pos.FoundTotal < CardCodeCount);
                 UndoTo(mark);
 #endif
             } else {
                 Play(moves[i]);
                 AutoPlay();
                 if (pos.FoundTotal == CardCodeCount) return true;
-                if (TrivialWin()) {
+                if (pos.TrivialWin(draw3)) {
                     FinishTrivially();
                     return true;
                 }
-                moves[i].Key = Hash();
+                moves[i].Key = pos.Hash();
                 moves[i].Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
                 UndoTo(mark);
             }
@@ -1264,12 +880,12 @@ bool Search::Dfs() {
     };
 
     if (pos.FoundTotal == CardCodeCount) return true;
-    if (TrivialWin()) {
+    if (pos.TrivialWin(draw3)) {
         FinishTrivially();
         return true;
     }
     if (Deadlocked()) return false;
-    table.Insert(Hash(), WasteClass(pos.Waste, pos.TalonSize));
+    table.Insert(pos.Hash(), WasteClass(pos.Waste, pos.TalonSize));
     ++nodes;
     if (expand()) return true;
     while (!frames.empty()) {
@@ -1472,6 +1088,7 @@ SolveResult Search::Run() {
 }
 
 } // namespace
+} // namespace klondike
 
 SolveOptions DealGenerationOptions(int drawCount, uint64_t nodeLimit) {
     SolveOptions options;
@@ -1510,7 +1127,7 @@ SolveResult KlondikeSolver::Solve(const TableLayout& layout) const {
         result.Note = "draw count must be 1 or 3";
         return result;
     }
-    Search search(options, layout);
+    klondike::Search search(options, layout);
     result = search.Run();
 
     if (result.Outcome == SolveOutcome::Win) {

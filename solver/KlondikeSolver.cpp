@@ -1,7 +1,7 @@
 #include "solver/KlondikeSolver.h"
 
 #include "solver/Move.h"
-#include "solver/MovePriority.h"
+#include "solver/MoveGenerator.h"
 #include "solver/Position.h"
 #include "solver/RuleTables.h"
 #include "solver/SolutionReplay.h"
@@ -41,7 +41,7 @@
 //   draw-three stock changes what later draws show, so there it stays an ordinary move.)
 // - Moves that can wait: a move that turns nothing over and (in draw three) leaves the stock
 //   alone can be put off until a later move needs it, so only moves whose use can still come
-//   are made (see Uses below). A swap of a run between the two same-rank, same-colour cards
+//   are made (see MoveUses). A swap of a run between the two same-rank, same-colour cards
 //   that can hold it is made only together with its use, in one step: no two swaps share a
 //   first use, so each can come right before its own. A foundation card whose use is a
 //   single move of a kid onto it (from a column's face-up part or the stock) likewise comes
@@ -123,20 +123,6 @@ private:
     void AutoPlay();
 
     // --- rules ---
-    struct Uses;
-    bool CanGoUpSoon(int card, const Uses& uses) const;
-    bool CanHold(int card, const Uses& uses) const;
-    bool CanComeOver(int card, const Uses& uses, int depth) const;
-    bool StockCardCanHold(int card, const Uses& uses, int depth) const;
-    bool NextCanFollow(int card, const Uses& uses) const;
-    bool UpUseful(int column, int index, const Uses& uses) const;
-    bool DownUseful(int card, const Uses& uses, int depth) const;
-    int Generate(Move* out);
-    // Of two columns whose tops are twins, the one to build on when either will do: the one
-    // with fewer face-down cards, whose top is least in the way.
-    int Preferred(int a, int b) const {
-        return pos.Down[a] != pos.Down[b] ? (pos.Down[a] < pos.Down[b] ? a : b) : std::min(a, b);
-    }
     bool Deadlocked() const;
     void FinishTrivially();
 
@@ -379,340 +365,6 @@ void Search::AutoPlay() {
     }
 }
 
-// Which moves can wait. A move that turns no card over and (in draw three) leaves the stock
-// alone can be put off until a later move needs it; moving it later past any move that does
-// not need it keeps every line legal. So a winning line exists in which each such move is
-// followed, up to its first use, only by other such moves. Those never turn a card over and
-// never change which stock cards a draw-three pass shows, so a waiting move is only made
-// when its use can come about that way: "Soon" below means face up on the table or showing
-// in the stock (any stock card in draw one), "on a foundation" means at any height there,
-// since cards above it can come down in the meantime. A waiting move with no use at all
-// can go to the very end, where nothing is face down and the collection finishes the game.
-struct Search::Uses {
-    uint64_t Soon = 0;      // cards that can be picked up without turning a card or drawing anew
-    uint64_t InReach = 0;   // stock and waste cards a draw can show now
-    bool KingSoon = false;  // a King can reach an empty column
-    bool KingWaiting = false; // ... by a move that can itself wait (from a foundation or a draw-one stock)
-    bool GapUseful = false; // a column emptied now could be filled by a King
-};
-
-// `card` could make a move that a waiting move was waiting for (placing it on the card that
-// move exposed or brought down): from the bottom of a face-up part, turning a card over or
-// leaving a gap a King can take; from the twin of its target parent, if that swap is itself
-// of use; from the stock (draw one: if a kid can follow it); from a foundation.
-bool Search::CanComeOver(int card, const Uses& uses, int depth) const {
-    if ((pos.FaceUp >> card) & 1) {
-        int c = pos.Column[card], i = pos.Index[card];
-        if (i == pos.Down[c]) return pos.Down[c] > 0 || uses.GapUseful;
-        if (depth == 0) return true;
-        int under = pos.Cards[c][i - 1];
-        return CanGoUpSoon(under, uses) || CanComeOver(Rules().Twin[card], uses, depth - 1);
-    }
-    if ((pos.TalonMask >> card) & 1) return draw3 ? ((uses.InReach >> card) & 1) != 0 : StockCardCanHold(card, uses, 12);
-    // From a foundation it comes down only to hold a kid in turn.
-    if (!pos.OnFoundation(card)) return false;
-    if (depth == 0) return true;
-    for (int i = 0; i < 2; ++i) {
-        int kid = Rules().Kid[card][i];
-        if (kid != NoCard && CanComeOver(kid, uses, depth - 1)) return true;
-    }
-    return false;
-}
-
-// The cards of `card`'s suit between its foundation and it can all go up before it.
-bool Search::CanGoUpSoon(int card, const Uses& uses) const {
-    int suit = Rules().Suit[card];
-    for (int rank = pos.Found[suit] + 1; rank < Rules().Rank[card]; ++rank) {
-        if (!((uses.Soon >> MakeCode(suit, rank)) & 1)) return false;
-    }
-    return true;
-}
-
-// Something could be placed on `card` there: one of its kids soon, or one on a foundation.
-bool Search::CanHold(int card, const Uses& uses) const {
-    for (int i = 0; i < 2; ++i) {
-        int kid = Rules().Kid[card][i];
-        if (kid == NoCard) return false;
-        if (CanComeOver(kid, uses, 3)) return true;
-    }
-    return false;
-}
-
-// Draw one: a stock card put on a column needs a kid to follow it from the table, a
-// foundation, or the stock (that one needing a kid in turn).
-bool Search::StockCardCanHold(int card, const Uses& uses, int depth) const {
-    for (int i = 0; i < 2; ++i) {
-        int kid = Rules().Kid[card][i];
-        if (kid == NoCard) return false;
-        if (((pos.FaceUp >> kid) & 1) || pos.OnFoundation(kid)) return true;
-        if (((pos.TalonMask >> kid) & 1) && depth > 0 && StockCardCanHold(kid, uses, depth - 1)) return true;
-    }
-    return false;
-}
-
-// The suit's next card could follow `card` up: face up on the table or showing in the stock
-// (draw one: a chain of stock cards of the suit that ends on the table).
-bool Search::NextCanFollow(int card, const Uses& uses) const {
-    for (int rank = Rules().Rank[card] + 1; rank <= 13; ++rank) {
-        int next = MakeCode(Rules().Suit[card], rank);
-        if ((pos.FaceUp >> next) & 1) return true;
-        if (draw3) return ((uses.Soon >> next) & 1) != 0;
-        if (!((pos.TalonMask >> next) & 1)) return false;
-    }
-    return false;
-}
-
-// The top card at (column, index) going up, not turning a card over, has a use to wait for:
-// the suit's next card following it, the card under it going up or taking its twin, or (when
-// it empties the column) a King taking the gap.
-bool Search::UpUseful(int column, int index, const Uses& uses) const {
-    int card = pos.Cards[column][index];
-    if (NextCanFollow(card, uses)) return true;
-    if (index == 0) return uses.GapUseful;
-    return CanGoUpSoon(pos.Cards[column][index - 1], uses) || CanComeOver(Rules().Twin[card], uses, 2);
-}
-
-// The foundation card `card` brought down has a use to wait for: a kid coming over onto it,
-// or the card under it on the foundation coming down too (with a parent and a use of its own).
-bool Search::DownUseful(int card, const Uses& uses, int depth) const {
-    if (CanHold(card, uses)) return true;
-    int rank = Rules().Rank[card];
-    if (rank - 1 < 2 || depth == 0) return false;
-    int below = card - 1;
-    bool placeable = false;
-    for (int i = 0; i < 2; ++i) {
-        int parent = Rules().Parent[below][i];
-        placeable |= ((uses.Soon >> parent) & 1) || pos.OnFoundation(parent);
-    }
-    return placeable && DownUseful(below, uses, depth - 1);
-}
-
-int Search::Generate(Move* out) {
-    const RuleTables& rules = Rules();
-    int n = 0;
-    int8_t topOf[CardCodeCount];
-    std::memset(topOf, -1, sizeof topOf);
-    int firstEmpty = -1, empties = 0;
-    Uses uses;
-    for (int c = 0; c < ColumnCount; ++c) {
-        if (pos.Len[c]) {
-            topOf[pos.Cards[c][pos.Len[c] - 1]] = static_cast<int8_t>(c);
-            if (pos.Down[c] > 0 && rules.Rank[pos.Cards[c][pos.Down[c]]] == 13) uses.KingSoon = true;
-        } else {
-            ++empties;
-            if (firstEmpty < 0) firstEmpty = c;
-        }
-    }
-    StockReach stock = pos.Reach(draw3);
-    const uint8_t* sizes = stock.Sizes;
-    int reach = stock.Count;
-    uint64_t inReach = stock.Cards;
-    uses.Soon = pos.FaceUp | (draw3 ? inReach : pos.TalonMask);
-    uses.InReach = inReach;
-    for (int suit = 0; suit < 4; ++suit) {
-        if (pos.Found[suit] == 13) uses.KingSoon = uses.KingWaiting = true;
-        int king = MakeCode(suit, 13);
-        if ((inReach >> king) & 1) {
-            uses.KingSoon = true;
-            if (!draw3) uses.KingWaiting = true;
-        }
-    }
-    // A gap is used by a King; with a gap already open only a King that can itself wait
-    // could take that one first.
-    bool gapUseful = uses.KingSoon && (empties == 0 || uses.KingWaiting);
-    uses.GapUseful = gapUseful;
-    auto fitsFoundation = [&](int card) { return pos.Found[rules.Suit[card]] == rules.Rank[card] - 1; };
-    auto add = [&](MoveKind kind, int a, int b, int count, int score) {
-        out[n++] = MakeMove(kind, a, b, count, score);
-    };
-
-    // Column top to foundation. Unless it turns a card over, it waits for a use: the suit's
-    // next card following it, or the card it uncovers going up or taking its twin, or the
-    // column it empties taking a King.
-    for (int c = 0; c < ColumnCount; ++c) {
-        if (!pos.Len[c]) continue;
-        int card = pos.Cards[c][pos.Len[c] - 1];
-        if (!fitsFoundation(card)) continue;
-        int score;
-        if (pos.Len[c] - 1 == pos.Down[c] && pos.Down[c] > 0) {
-            score = MoveScore(MovePriority::UpTurningOver, pos.Down[c]);
-        } else {
-            if (!UpUseful(c, pos.Len[c] - 1, uses)) continue;
-            score = MoveScore(pos.Len[c] == 1 ? MovePriority::UpEmptyingColumn : MovePriority::UpWaiting);
-        }
-        add(MoveKind::ColumnToFoundation, c, 0, 1, score);
-    }
-
-    // Runs between columns.
-    for (int s = 0; s < ColumnCount; ++s) {
-        for (int i = pos.Down[s]; i < pos.Len[s]; ++i) {
-            int base = pos.Cards[s][i];
-            int count = pos.Len[s] - i;
-            bool exposing = i == pos.Down[s] && pos.Down[s] > 0;
-            // A lone card that turns a card over and fits its foundation goes up instead (it
-            // can come down onto the same card later).
-            if (exposing && count == 1 && fitsFoundation(base)) continue;
-            if (rules.Rank[base] == 13) {
-                // A King lies at the bottom of the face-up part; moving it to an empty column
-                // is only a move when it uncovers a card (otherwise it swaps columns).
-                if (exposing && firstEmpty >= 0) {
-                    add(MoveKind::ColumnToColumn, s, firstEmpty, count, MoveScore(MovePriority::KingTurningOver, pos.Down[s]));
-                }
-                continue;
-            }
-            int targetA = topOf[rules.Parent[base][0]], targetB = topOf[rules.Parent[base][1]];
-            if (targetA < 0 && targetB < 0) continue;
-            int score;
-            if (exposing) {
-                score = MoveScore(MovePriority::RunTurningOver, pos.Down[s]);
-            } else if (i == 0) {
-                // The whole column moves: it waits until a King takes the gap.
-                if (!gapUseful) continue;
-                score = MoveScore(MovePriority::WholeColumnAcross);
-            } else {
-                // The run moves from a face-up card u to u's twin. That changes nothing but
-                // which twin is exposed, so it is made only together with its use: u goes up,
-                // or the run's twin goes onto u. (No two swaps share a first use, so in some
-                // winning line each swap comes just before its use.)
-                if (restricted) continue;
-                int under = pos.Cards[s][i - 1];
-                int twin = rules.Twin[base];
-                for (int d : {targetA, targetB}) {
-                    if (d < 0) continue;
-                    auto pair = [&](MoveKind kind2, int a2, int b2, int n2, int pairScore) {
-                        out[n++] = MakePair(MakeMove(MoveKind::ColumnToColumn, s, d, count, pairScore), kind2, a2, b2, n2);
-                    };
-                    // The second move may itself be one that waits; then it needs its own use.
-                    if (fitsFoundation(under) && ((i - 1 == pos.Down[s] && pos.Down[s] > 0) || UpUseful(s, i - 1, uses))) {
-                        pair(MoveKind::ColumnToFoundation, s, 0, 1, MoveScore(MovePriority::SwapThenUp));
-                    }
-                    if ((pos.FaceUp >> twin) & 1) {
-                        int c = pos.Column[twin], j = pos.Index[twin];
-                        bool turns = j == pos.Down[c] && pos.Down[c] > 0;
-                        if (c != s && c != d && (turns || gapUseful)) {
-                            pair(MoveKind::ColumnToColumn, c, s, pos.Len[c] - j,
-                                 turns ? MoveScore(MovePriority::SwapThenRunTurningOver, pos.Down[c])
-                                       : MoveScore(MovePriority::SwapThenWholeColumn));
-                        }
-                    } else if ((inReach >> twin) & 1) {
-                        if (draw3 || StockCardCanHold(twin, uses, 12)) {
-                            for (int k = 0; k < reach; ++k) {
-                                if (pos.Talon[sizes[k] - 1] == twin) {
-                                    pair(MoveKind::TalonToColumn, sizes[k], s, 1, MoveScore(MovePriority::SwapThenStockCard, 0, k));
-                                }
-                            }
-                        }
-                    } else if (pos.Found[rules.Suit[twin]] == rules.Rank[twin] && DownUseful(twin, uses, 3)) {
-                        pair(MoveKind::FoundationToColumn, rules.Suit[twin], s, 1, MoveScore(MovePriority::SwapThenFoundationCard));
-                    }
-                }
-                continue;
-            }
-            if (exposing && targetA >= 0 && targetB >= 0) {
-                // Either twin will do: a swap can put the run on the other one later, just
-                // before that one is needed.
-                add(MoveKind::ColumnToColumn, s, Preferred(targetA, targetB), count, score);
-                continue;
-            }
-            if (targetA >= 0) add(MoveKind::ColumnToColumn, s, targetA, count, score);
-            if (targetB >= 0) add(MoveKind::ColumnToColumn, s, targetB, count, score);
-        }
-    }
-
-    // Stock and waste cards. Draw three: taking a card out changes what later draws show,
-    // so it is always a real choice. Draw one: every stock card stays within reach, so the
-    // card waits for a use (the suit's next card following it up, or a kid going onto it).
-    for (int k = 0; k < reach; ++k) {
-        int q = sizes[k];
-        int card = pos.Talon[q - 1];
-        if (fitsFoundation(card) && (draw3 || NextCanFollow(card, uses))) {
-            add(MoveKind::TalonToFoundation, q, 0, 1, MoveScore(MovePriority::StockUp, 0, k));
-        }
-        if (!draw3 && !StockCardCanHold(card, uses, 12)) continue;
-        // Draw three: a card that fits its foundation goes there instead; it can come down
-        // onto the same card later, when something is to be placed on it.
-        if (draw3 && fitsFoundation(card)) continue;
-        if (rules.Rank[card] == 13) {
-            if (firstEmpty >= 0) add(MoveKind::TalonToColumn, q, firstEmpty, 1, MoveScore(MovePriority::StockKing, 0, k));
-            continue;
-        }
-        int score = MoveScore(MovePriority::StockAcross, 0, k);
-        int targetA = topOf[rules.Parent[card][0]], targetB = topOf[rules.Parent[card][1]];
-        if (draw3 && targetA >= 0 && targetB >= 0) {
-            add(MoveKind::TalonToColumn, q, Preferred(targetA, targetB), 1, score); // as above
-            continue;
-        }
-        if (targetA >= 0) add(MoveKind::TalonToColumn, q, targetA, 1, score);
-        if (targetB >= 0) add(MoveKind::TalonToColumn, q, targetB, 1, score);
-    }
-
-    // Foundation cards back down: each waits until a kid goes onto it, or until the card
-    // under it on the foundation comes down too. Where that use is a single move of a kid
-    // from a column's face-up part or the stock, the card comes down only together with it,
-    // in one step (as with swaps, the wait can end right before its use); a use that needs
-    // another waiting move first (a kid from a foundation or from its parent, the card under
-    // it) lets the card come down on its own.
-    for (int suit = 0; suit < 4 && !restricted; ++suit) {
-        int rank = pos.Found[suit];
-        if (rank < 2) continue;
-        // Back on the table it would still be safe and go straight up again.
-        if (pos.SafeUp(suit, rank)) continue;
-        int card = MakeCode(suit, rank);
-        int targets[2] = {-1, -1};
-        if (rank == 13) {
-            targets[0] = firstEmpty;
-        } else {
-            targets[0] = topOf[rules.Parent[card][0]];
-            targets[1] = topOf[rules.Parent[card][1]];
-        }
-        if (targets[0] < 0 && targets[1] < 0) continue;
-        bool alone = false;
-        if (rank - 1 >= 2) {
-            int below = card - 1;
-            bool placeable = false;
-            for (int i = 0; i < 2; ++i) {
-                int parent = rules.Parent[below][i];
-                placeable |= ((uses.Soon >> parent) & 1) || pos.OnFoundation(parent);
-            }
-            alone = placeable && DownUseful(below, uses, 2);
-        }
-        for (int i = 0; i < 2 && !alone; ++i) {
-            int kid = rules.Kid[card][i];
-            if (kid == NoCard) break;
-            bool fromParent = ((pos.FaceUp >> kid) & 1) && pos.Index[kid] > pos.Down[pos.Column[kid]];
-            if ((fromParent || pos.OnFoundation(kid)) && CanComeOver(kid, uses, 3)) alone = true;
-        }
-        for (int t : targets) {
-            if (t < 0) continue;
-            if (alone) {
-                add(MoveKind::FoundationToColumn, suit, t, 1, MoveScore(MovePriority::DownAlone));
-                continue;
-            }
-            auto pair = [&](MoveKind kind2, int a2, int b2, int n2, int pairScore) {
-                out[n++] = MakePair(MakeMove(MoveKind::FoundationToColumn, suit, t, 1, pairScore), kind2, a2, b2, n2);
-            };
-            for (int i = 0; i < 2; ++i) {
-                int kid = rules.Kid[card][i];
-                if (kid == NoCard) break;
-                if ((pos.FaceUp >> kid) & 1) {
-                    int c = pos.Column[kid], j = pos.Index[kid];
-                    if (c == t || j != pos.Down[c] || !(pos.Down[c] > 0 || gapUseful)) continue;
-                    pair(MoveKind::ColumnToColumn, c, t, pos.Len[c] - j,
-                         pos.Down[c] > 0 ? MoveScore(MovePriority::DownThenRunTurningOver, pos.Down[c])
-                                         : MoveScore(MovePriority::DownThenWholeColumn));
-                } else if (((inReach >> kid) & 1) && (draw3 || StockCardCanHold(kid, uses, 12))) {
-                    for (int k = 0; k < reach; ++k) {
-                        if (pos.Talon[sizes[k] - 1] == kid) {
-                            pair(MoveKind::TalonToColumn, sizes[k], t, 1, MoveScore(MovePriority::DownThenStockCard, 0, k));
-                        }
-                    }
-                }
-            }
-        }
-    }
-    return n;
-}
-
 // Greatest set D of column cards (Kings excepted: an empty column can always take them in
 // principle) such that for each card of D its foundation predecessors and both parents lie
 // under cards of D (or are D cards under it), and it does not lie on a parent outside D that
@@ -826,9 +478,10 @@ bool Search::Dfs() {
     // prefetched as they are made, so the table look-ups mostly find their slots cached.
     // Returns true when one of the moves wins (it is then left played).
     auto expand = [&]() -> bool {
-        if (moveStack.size() < moveTop + 512) moveStack.resize(std::max(moveStack.size() * 2, moveTop + 512));
+        size_t room = moveTop + MoveGenerator::MaxMoves;
+        if (moveStack.size() < room) moveStack.resize(std::max(moveStack.size() * 2, room));
         Move* moves = moveStack.data() + moveTop;
-        int count = Generate(moves);
+        int count = MoveGenerator(pos, draw3, restricted).Generate(moves);
         uint64_t columns = pos.ColumnSum(), safe = pos.SafeCards(), tops = pos.Tops();
         for (int i = 0; i < count; ++i) {
             size_t mark = path.size();

@@ -2,6 +2,7 @@
 
 #include "solver/Move.h"
 #include "solver/MoveGenerator.h"
+#include "solver/MoveKeys.h"
 #include "solver/Position.h"
 #include "solver/RuleTables.h"
 #include "solver/SolutionReplay.h"
@@ -99,17 +100,8 @@ private:
     int WasteClass(int waste, int talonSize) const { return klondike::WasteClass(draw3, waste, talonSize); }
     // One key for the exact position, for the cache of recent ones.
     static uint64_t ExactKey(uint64_t key, int wasteClass) { return key + static_cast<uint64_t>(wasteClass) * 0x9E3779B97F4A7C15ull; }
-    bool KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe, uint64_t tops) const;
-    bool KeyAfterFoundationMove(Move& m, int card, uint64_t columns, uint64_t tops) const;
-    bool KeyAfterPair(Move& m, uint64_t columns, uint64_t tops) const;
-    // Column c left with its first `length` cards: turns the new top over in columnKey when
-    // it is face down. False when that is the last face-down card and the game may be won.
-    bool TurnOverIfDown(int c, int length, uint64_t& columnKey) const;
-    // After a move, with these foundations, column tops and stock, a safe move would follow.
-    bool SafeMoveFollows(const uint8_t* found, uint64_t tops, uint64_t talonMask) const {
-        return (SafeCards(found) & (tops | (draw3 ? 0 : talonMask))) != 0;
-    }
 
+    // --- playing moves ---
     void UndoTo(size_t mark) {
         while (path.size() > mark) {
             pos.Undo(path.back());
@@ -163,179 +155,6 @@ private:
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
 };
-
-// Fills in the key and waste class of the position a move leads to from the keys of the
-// columns it changes, for the common moves after which no safe move follows and the game is
-// not won: a run or a stock card onto a column, a foundation card down, a card up. Returns
-// false for the others, which are played to learn their key. `columns` is pos.ColumnSum(),
-// `safe` pos.SafeCards(), `tops` pos.Tops().
-bool Search::KeyWithoutPlaying(Move& m, uint64_t columns, uint64_t safe, uint64_t tops) const {
-    if (m.Then) return KeyAfterPair(m, columns, tops);
-    const ZobristKeys& keys = Keys();
-    switch (m.Kind) {
-    case MoveKind::ColumnToColumn: {
-        int s = m.A, d = m.B, first = pos.Len[s] - m.N;
-        uint64_t run = 0;
-        for (int i = first; i < pos.Len[s]; ++i) run ^= keys.Card[pos.Cards[s][i]];
-        uint64_t from = pos.ColumnKey[s] ^ run;
-        if (first > 0 && ((safe >> pos.Cards[s][first - 1]) & 1)) return false;
-        if (!TurnOverIfDown(s, first, from)) return false;
-        columns += Mix(from) - pos.ColumnMix[s] + Mix(pos.ColumnKey[d] ^ run) - pos.ColumnMix[d];
-        m.Key = MakeKey(columns, pos.TalonKey);
-        m.Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
-        return true;
-    }
-    case MoveKind::TalonToColumn: {
-        int card = pos.Talon[m.A - 1];
-        if ((safe >> card) & 1) return false;
-        if (pos.LastTakeMayWin(draw3)) return false;
-        columns += Mix(pos.ColumnKey[m.B] ^ keys.Card[card]) - pos.ColumnMix[m.B];
-        m.Key = MakeKey(columns, pos.TalonKey ^ keys.Talon[card]);
-        m.Waste = static_cast<uint8_t>(WasteClass(m.A - 1, pos.TalonSize - 1));
-        return true;
-    }
-    case MoveKind::FoundationToColumn: {
-        // Only the suit's own next card could become safe, and that is this card, which the
-        // generator never brings down when it would go straight back up.
-        int card = MakeCode(m.A, pos.Found[m.A]);
-        columns += Mix(pos.ColumnKey[m.B] ^ keys.Card[card]) - pos.ColumnMix[m.B];
-        m.Key = MakeKey(columns, pos.TalonKey);
-        m.Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
-        return true;
-    }
-    case MoveKind::ColumnToFoundation: return KeyAfterFoundationMove(m, pos.Cards[m.A][pos.Len[m.A] - 1], columns, tops);
-    case MoveKind::TalonToFoundation: return KeyAfterFoundationMove(m, pos.Talon[m.A - 1], columns, tops);
-    default: return false;
-    }
-}
-
-// A card going up can make others safe: the key is known without playing when none of them
-// lies where the safe moves take cards from (a column top, or in draw one the stock).
-bool Search::KeyAfterFoundationMove(Move& m, int card, uint64_t columns, uint64_t tops) const {
-    if (pos.FoundTotal + 1 == CardCodeCount) return false;
-    uint8_t found[4] = {pos.Found[0], pos.Found[1], pos.Found[2], pos.Found[3]};
-    ++found[Rules().Suit[card]];
-    const ZobristKeys& keys = Keys();
-    if (m.Kind == MoveKind::TalonToFoundation) {
-        if (SafeMoveFollows(found, tops, pos.TalonMask & ~(uint64_t{1} << card))) return false;
-        if (pos.LastTakeMayWin(draw3)) return false;
-        m.Key = MakeKey(columns, pos.TalonKey ^ keys.Talon[card]);
-        m.Waste = static_cast<uint8_t>(WasteClass(m.A - 1, pos.TalonSize - 1));
-        return true;
-    }
-    int s = m.A, top = pos.Len[s] - 1;
-    tops &= ~(uint64_t{1} << card);
-    uint64_t from = pos.ColumnKey[s] ^ keys.Card[card];
-    if (top > 0) tops |= uint64_t{1} << pos.Cards[s][top - 1];
-    if (!TurnOverIfDown(s, top, from)) return false;
-    if (SafeMoveFollows(found, tops, pos.TalonMask)) return false;
-    columns += Mix(from) - pos.ColumnMix[s];
-    m.Key = MakeKey(columns, pos.TalonKey);
-    m.Waste = static_cast<uint8_t>(WasteClass(pos.Waste, pos.TalonSize));
-    return true;
-}
-
-// The same for the two moves of a pair: a swap of a run onto the other twin (its source's
-// card under the run stays face up) or a foundation card down, then the move that uses it,
-// which lands on the card just exposed or brought down, or takes that card up.
-bool Search::KeyAfterPair(Move& m, uint64_t columns, uint64_t tops) const {
-    const ZobristKeys& keys = Keys();
-    uint64_t columnKey[ColumnCount];
-    std::copy(std::begin(pos.ColumnKey), std::end(pos.ColumnKey), columnKey);
-    uint8_t found[4] = {pos.Found[0], pos.Found[1], pos.Found[2], pos.Found[3]};
-    uint64_t talonKey = pos.TalonKey, talonMask = pos.TalonMask;
-    int waste = pos.Waste, talonSize = pos.TalonSize, foundTotal = pos.FoundTotal;
-    uint32_t changed = 0;
-    auto toggle = [&](int c, int card) {
-        columnKey[c] ^= keys.Card[card];
-        changed |= 1u << c;
-    };
-    // Column c, whose cards in the position it keeps, left with the first `length` of them.
-    auto uncover = [&](int c, int length) {
-        if (length > 0) tops |= uint64_t{1} << pos.Cards[c][length - 1];
-        return TurnOverIfDown(c, length, columnKey[c]);
-    };
-    // The first move, and the card the second one lands on or takes up.
-    int held;
-    if (m.Kind == MoveKind::ColumnToColumn) {
-        int from = m.A, to = m.B, first = pos.Len[from] - m.N;
-        tops &= ~(uint64_t{1} << pos.Cards[to][pos.Len[to] - 1]);
-        for (int i = first; i < pos.Len[from]; ++i) {
-            toggle(from, pos.Cards[from][i]);
-            toggle(to, pos.Cards[from][i]);
-        }
-        held = pos.Cards[from][first - 1];
-        tops |= uint64_t{1} << held;
-        if (m.Kind2 == MoveKind::ColumnToFoundation) {
-            toggle(from, held);
-            tops &= ~(uint64_t{1} << held);
-            ++found[Rules().Suit[held]];
-            ++foundTotal;
-            if (!uncover(from, first - 1)) return false;
-        }
-    } else if (m.Kind == MoveKind::FoundationToColumn) {
-        held = MakeCode(m.A, found[m.A]);
-        --found[m.A];
-        --foundTotal;
-        if (pos.Len[m.B]) tops &= ~(uint64_t{1} << pos.Cards[m.B][pos.Len[m.B] - 1]);
-        toggle(m.B, held);
-        tops |= uint64_t{1} << held;
-    } else {
-        return false;
-    }
-    // The second move, when it places a card on `held`.
-    switch (m.Kind2) {
-    case MoveKind::ColumnToFoundation: break; // done above
-    case MoveKind::ColumnToColumn: {
-        int from = m.A2, first = pos.Len[from] - m.N2;
-        tops &= ~(uint64_t{1} << held);
-        for (int i = first; i < pos.Len[from]; ++i) {
-            toggle(from, pos.Cards[from][i]);
-            toggle(m.B2, pos.Cards[from][i]);
-        }
-        if (!uncover(from, first)) return false;
-        break;
-    }
-    case MoveKind::TalonToColumn: {
-        int card = pos.Talon[m.A2 - 1];
-        tops &= ~(uint64_t{1} << held);
-        tops |= uint64_t{1} << card;
-        toggle(m.B2, card);
-        talonKey ^= keys.Talon[card];
-        talonMask ^= uint64_t{1} << card;
-        waste = m.A2 - 1;
-        --talonSize;
-        if (pos.LastTakeMayWin(draw3)) return false;
-        break;
-    }
-    case MoveKind::FoundationToColumn: {
-        int card = MakeCode(m.A2, found[m.A2]);
-        --found[m.A2];
-        --foundTotal;
-        tops &= ~(uint64_t{1} << held);
-        tops |= uint64_t{1} << card;
-        toggle(m.B2, card);
-        break;
-    }
-    default: return false;
-    }
-    if (foundTotal == CardCodeCount) return false;
-    if (SafeMoveFollows(found, tops, talonMask)) return false;
-    for (int c = 0; c < ColumnCount; ++c) {
-        if (changed & (1u << c)) columns += Mix(columnKey[c]) - pos.ColumnMix[c];
-    }
-    m.Key = MakeKey(columns, talonKey);
-    m.Waste = static_cast<uint8_t>(WasteClass(waste, talonSize));
-    return true;
-}
-
-bool Search::TurnOverIfDown(int c, int length, uint64_t& columnKey) const {
-    if (length == 0 || length != pos.Down[c]) return true;
-    if (pos.LastTurnMayWin(draw3)) return false;
-    const ZobristKeys& keys = Keys();
-    columnKey ^= keys.Down[c][length] ^ keys.Down[c][length - 1] ^ keys.Card[pos.Cards[c][length - 1]];
-    return true;
-}
 
 void Search::AutoPlay() {
     // Only the next card of each suit can go up; look for it only when it would be safe.
@@ -482,10 +301,10 @@ bool Search::Dfs() {
         if (moveStack.size() < room) moveStack.resize(std::max(moveStack.size() * 2, room));
         Move* moves = moveStack.data() + moveTop;
         int count = MoveGenerator(pos, draw3, restricted).Generate(moves);
-        uint64_t columns = pos.ColumnSum(), safe = pos.SafeCards(), tops = pos.Tops();
+        MoveKeys keys(pos, draw3);
         for (int i = 0; i < count; ++i) {
             size_t mark = path.size();
-            if (KeyWithoutPlaying(moves[i], columns, safe, tops)) {
+            if (keys.KeyWithoutPlaying(moves[i])) {
 #ifndef NDEBUG
                 Play(moves[i]);
                 AutoPlay();

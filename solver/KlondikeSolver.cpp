@@ -1,5 +1,6 @@
 #include "solver/KlondikeSolver.h"
 
+#include "solver/Deadlock.h"
 #include "solver/Move.h"
 #include "solver/MoveGenerator.h"
 #include "solver/MoveKeys.h"
@@ -114,8 +115,6 @@ private:
     }
     void AutoPlay();
 
-    // --- rules ---
-    bool Deadlocked() const;
     void FinishTrivially();
 
     bool Dfs();
@@ -182,71 +181,6 @@ void Search::AutoPlay() {
             }
         }
     }
-}
-
-// Greatest set D of column cards (Kings excepted: an empty column can always take them in
-// principle) such that for each card of D its foundation predecessors and both parents lie
-// under cards of D (or are D cards under it), and it does not lie on a parent outside D that
-// could carry it away. No card of such a set can ever be the first of the set to move.
-bool Search::Deadlocked() const {
-    int8_t column[CardCodeCount];
-    int8_t index[CardCodeCount];
-    std::memset(column, -1, sizeof column);
-    bool inSet[CardCodeCount] = {};
-    int members = 0;
-    for (int c = 0; c < ColumnCount; ++c) {
-        for (int i = 0; i < pos.Len[c]; ++i) {
-            int card = pos.Cards[c][i];
-            column[card] = static_cast<int8_t>(c);
-            index[card] = static_cast<int8_t>(i);
-            if (CodeRank(card) != 13) {
-                inSet[card] = true;
-                ++members;
-            }
-        }
-    }
-    int highest[ColumnCount];
-    auto covered = [&](int card) { return column[card] >= 0 && index[card] < highest[column[card]]; };
-    for (bool changed = true; changed && members > 0;) {
-        changed = false;
-        for (int c = 0; c < ColumnCount; ++c) {
-            highest[c] = -1;
-            for (int i = pos.Len[c] - 1; i >= 0; --i) {
-                if (inSet[pos.Cards[c][i]]) {
-                    highest[c] = i;
-                    break;
-                }
-            }
-        }
-        for (int card = 0; card < CardCodeCount; ++card) {
-            if (!inSet[card]) continue;
-            int suit = CodeSuit(card), rank = CodeRank(card);
-            bool free = true;
-            for (int r = pos.Found[suit] + 1; r < rank; ++r) {
-                if (covered(MakeCode(suit, r))) {
-                    free = false;
-                    break;
-                }
-            }
-            if (!free) {
-                int a = MakeCode(OppositeA(suit), rank + 1), b = MakeCode(OppositeB(suit), rank + 1);
-                free = !covered(a) || !covered(b);
-            }
-            if (!free) {
-                int i = index[card];
-                if (i > 0) {
-                    int under = pos.Cards[column[card]][i - 1];
-                    if (CodeFitsOn(card, under) && !inSet[under]) free = true;
-                }
-            }
-            if (free) {
-                inSet[card] = false;
-                --members;
-                changed = true;
-            }
-        }
-    }
-    return members > 0;
 }
 
 void Search::FinishTrivially() {
@@ -356,7 +290,7 @@ bool Search::Dfs() {
         FinishTrivially();
         return true;
     }
-    if (Deadlocked()) return false;
+    if (Deadlocked(pos)) return false;
     table.Insert(pos.Hash(), WasteClass(pos.Waste, pos.TalonSize));
     ++nodes;
     if (expand()) return true;

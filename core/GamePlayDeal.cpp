@@ -15,7 +15,7 @@
 #include "table/CardElement.h"
 #include "table/ScreenRotation.h"
 
-#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,11 @@ namespace corvella {
 namespace {
 
 constexpr float DealCardSeconds = 0.03f; // each card's glide, and the stagger between cards
+
+// 0..51, one number per card of the new deck.
+size_t FaceIndex(const CardRecord& face) {
+    return static_cast<size_t>(static_cast<int32_t>(face.CardSuit) * 13 + face.Number - 1);
+}
 
 } // namespace
 
@@ -126,17 +131,18 @@ void GamePlay::ShuffleCards() {
     // stock in that order, the first drawn at its bottom.
     std::vector<CardRecord> deck;
     deck.reserve(InitCardsList.size());
-    for (const CardElement* card : InitCardsList) deck.push_back({card->CardNumber, card->CardSuit});
+    std::array<CardElement*, 52> byFace{};
+    for (CardElement* card : InitCardsList) {
+        deck.push_back({card->CardNumber, card->CardSuit});
+        byFace[FaceIndex(deck.back())] = card;
+    }
     data.CardRecordList = TableRules::Shuffle(std::move(deck), rng);
     for (const CardRecord& entry : data.CardRecordList) {
-        auto found = std::find_if(InitCardsList.begin(), InitCardsList.end(), [&](const CardElement* card) {
-            return card->CardNumber == entry.Number && card->CardSuit == entry.CardSuit;
-        });
-        CardElement* card = *found;
+        CardElement* card = byFace[FaceIndex(entry)];
         card->CardColumn = Pile::Stock;
         WashedCardsList.push_back(card);
-        InitCardsList.erase(found);
     }
+    InitCardsList.clear();
     rules.SetStock(data.CardRecordList);
 }
 

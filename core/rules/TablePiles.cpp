@@ -21,6 +21,23 @@ size_t TablePiles::CardCount() const {
     return count;
 }
 
+void TablePiles::Clear() {
+    Stock.clear();
+    Waste.clear();
+    for (Cards& column : Columns) column.clear();
+    for (Cards& foundation : Foundations) foundation.clear();
+}
+
+void TablePiles::ReserveRoom() {
+    constexpr size_t Deck = 52;
+    constexpr size_t ColumnMost = 6 + 13;     // six face-down cards under a King's whole run
+    constexpr size_t WasteMost = Deck - 28;   // every card not dealt to a column
+    Stock.reserve(Deck);
+    Waste.reserve(WasteMost);
+    for (Cards& column : Columns) column.reserve(ColumnMost);
+    for (Cards& foundation : Foundations) foundation.reserve(13);
+}
+
 std::string TablePiles::BrokenRule() const {
     // Runs after every move of a debug build: no allocation unless a rule is broken.
     std::bitset<52> seen;

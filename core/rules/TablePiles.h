@@ -28,6 +28,10 @@ struct TablePiles {
     const Cards* List(int32_t pile) const;
 
     size_t CardCount() const;
+    // Empties every pile and keeps the room each has: once every pile has room for the most
+    // cards it can hold, a game allocates nothing while it is played.
+    void Clear();
+    void ReserveRoom();
 
     // The first rule of the card model the piles break, in words, or empty: no card twice;
     // the stock face down and the waste face up; each foundation face up, one suit from its

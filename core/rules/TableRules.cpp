@@ -16,6 +16,7 @@ namespace corvella {
 namespace {
 
 constexpr size_t DeckSize = 52;
+constexpr size_t HistoryRoom = 512; // undo records a long game makes before its history grows
 
 } // namespace
 
@@ -52,15 +53,16 @@ std::vector<CardRecord> TableRules::Shuffle(std::vector<CardRecord> deck, Random
 }
 
 void TableRules::Clear() {
-    piles = {};
+    piles.Clear();
     history.clear();
     StartChecking();
 }
 
 void TableRules::SetStock(std::span<const CardRecord> deck) {
-    piles = {};
+    piles.Clear();
+    piles.ReserveRoom();
     history.clear();
-    piles.Stock.reserve(deck.size());
+    history.reserve(HistoryRoom);
     for (const CardRecord& card : deck) piles.Stock.push_back({card.Number, card.CardSuit, false});
     StartChecking();
 }
@@ -83,7 +85,9 @@ bool TableRules::DealColumns() {
 
 void TableRules::Load(TablePiles saved, std::vector<UserAction> savedHistory) {
     piles = std::move(saved);
+    piles.ReserveRoom();
     history = std::move(savedHistory);
+    history.reserve(HistoryRoom);
     StartChecking();
 }
 

@@ -68,7 +68,8 @@ RoutineId DealRequests::LoadWinDeal() {
     Engine& engine = table.GetEngine();
     const int draw = PermanentData::Instance().DrawCount();
     const int number = RandomStoreDeal(engine.Platform().Rng, draw);
-    std::shared_ptr<DealDownload> download = StartDealDownload(engine.Platform().Network, draw, number, WinDealRequestSeconds);
+    std::shared_ptr<DealDownload> download =
+        StartDealDownload(engine.Platform().Network, draw, number, WinDealRequestSeconds);
     winDealRequest = download->Id;
     return engine.StartRoutine(
         table.GetNode(),
@@ -190,7 +191,8 @@ void DealRequests::LoadDailyChallenge(DateTime time) {
                 ReadyStartDailyGame(text, time);
                 // The draw setting is read again: a change during the download files the deal
                 // under the new mode.
-                SaveDataHelper::SaveData(DailyChallengeKey(day, PermanentData::Instance().DrawCount()), std::string_view(text));
+                const std::string key = DailyChallengeKey(day, PermanentData::Instance().DrawCount());
+                SaveDataHelper::SaveData(key, std::string_view(text));
             } else {
                 // An error, an error status, no store or the time-out: nothing is cached.
                 Log::Warning(response.ErrorText);

@@ -73,15 +73,16 @@ public:
     GamePlay();
     ~GamePlay() override;
 
-    // ---- Piles -------------------------------------------------------------------------
+    // ---- Piles: the rules' piles as card nodes -----------------------------------------
     CardList WashedCardsList;                   // the stock
     CardList OpenCardsList;                     // the waste
     std::vector<CardList> DealCardTotalList;    // 7 columns, element 0 the bottom card
     std::vector<CardList> CollectCardTotalList; // 4 foundations, element 0 the Ace
     CardList SelectedCardsList;                 // the held run, its base card first
     CardList InitCardsList;                     // the new deck, only during a shuffle
+    const std::vector<UserAction>& UserActionList = rules.History(); // the undo list, newest last
 
-    // ---- Rule state (initial values are the controller's at creation) ------------------
+    // ---- Table state (initial values are the controller's at creation) -----------------
     Vec3 dealCardsPosition = {-201, 126, 0};   // column 0's first card; from slot 0
     float DealAreaIntervalX = 100;               // column spacing; from slots 0 and 1
     float OpenCardIntervalX = 30;                // waste fan step
@@ -92,7 +93,6 @@ public:
     Vec3 openCardPos;                            // middle slot of the waste fan
     int32_t SelectedCardColumn = -2;             // pile of the card pressed last
     float dealCardTime = 0;                      // seconds until the deal animation is over
-    const std::vector<UserAction>& UserActionList = rules.History(); // the undo list, newest last
     std::vector<bool> DealCardsMoveInAllowState; // may the held run go on pile 0..10
     int32_t soundid = 0;                         // last foundation note played, 1..10
     int32_t showwinTextCount = 0;                // blinks of the win text left

@@ -45,7 +45,8 @@ std::string TablePiles::BrokenRule() const {
     auto once = [&](const Cards& cards, const char* pile) -> std::string {
         for (const TableCard& card : cards) {
             const auto suit = static_cast<int32_t>(card.Suit);
-            if (card.Number < 1 || card.Number > 13 || suit < 0 || suit > 3) return std::string("no such card in the ") + pile;
+            if (card.Number < 1 || card.Number > 13 || suit < 0 || suit > 3)
+                return std::string("no such card in the ") + pile;
             const auto index = static_cast<size_t>(suit * 13 + card.Number - 1);
             if (seen[index]) return "card twice: " + name(card);
             seen[index] = true;

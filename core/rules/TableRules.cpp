@@ -25,7 +25,8 @@ constexpr size_t HistoryRoom = 512; // undo records a long game makes before its
 TableTally TableRules::StartingTally(const TableTerms& terms) {
     TableTally start;
     start.Score = ScoreChange(MoveKind::Deal, terms.Scoring);
-    if (terms.Scoring == Scoring::Vegas && (terms.DrawCount == 1 || terms.DrawCount == 3)) start.PassesLeft = terms.DrawCount;
+    const bool vegas = terms.Scoring == Scoring::Vegas;
+    if (vegas && (terms.DrawCount == 1 || terms.DrawCount == 3)) start.PassesLeft = terms.DrawCount;
     return start;
 }
 
@@ -236,7 +237,8 @@ bool TableRules::CanCollectAll() const {
     }
     auto collect = [&](const TableCard& card) {
         for (CardRecord& top : tops) {
-            const bool fits = top.Number == -1 ? card.Number == 1 : top.CardSuit == card.Suit && top.Number == card.Number - 1;
+            const bool fits =
+                top.Number == -1 ? card.Number == 1 : top.CardSuit == card.Suit && top.Number == card.Number - 1;
             if (fits) {
                 top = card.Record();
                 return true;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <set>
@@ -55,7 +56,8 @@ std::string CheckModel(const TableRules& rules) {
         const TablePiles::Cards& column = piles.Columns[k];
         bool faceUpSeen = false;
         for (size_t i = 0; i < column.size(); ++i) {
-            if (!column[i].FaceUp && faceUpSeen) fail("face-down card over a face-up one in column " + std::to_string(k));
+            if (!column[i].FaceUp && faceUpSeen) 
+                fail("face-down card over a face-up one in column " + std::to_string(k));
             if (column[i].FaceUp && faceUpSeen) {
                 const TableCard& below = column[i - 1];
                 if (below.Number != column[i].Number + 1 || below.IsRed() == column[i].IsRed())
@@ -79,6 +81,10 @@ struct Move {
     int From, Count, To;
 };
 
+std::string MoveText(const Move& move) {
+    return std::to_string(move.From) + ":" + std::to_string(move.To) + ":" + std::to_string(move.Count);
+}
+
 std::vector<Move> LegalMoves(const TableRules& rules) {
     std::vector<Move> moves;
     for (int from = Pile::Waste; from < Pile::FirstFoundation + Pile::FoundationCount; ++from) {
@@ -97,101 +103,136 @@ std::string CheckHints(const TableRules& rules) {
     if (any != !hints.empty()) return "the search's answer and its list disagree";
     for (const UserShowHintInfo& hint : hints) {
         if (hint.FromColumn == Pile::Stock) {
-            if (hint.ToColumn != Pile::StockHint || (!rules.CanDraw() && !rules.CanRedeal())) return "a stock hint with no stock";
+            const bool stockLeft = rules.CanDraw() || rules.CanRedeal();
+            if (hint.ToColumn != Pile::StockHint || !stockLeft) return "a stock hint with no stock";
             continue;
         }
         const int count = hint.IsLastCard ? 1 : rules.RunLength(hint.FromColumn, 0);
         if (!rules.CanMove(hint.FromColumn, count, hint.ToColumn))
-            return "hint " + std::to_string(hint.FromColumn) + "->" + std::to_string(hint.ToColumn) + " is no legal move";
+            return "hint " + std::to_string(hint.FromColumn) + "->" + std::to_string(hint.ToColumn) + " is no move";
     }
     return {};
 }
+
+// A bot that plays random actions, legal and not, and checks what each one did.
+class RandomPlayer {
+public:
+    RandomPlayer(Random& source, int drawCount, Scoring scoring) : random(source), terms(Terms(drawCount, scoring)) {
+        NewGame();
+    }
+
+    int Games() const { return games; }
+
+    // One random action, checked; a fatal failure when it went wrong. Returns what it was.
+    std::string Play() {
+        const Before now{rules.Piles(), rules.Tally()};
+        std::string action;
+        bool changed = false;
+        const int kind = random.Range(0, 10);
+        if (kind < 5) changed = PlayLegalMove(action);
+        else if (kind < 6) changed = PlayAnyMove(action);
+        else if (kind < 8) changed = DrawOrRedeal(action);
+        else if (kind < 9) Undo(action);
+        else CheckSearches(action);
+        if (::testing::Test::HasFatalFailure()) return action;
+
+        if (action != "undo" && changed) undoable.push_back(now);
+        if (action != "undo" && !changed) {
+            EXPECT_TRUE(rules.Piles() == now.Piles && rules.Tally() == now.Tally) << action << " refused, yet changed";
+        }
+        EXPECT_EQ(rules.History().size(), undoable.size()) << action;
+        EXPECT_EQ(CheckModel(rules), "") << "after " << action;
+        if (rules.IsWon()) NewGame();
+        return action;
+    }
+
+private:
+    struct Before {
+        TablePiles Piles;
+        TableTally Tally;
+    };
+
+    void NewGame() {
+        rules.StartGame(TableRules::Shuffle(TableRules::NewDeck(), &random), terms);
+        undoable.clear();
+        ++games;
+    }
+
+    // Half the time a card goes home when one can, so that games get far.
+    bool PlayLegalMove(std::string& action) {
+        const std::vector<Move> legal = LegalMoves(rules);
+        if (legal.empty()) return DrawOrRedeal(action);
+        std::vector<Move> home;
+        for (const Move& move : legal)
+            if (Pile::IsFoundation(move.To) && !Pile::IsFoundation(move.From)) home.push_back(move);
+        const std::vector<Move>& choice = !home.empty() && random.Range(0, 2) == 0 ? home : legal;
+        const Move move = choice[static_cast<size_t>(random.Range(0, static_cast<int>(choice.size())))];
+        action = "move " + MoveText(move);
+        EXPECT_TRUE(rules.Move(move.From, move.Count, move.To)) << action;
+        return true;
+    }
+
+    bool PlayAnyMove(std::string& action) {
+        const Move move{random.Range(-2, 11), random.Range(1, 5), random.Range(-2, 11)};
+        action = "any " + MoveText(move);
+        return rules.Move(move.From, move.Count, move.To);
+    }
+
+    // As the table offers them: a redeal only while a pass is left.
+    bool DrawOrRedeal(std::string& action) {
+        if (rules.CanDraw()) {
+            action = "draw";
+            const size_t stock = rules.Piles().Stock.size();
+            EXPECT_EQ(rules.Draw(), static_cast<int>(std::min<size_t>(stock, static_cast<size_t>(terms.DrawCount))));
+            return true;
+        }
+        action = "redeal";
+        return rules.HasPassLeft() && rules.Redeal();
+    }
+
+    void Undo(std::string& action) {
+        action = "undo";
+        const UndoResult undone = rules.Undo();
+        ASSERT_EQ(undone.Undone, !undoable.empty());
+        if (!undone.Undone) return;
+        ASSERT_EQ(rules.Piles(), undoable.back().Piles) << "undo of " << undone.Record.ToString();
+        ASSERT_EQ(rules.Tally(), undoable.back().Tally) << "undo of " << undone.Record.ToString();
+        undoable.pop_back();
+    }
+
+    void CheckSearches(std::string& action) {
+        action = "hints and collection";
+        EXPECT_EQ(CheckHints(rules), "");
+        if (rules.Piles().Stock.empty()) {
+            EXPECT_EQ(rules.CanCollectAll(), CollectChainWins(rules));
+        }
+    }
+
+    Random& random;
+    const TableTerms terms;
+    TableRules rules;
+    std::vector<Before> undoable; // the table before each record of the history
+    int games = 0;
+};
 
 TEST(RulesPropertyTest, RandomPlayKeepsTheCardModelAndEveryUndoIsExact) {
     // CORVELLA_PROPERTY_SEED explores other sequences.
     const char* seedText = std::getenv("CORVELLA_PROPERTY_SEED");
     Random random(seedText ? std::strtoull(seedText, nullptr, 10) : 4242);
-    struct Before {
-        TablePiles Piles;
-        TableTally Tally;
-    };
     int games = 0;
-    int wins = 0;
     for (int draw : {1, 3}) {
         for (Scoring scoring : {Scoring::None, Scoring::Standard, Scoring::Vegas}) {
-            TableRules rules;
-            std::vector<Before> undoable; // one per history record
-            auto newGame = [&] {
-                rules.StartGame(TableRules::Shuffle(TableRules::NewDeck(), &random), Terms(draw, scoring));
-                undoable.clear();
-                ++games;
-            };
-            newGame();
+            RandomPlayer player(random, draw, scoring);
             for (int step = 0; step < 2500; ++step) {
-                const Before now{rules.Piles(), rules.Tally()};
-                std::string action;
-                bool changed = false;
-                const int kind = random.Range(0, 10);
-                const std::vector<Move> legal = LegalMoves(rules);
-                if (kind < 5 && !legal.empty()) {
-                    // Half the time a card goes home when one can, so that games get far and some are won.
-                    std::vector<Move> home;
-                    for (const Move& move : legal)
-                        if (Pile::IsFoundation(move.To) && !Pile::IsFoundation(move.From)) home.push_back(move);
-                    const std::vector<Move>& choice = !home.empty() && random.Range(0, 2) == 0 ? home : legal;
-                    const Move move = choice[static_cast<size_t>(random.Range(0, static_cast<int>(choice.size())))];
-                    action = "move " + std::to_string(move.From) + ":" + std::to_string(move.To) + ":" + std::to_string(move.Count);
-                    ASSERT_TRUE(rules.Move(move.From, move.Count, move.To)) << action;
-                    changed = true;
-                } else if (kind < 6) {
-                    const Move move{random.Range(-2, 11), random.Range(1, 5), random.Range(-2, 11)};
-                    action = "any " + std::to_string(move.From) + ":" + std::to_string(move.To) + ":" + std::to_string(move.Count);
-                    changed = rules.Move(move.From, move.Count, move.To);
-                } else if (kind < 8) {
-                    // As the table offers them: a redeal only while a pass is left.
-                    if (rules.CanDraw()) {
-                        action = "draw";
-                        const size_t stock = rules.Piles().Stock.size();
-                        ASSERT_EQ(rules.Draw(), static_cast<int>(std::min<size_t>(stock, static_cast<size_t>(draw))));
-                        changed = true;
-                    } else if (rules.HasPassLeft()) {
-                        action = "redeal";
-                        changed = rules.Redeal();
-                    }
-                } else if (kind < 9) {
-                    action = "undo";
-                    const UndoResult undone = rules.Undo();
-                    ASSERT_EQ(undone.Undone, !undoable.empty());
-                    if (undone.Undone) {
-                        ASSERT_EQ(rules.Piles(), undoable.back().Piles) << "undo of " << undone.Record.ToString();
-                        ASSERT_EQ(rules.Tally(), undoable.back().Tally) << "undo of " << undone.Record.ToString();
-                        undoable.pop_back();
-                    }
-                } else {
-                    action = "hints and collection";
-                    const std::string hints = CheckHints(rules);
-                    ASSERT_EQ(hints, "") << "step " << step;
-                    if (rules.Piles().Stock.empty()) {
-                        ASSERT_EQ(rules.CanCollectAll(), CollectChainWins(rules)) << "step " << step;
-                    }
-                }
-                if (action != "undo" && changed) undoable.push_back(now);
-                if (action != "undo" && !changed) {
-                    ASSERT_TRUE(rules.Piles() == now.Piles && rules.Tally() == now.Tally) << action << " was refused but changed it";
-                }
-                ASSERT_EQ(rules.History().size(), undoable.size()) << action;
-                const std::string error = CheckModel(rules);
-                ASSERT_EQ(error, "") << "draw " << draw << ", scoring " << static_cast<int>(scoring) << ", step " << step
-                                     << " after " << action;
-                if (rules.IsWon()) {
-                    ++wins;
-                    newGame();
-                }
+                const std::string action = player.Play();
+                ASSERT_FALSE(::testing::Test::HasFailure())
+                    << "draw " << draw << ", scoring " << static_cast<int>(scoring) << ", step " << step << ", "
+                    << action;
             }
+            games += player.Games();
         }
     }
     RecordProperty("games", games);
-    RecordProperty("wins", wins);
 }
 
 } // namespace

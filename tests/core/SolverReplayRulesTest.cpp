@@ -1,7 +1,8 @@
 // The solver's solutions played on the rules alone, with no engine: the rules must accept
 // every step of every solution the solver finds, end with the game won, and undo all the way
-// back to the deal; on the way, the auto-collect test must agree with the chain played out. Cheap enough to run over many deal files; the table-level replay
-// (SolverReplayGameTest) plays a few of them by pointer.
+// back to the deal; on the way, the auto-collect test must agree with the chain played out.
+// Cheap enough to run over many deal files; the table-level replay (SolverReplayGameTest)
+// plays a few of them by pointer.
 
 #include "RulesPosition.h"
 

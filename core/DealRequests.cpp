@@ -4,6 +4,7 @@
 #include "base/Random.h"
 #include "core/DealSource.h"
 #include "core/GamePlay.h"
+#include "core/rules/ScoreTable.h"
 #include "engine/Engine.h"
 #include "engine/ResourceLoader.h"
 #include "model/DealConfig.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr double WinDealWaitSeconds = 1;     // game time the store has before a local deal is played
 constexpr double WinDealRequestSeconds = 10; // the transfer's own limit; the wait above drops it first
-constexpr int StandardScoring = 2;
-constexpr int VegasScoring = 3;
 
 void ShowLoading() {
     LoadingPanel::CreateLoadingPanel();
@@ -46,7 +45,7 @@ int RandomStoreDeal(Random* rng, int drawCount) {
 
 // ---- Winnable deals ------------------------------------------------------------------------
 
-bool DealRequests::WinDealRefused() { return PermanentData::Instance().ScoreMode == VegasScoring; }
+bool DealRequests::WinDealRefused() { return ScoringOf(PermanentData::Instance().ScoreMode) == Scoring::Vegas; }
 
 void DealRequests::StartWinDealGame() {
     // Vegas scoring refuses, and the game on the table stays.
@@ -213,7 +212,7 @@ void DealRequests::ReadyStartDailyGame(const std::string& dealData, DateTime tim
 
     // A new game of the day, always scored as Standard, counted as played.
     GameData& data = GameData::Instance();
-    data.ScoreMode = StandardScoring;
+    data.ScoreMode = static_cast<int32_t>(Scoring::Standard);
     data.Draw3Card = PermanentData::Instance().DrawCount();
     data.StartGameDrawStatus = data.Draw3Card;
     data.Init();

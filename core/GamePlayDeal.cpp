@@ -115,7 +115,8 @@ void GamePlay::ClearCardList() {
 }
 
 void GamePlay::InitCardElement() {
-    for (const CardRecord& face : TableRules::NewDeck()) {
+    for (size_t i = 0; i < 52; ++i) {
+        const CardRecord face = TableRules::NewDeckCard(i);
         CardElement* card = CreateCard(*WashCardsTransform, static_cast<int32_t>(face.CardSuit), face.Number);
         if (!card) continue;
         card->SetTargetPosition(initCardPos);
@@ -129,14 +130,14 @@ void GamePlay::ShuffleCards() {
     if (!rng) Log::Warning("no random source: the deck is dealt in its new order");
     // The rules shuffle the new deck's faces into the deal record; the cards follow into the
     // stock in that order, the first drawn at its bottom.
-    std::vector<CardRecord> deck;
-    deck.reserve(InitCardsList.size());
+    std::vector<CardRecord>& deck = data.CardRecordList;
+    deck.clear();
     std::array<CardElement*, 52> byFace{};
     for (CardElement* card : InitCardsList) {
         deck.push_back({card->CardNumber, card->CardSuit});
         byFace[FaceIndex(deck.back())] = card;
     }
-    data.CardRecordList = TableRules::Shuffle(std::move(deck), rng);
+    TableRules::Shuffle(deck, rng);
     for (const CardRecord& entry : data.CardRecordList) {
         CardElement* card = byFace[FaceIndex(entry)];
         card->CardColumn = Pile::Stock;

@@ -32,25 +32,25 @@ TableTally TableRules::StartingTally(const TableTerms& terms) {
 
 // ---- Setting up --------------------------------------------------------------------------
 
+CardRecord TableRules::NewDeckCard(size_t index) {
+    return {static_cast<int32_t>(index % 13) + 1, static_cast<CardSuit>(index / 13)};
+}
+
 std::vector<CardRecord> TableRules::NewDeck() {
     std::vector<CardRecord> deck;
     deck.reserve(DeckSize);
-    for (int32_t suit = 0; suit < 4; ++suit) {
-        for (int32_t number = 1; number <= 13; ++number) deck.push_back({number, static_cast<CardSuit>(suit)});
-    }
+    for (size_t i = 0; i < DeckSize; ++i) deck.push_back(NewDeckCard(i));
     return deck;
 }
 
-std::vector<CardRecord> TableRules::Shuffle(std::vector<CardRecord> deck, Random* rng) {
-    std::vector<CardRecord> shuffled;
-    shuffled.reserve(deck.size());
-    while (!deck.empty()) {
-        const int count = static_cast<int>(deck.size());
-        const int k = rng ? rng->Range(0, count) : 0;
-        shuffled.push_back(deck[static_cast<size_t>(k)]);
-        deck.erase(deck.begin() + k);
+void TableRules::Shuffle(std::vector<CardRecord>& deck, Random* rng) {
+    // The cards left keep their order behind the drawn ones, as a hand drawing from a row.
+    for (size_t drawn = 0; drawn < deck.size(); ++drawn) {
+        const int left = static_cast<int>(deck.size() - drawn);
+        const auto k = static_cast<size_t>(rng ? rng->Range(0, left) : 0);
+        const auto first = deck.begin() + static_cast<std::ptrdiff_t>(drawn);
+        std::rotate(first, first + static_cast<std::ptrdiff_t>(k), first + static_cast<std::ptrdiff_t>(k) + 1);
     }
-    return shuffled;
 }
 
 void TableRules::Clear() {
@@ -86,9 +86,7 @@ bool TableRules::DealColumns() {
 
 void TableRules::Load(TablePiles saved, std::vector<UserAction> savedHistory) {
     piles = std::move(saved);
-    piles.ReserveRoom();
     history = std::move(savedHistory);
-    history.reserve(HistoryRoom);
     StartChecking();
 }
 

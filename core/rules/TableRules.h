@@ -61,12 +61,14 @@ public:
     static TableTally StartingTally(const TableTerms& terms);
 
     // ---- Setting up --------------------------------------------------------------------
-    // The new deck in its fixed order: hearts, diamonds, spades, clubs, each Ace to King.
+    // The new deck in its fixed order: hearts, diamonds, spades, clubs, each Ace to King;
+    // NewDeckCard(i) is its card i (0..51).
     static std::vector<CardRecord> NewDeck();
-    // The deck shuffled: each draw is uniform over the cards left and the first one drawn
-    // ends at the stock's bottom. Without a random source each draw takes the first card
-    // left, which keeps the order.
-    static std::vector<CardRecord> Shuffle(std::vector<CardRecord> deck, Random* rng);
+    static CardRecord NewDeckCard(size_t index);
+    // Shuffles the deck in place: each draw is uniform over the cards left and the first one
+    // drawn becomes entry 0, the stock's bottom. Without a random source each draw takes the
+    // first card left, which keeps the order.
+    static void Shuffle(std::vector<CardRecord>& deck, Random* rng);
 
     // No cards and no history.
     void Clear();
@@ -77,7 +79,8 @@ public:
     // giving one card to each of columns s..6, the card that ends a column face up. False,
     // and nothing changes, unless the stock holds 52 cards and the columns none.
     bool DealColumns();
-    // A game resumed as saved: its piles and its history, unchanged.
+    // A game resumed as saved: its piles and its history, unchanged; the piles grow as the
+    // game needs, where a dealt game has them sized for the most cards each can hold.
     void Load(TablePiles saved, std::vector<UserAction> history);
     // A new game in one call: the terms, their starting tally, the deck as the stock, dealt.
     void StartGame(std::span<const CardRecord> deck, const TableTerms& gameTerms);

@@ -153,7 +153,9 @@ private:
     };
 
     void NewGame() {
-        rules.StartGame(TableRules::Shuffle(TableRules::NewDeck(), &random), terms);
+        std::vector<CardRecord> deck = TableRules::NewDeck();
+        TableRules::Shuffle(deck, &random);
+        rules.StartGame(deck, terms);
         undoable.clear();
         ++games;
     }

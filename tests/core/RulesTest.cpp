@@ -200,12 +200,30 @@ TEST(RulesTest, TheDealLaysSevenColumnsFromTheStocksTop) {
 
 TEST(RulesTest, TheShuffleDrawsEachCardOnce) {
     Random random(7);
-    std::vector<CardRecord> shuffled = TableRules::Shuffle(TableRules::NewDeck(), &random);
+    std::vector<CardRecord> shuffled = TableRules::NewDeck();
+    TableRules::Shuffle(shuffled, &random);
     EXPECT_NE(shuffled, TableRules::NewDeck());
     std::set<std::pair<int, int>> cards;
     for (const CardRecord& card : shuffled) cards.insert({card.Number, static_cast<int>(card.CardSuit)});
     EXPECT_EQ(cards.size(), 52u);
-    EXPECT_EQ(TableRules::Shuffle(TableRules::NewDeck(), nullptr), TableRules::NewDeck());
+    std::vector<CardRecord> kept = TableRules::NewDeck();
+    TableRules::Shuffle(kept, nullptr);
+    EXPECT_EQ(kept, TableRules::NewDeck());
+
+    // Each draw takes the k-th card left, k from the random source in turn: the same deck as
+    // drawing out of a row, so a seed deals the games it always dealt.
+    std::vector<CardRecord> deck = TableRules::NewDeck();
+    Random first(99);
+    Random second(99);
+    std::vector<CardRecord> byHand;
+    std::vector<CardRecord> left = deck;
+    while (!left.empty()) {
+        const int k = second.Range(0, static_cast<int>(left.size()));
+        byHand.push_back(left[static_cast<size_t>(k)]);
+        left.erase(left.begin() + k);
+    }
+    TableRules::Shuffle(deck, &first);
+    EXPECT_EQ(deck, byHand);
 }
 
 TEST(RulesTest, CollectingFinishesOnlyWhenEveryCardCanBeReached) {

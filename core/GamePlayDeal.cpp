@@ -25,7 +25,7 @@ namespace {
 
 constexpr float DealCardSeconds = 0.03f; // each card's glide, and the stagger between cards
 
-// 0..51, one number per card of the new deck.
+// The card's place in the new deck, from 0: one number per card.
 size_t FaceIndex(const CardRecord& face) {
     return static_cast<size_t>(static_cast<int32_t>(face.CardSuit) * 13 + face.Number - 1);
 }

@@ -9,7 +9,7 @@
 namespace corvella {
 
 struct TableCard {
-    int32_t Number = 0; // 1..13
+    int32_t Number = 0; // Ace 1 to King 13
     CardSuit Suit = CardSuit::Heart;
     bool FaceUp = false;
 

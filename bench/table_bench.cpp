@@ -4,7 +4,10 @@
 //                     the start of play;
 //   BM_CollectChain   every frame of a collect-all chain that takes all 52 cards up;
 //   BM_HintSearch, BM_LostGameCheck   the move search on a crowded table (long runs, a
-//                     full waste, a stock to look through) that finds no card move.
+//                     full waste, a stock to look through) that finds no card move, asked
+//                     of the controller as the hint button and the lost-game check ask it;
+//   BM_RulesHintSearch, BM_RulesLostGameCheck   the same search on the rules alone, with no
+//                     table: what a bot or the solver's cross-check pays per position.
 // The frame benchmarks report the controller's own step (step_*) apart from the whole
 // engine frame (frame_*), each as median and worst over all measured frames.
 //
@@ -15,6 +18,7 @@
 #include "base/Random.h"
 #include "core/GamePlay.h"
 #include "core/TableAutomation.h"
+#include "core/rules/TableRules.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
@@ -242,6 +246,24 @@ void BM_HintSearch(benchmark::State& state) { RunSearch(state, true); }
 void BM_LostGameCheck(benchmark::State& state) { RunSearch(state, false); }
 BENCHMARK(BM_HintSearch);
 BENCHMARK(BM_LostGameCheck);
+
+// The crowded position as the rules' piles: the table resumed on it hands them over.
+void RunRulesSearch(benchmark::State& state, bool showhint) {
+    Table t;
+    Resume(t, CrowdedPosition, 3);
+    const TableRules rules = t.table->Rules();
+    std::vector<UserShowHintInfo> hints;
+    for (auto _ : state) {
+        hints.clear();
+        benchmark::DoNotOptimize(rules.FindHints(showhint ? &hints : nullptr));
+    }
+    state.counters["hints"] = static_cast<double>(hints.size());
+}
+
+void BM_RulesHintSearch(benchmark::State& state) { RunRulesSearch(state, true); }
+void BM_RulesLostGameCheck(benchmark::State& state) { RunRulesSearch(state, false); }
+BENCHMARK(BM_RulesHintSearch);
+BENCHMARK(BM_RulesLostGameCheck);
 
 } // namespace
 } // namespace corvella

@@ -19,7 +19,7 @@ namespace corvella {
 constexpr size_t MaxDealBodyBytes = 16 * 1024;
 
 // The deal record of a deal text: exactly 52 entries "number|suit" joined by "_", numbers
-// 1..13, suits by name or number, each of the 52 cards once; white space around a piece is
+// from 1 to 13, suits by name or number, each of the 52 cards once; white space around a piece is
 // ignored (a trailing line break is harmless). None for anything else, the empty text
 // included, so a damaged answer or file is never dealt as a game nobody can finish.
 std::optional<std::vector<CardRecord>> ReadDealText(std::string_view text);

@@ -28,6 +28,8 @@
 #include "table/ScaleEffect.h"
 #include "table/ScreenRotation.h"
 
+#include <cassert>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -131,23 +133,23 @@ void GamePlay::ShowGreetingPanels() {
 }
 
 void GamePlay::InitGame() {
-    // 1. The bottom bar.
+    // The scene's anchors, and the bottom bar with undo disabled.
     FindLayout();
     BtnUndo->Interactable = false;
     UndoText->Tint = BtnUndo->DisabledColor;
     newGameScaleEffect = &RequireComponent<ScaleEffect>(*newGameTransform);
 
-    // 2. Counters.
+    // The counters read zero.
     SelectedCardColumn = -2;
     ScoreText->Value = "0";
     StepText->Value = "0";
     TimeText->Value = GameHelper::CaculateTime(0, true);
 
-    // 3. Column geometry.
+    // The column geometry from the slots.
     dealCardsPosition = dealcardbgground[0]->Position;
     DealAreaIntervalX = std::abs(dealcardbgground[1]->Position.x - dealcardbgground[0]->Position.x);
 
-    // 4. The stock-reset glow is the reset button's first child.
+    // The stock-reset glow is the reset button's first child.
     BtnResetBackEffect = nullptr;
     if (BtnResetBackCards->ChildCount() > 0) BtnResetBackEffect = BtnResetBackCards->Child(0)->GetComponent<Image>();
     if (!BtnResetBackEffect) {
@@ -158,24 +160,25 @@ void GamePlay::InitGame() {
         BtnResetBackEffect->Tint = {1, 1, 1, 0};
     }
 
-    // 5. Marker and masks.
+    // The Vegas marker hidden and every mask off.
     VegasSpriteGo->SetActive(false);
     SetMask(MaskForCheck, false);
     SetMask(MaskForDeal, false);
     SetMask(MaskForWin, false);
 
-    // 6. Empty piles.
+    // Empty piles, in the view and in the rules.
     DealCardTotalList.assign(7, {});
     CollectCardTotalList.assign(4, {});
+    rules.Clear();
 
-    // 7. The double tap on the table background asks for the collect-all chain.
+    // The double tap on the table background asks for the collect-all chain.
     BackgroundDClick->OnDoubleClickAction = [this] { OnDoubleClickAction(); };
 
-    // 8. Anchors and background.
+    // The foundation and stock anchors, and the background picture.
     RefreshCollectPostion();
     RefreshBackGround();
 
-    // 9.
+    // The new-game button pulses until a game starts.
     SetNewGameButtonEffect(true);
 }
 
@@ -250,12 +253,12 @@ bool GamePlay::OnBackKeyPressed() {
 }
 
 void GamePlay::OnButtonClick(int index) {
-    switch (index) {
-    case 1:
+    switch (static_cast<TableButton>(index)) {
+    case TableButton::NewGame:
         PlaySound("button");
         OpenPanel("NewGamePanel");
         break;
-    case 2:
+    case TableButton::DailyChallenge:
         if (!TimeSyncSuccess || !TimeSyncSuccess()) {
             if (AlertPanel* alert = AlertPanel::Instance()) alert->Show(AlertPanelDesc::WaitForTimeAlert);
             break;
@@ -264,21 +267,21 @@ void GamePlay::OnButtonClick(int index) {
         if (BasePanel* daily = PanelManager::FindOpen("DailyChallengePanel")) daily->Show();
         else OpenPanel("DailyChallengePanel");
         break;
-    case 3:
+    case TableButton::Settings:
         PlaySound("button");
         OpenPanel("SettingPanel");
         break;
-    case 4: Hint(); break;
-    case 5: OnUndoRelease(); break;
-    case 6:
+    case TableButton::Hint: Hint(); break;
+    case TableButton::Undo: OnUndoRelease(); break;
+    case TableButton::AutoComplete:
         PlaySound("button");
         OnDoubleClickAction();
         break;
-    case 7:
+    case TableButton::ResetStock:
         PlaySound("button");
         OnResetCardRelease();
         break;
-    case 8:
+    case TableButton::Statistics:
         PlaySound("button");
         OpenPanel("StatisticsPanel");
         break;
@@ -303,16 +306,16 @@ void GamePlay::Update(float dt) {
     if (!started) Start();
     GameData& data = Data();
 
-    // 1. The undo repeat guard.
+    // The undo repeat guard runs down.
     undoCheckTime -= dt;
 
-    // 2. A new deck has just been laid out.
-    if (WashedCardsList.size() == 52) {
+    // A new deck has just been laid out: the deal begins.
+    if (rules.Piles().Stock.size() == 52) {
         InitCardsList.clear();
         data.GameStatus = GameStatus::Start;
     }
 
-    // 3. The deal, and its end once the stagger has run out.
+    // The deal, and its end once the stagger has run out.
     if (data.GameStatus == GameStatus::Start) {
         DealCards();
         if (dealCardTime > 0) {
@@ -324,13 +327,13 @@ void GamePlay::Update(float dt) {
         }
     }
 
-    // 4. The clock.
+    // The clock runs while the game is played.
     if (data.GameStatus == GameStatus::Playing) UpdateGameTime(dt);
 
-    // 5. One card of the collect-all chain per 0.1 s.
+    // One card of the collect-all chain per 0.1 s.
     RunCollectChainStep(dt);
 
-    // 6.-8. The hint display.
+    // The hint display: the next hint, its text, and its end on any touch.
     RunHintDisplay(dt);
 }
 
@@ -481,5 +484,32 @@ void GamePlay::SetMask(Node* mask, bool on) const {
 }
 
 void GamePlay::PlaySound(const std::string& name) const { SoundManager::Play(name); }
+
+void GamePlay::CheckViewFollowsRules() const {
+#ifndef NDEBUG
+    // A held run is still on its pile for the rules. Only a stock card may show another face
+    // than the rules': one that undo sends back turns face down as it lands.
+    const TablePiles& piles = rules.Piles();
+    const int held = SelectedCardsList.empty() ? Pile::StockHint : SelectedCardsList.front()->CardColumn;
+    auto follows = [&](int pile) {
+        const CardList* view = PileList(pile);
+        const TablePiles::Cards& ruled = *piles.List(pile);
+        if (!view) return true;
+        const size_t lifted = pile == held ? SelectedCardsList.size() : 0;
+        if (view->size() + lifted != ruled.size()) return false;
+        for (size_t i = 0; i < ruled.size(); ++i) {
+            const CardElement& card = i < view->size() ? *(*view)[i] : *SelectedCardsList[i - view->size()];
+            if (card.CardNumber != ruled[i].Number || card.CardSuit != ruled[i].Suit) return false;
+            if (pile != Pile::Stock && card.IsBack() == ruled[i].FaceUp) return false;
+        }
+        return true;
+    };
+    for (int pile = Pile::Stock; pile < Pile::FirstFoundation + Pile::FoundationCount; ++pile) {
+        const bool shown = follows(pile);
+        if (!shown) std::fprintf(stderr, "the table's view does not show the rules' pile %d\n", pile);
+        assert(shown);
+    }
+#endif
+}
 
 } // namespace corvella

@@ -1,26 +1,35 @@
 #pragma once
-// The game controller of the table: it owns the 52 cards while a game is on the table,
-// keeps them in the pile lists, applies every rule of the game (deal, draw, moves, score,
-// undo, collection, hints, win and loss) and lays the table out for each orientation.
+// The game controller of the table: the front the dialogs, the application, the automation
+// and the tests use, and the table's view. It owns the 52 card nodes while a game is on the
+// table, keeps them in the pile lists, turns the player's input into moves, lets the card
+// animations follow and lays the table out for each orientation. Every rule decision (which
+// cards a press lifts, where they may go, what a move or its undo does to the piles and the
+// score, the hints, whether the game is won, lost or can be collected) is the rules' on card
+// values (core/rules/TableRules.h); the deal requests are DealRequests'.
 // One instance, on the root node of the table scene "GamePlay"; reached through Instance().
 //
 // Pile numbers: -2 stock, -1 waste, 0..6 columns, 7..10 foundations (index + 7). In every
-// list the last element is the top card. Each card is in exactly one of the lists at any
-// moment; the lists change at once and the card animations only follow.
+// list the last element is the top card. The lists are the view's mirror of the rules'
+// piles: after each operation they hold the same cards, face up or down alike, but for a
+// held run, which the rules still count on its pile. The lists change at once and the card
+// animations only follow.
 //
-// Implementation files by rule area: GamePlay.cpp (start-up, buttons, frame step),
+// The record (GameData) holds the game's terms (draw count, score mode) and tally (score,
+// Vegas passes, moves); dialogs, saves and tests read and set it between operations, so
+// each operation hands the record's terms and tally to the rules and takes the tally back.
+//
+// Implementation files by area: GamePlay.cpp (start-up, buttons, frame step, view helpers),
 // GamePlayDeal.cpp, GamePlayStock.cpp, GamePlayMoves.cpp, GamePlayScore.cpp,
 // GamePlayUndo.cpp, GamePlayCollect.cpp, GamePlayHints.cpp, GamePlayLayout.cpp,
-// GamePlaySave.cpp, GamePlayWinDeal.cpp, GamePlayDaily.cpp.
+// GamePlaySave.cpp; the deal requests in DealRequests.cpp.
 
 #include "base/DateTime.h"
 #include "base/Math.h"
+#include "core/DealRequests.h"
+#include "core/rules/TableRules.h"
 #include "engine/Component.h"
-#include "engine/Http.h"
 #include "engine/MonoInstance.h"
-#include "engine/Routines.h"
 #include "engine/RunState.h"
-#include "model/CardRecord.h"
 #include "model/UserAction.h"
 #include "model/UserShowHintInfo.h"
 
@@ -42,22 +51,39 @@ class Node;
 class ScaleEffect;
 class Text;
 
+// The table's buttons by the index their template binds to OnClick; the numbers are the
+// templates'.
+enum class TableButton : int32_t {
+    NewGame = 1,        // Bottom/BtnStart: the new-game dialog
+    DailyChallenge = 2, // Bottom/BtnDaily
+    Settings = 3,       // Bottom/BtnSetting
+    Hint = 4,           // Bottom/BtnHint
+    Undo = 5,           // Bottom/BtnUndo
+    AutoComplete = 6,   // BtnAutoComplete: the collect-all chain
+    ResetStock = 7,     // BtnResetBackCards: the waste back into the stock
+    Statistics = 8,     // Bottom/BtnStatic
+};
+
 class GamePlay final : public Component, public MonoInstance<GamePlay> {
+    // Declared first: the undo list below refers into it.
+    TableRules rules;
+
 public:
     using CardList = std::vector<CardElement*>;
 
     GamePlay();
     ~GamePlay() override;
 
-    // ---- Piles -------------------------------------------------------------------------
+    // ---- Piles: the rules' piles as card nodes -----------------------------------------
     CardList WashedCardsList;                   // the stock
     CardList OpenCardsList;                     // the waste
     std::vector<CardList> DealCardTotalList;    // 7 columns, element 0 the bottom card
     std::vector<CardList> CollectCardTotalList; // 4 foundations, element 0 the Ace
     CardList SelectedCardsList;                 // the held run, its base card first
     CardList InitCardsList;                     // the new deck, only during a shuffle
+    const std::vector<UserAction>& UserActionList = rules.History(); // the undo list, newest last
 
-    // ---- Rule state (initial values are the controller's at creation) ------------------
+    // ---- Table state (initial values are the controller's at creation) -----------------
     Vec3 dealCardsPosition = {-201, 126, 0};   // column 0's first card; from slot 0
     float DealAreaIntervalX = 100;               // column spacing; from slots 0 and 1
     float OpenCardIntervalX = 30;                // waste fan step
@@ -68,12 +94,9 @@ public:
     Vec3 openCardPos;                            // middle slot of the waste fan
     int32_t SelectedCardColumn = -2;             // pile of the card pressed last
     float dealCardTime = 0;                      // seconds until the deal animation is over
-    std::vector<UserAction> UserActionList;      // the undo list, newest last
     std::vector<bool> DealCardsMoveInAllowState; // may the held run go on pile 0..10
-    bool loadwinDeal = false;                    // the running winnable-deal fetch is settled
     int32_t soundid = 0;                         // last foundation note played, 1..10
     int32_t showwinTextCount = 0;                // blinks of the win text left
-    std::vector<CardRecord> CardForCheckAutoCollect; // simulated foundation tops
     float hintDelay = 2;                         // seconds until the next hint shows
     int32_t currentHint = 0;                     // index of the hint shown last
     bool showHint = false;                       // a hint display runs
@@ -138,6 +161,7 @@ public:
     void Start();
     void InitGame();
     bool OnBackKeyPressed();
+    // A table button's click, by its template index (TableButton); other indexes do nothing.
     void OnButtonClick(int index);
     void OnDoubleClickAction();
     void SetNewGameButtonEffect(bool show);
@@ -169,11 +193,16 @@ public:
     void SetSelectCardsMoveStatus(int column);
     void OnCardRelease(int fromColumn, int toColumn, bool reselect, bool click);
     void AutoMoveToAvaiblePlace();
+    // The held run onto column `index`, when the rules allow it; otherwise it goes home, at
+    // once when `quickback`.
     bool SelectCardsToGamePool(int index, bool click, bool quickback);
+    // The held run's top card onto foundation `tocolumn`, when the rules allow it; the rest
+    // of the run goes home.
     bool SelectedCardToCollect(int tocolumn);
-    static bool CheckCardColor(const CardElement& fromcard, const CardElement& tocard);
     void BackToTheOriginalColumn(bool quick);
     void CancelSelectedCards(bool quicksite);
+    // Turns up, with the flip, every column top card the rules show face up and the view
+    // still face down.
     void FlipLastCard();
     void PlayCardCollectSound();
     void RefreshCollectCardCollider(int column);
@@ -182,21 +211,25 @@ public:
 
     // ---- Score, moves and clock (GamePlayScore.cpp) -----------------------------------
     void StepAdd();
-    void ScoreChange(int score);
     void UpdateGameTime(float dt);
 
     // ---- Undo (GamePlayUndo.cpp) ------------------------------------------------------
     void OnUndoRelease();
-    void Undo(const UserAction& action); // UserAction.Undo: reverses one record by its kind
-    void UndoCardsFromOpenToWash();
-    void UndoFromWashList(const UserAction& action);
-    void UndoFormColumn(const UserAction& action);
-    void UndoFromOpenList(const UserAction& action);
-    void UndoFromCollectList(const UserAction& action);
+    // UserAction.Undo: the view follows one undo of the rules, by the record's kind.
+    void Undo(const UndoResult& undone);
+    void UndoCardsFromOpenToWash(int moved);
+    void UndoFromWashList(int moved);
+    void UndoFormColumn(const UndoResult& undone);
+    void UndoFromOpenList(const UndoResult& undone);
+    void UndoFromCollectList(const UndoResult& undone);
     void SetUndoStepStatus();
 
     // ---- Collection, auto-complete and win (GamePlayCollect.cpp) ----------------------
+    // One card of the collect-all chain: the top card of the waste or the column to the
+    // foundation the rules give it, if any.
     void CheckCollectCard(int column);
+    // With the stock used up, shows the auto-complete button when the rules can collect
+    // every card, and hides it otherwise.
     void CheckAutoCollect();
     void AutoCompleteAction(bool complete);
     bool CheckGameWin();
@@ -205,13 +238,9 @@ public:
 
     // ---- Hints and loss (GamePlayHints.cpp) -------------------------------------------
     void Hint();
+    // The rules' hint search: HintInfoList gets the moves found when `showhint` (it is
+    // emptied either way), and haveCanMoveCards turns true when any exists.
     void HintOperate(bool showhint);
-    void CheckGamePoolToCollect(bool showhint);
-    void CheckGamePoolColumn(bool showhint);
-    void CheckOpenCardsToCollect(bool showhint);
-    void CheckOpenCardsToGamePool(bool showhint);
-    void CheckOpenCardsToFlip(bool showhint);
-    bool CheckCardCanMoveToPoolAndCollect(const CardElement& card) const;
     void GameLost();
 
     // ---- Layout and orientation (GamePlayLayout.cpp) ----------------------------------
@@ -228,32 +257,16 @@ public:
     void SaveGameData();
     void GetGameData();
 
-    // ---- Winnable deals (GamePlayWinDeal.cpp) -----------------------------------------
-    // Asks for a winnable deal: refused with an alert under Vegas scoring; otherwise the
-    // table is cleared, the loading panel shows and the deal store is asked, with a local
-    // deal file played when it has not answered well within 1 s of game time.
-    void StartWinDealGame();
-    // Winnable deals are not played with Vegas scoring (the setting in force).
-    static bool WinDealRefused();
-    // The fetch routine: sends the request at once, then waits for its answer.
-    RoutineId LoadWinDeal();
-    // The time-out routine for the fetch: 1 s later, an unsettled fetch is dropped.
-    RoutineId StopLoadWinDeal(RoutineId fetch);
-    // Starts the game from a deal text; a text that is empty or not a deal text gives a
-    // local deal file, and a file that fails too a shuffled deal (WinDeal then false).
-    void PlayWinDeal(const std::string& records);
+    // ---- Deal requests (DealRequests.h) -----------------------------------------------
+    // A winnable deal from the deal store, or a local one; refused under Vegas scoring.
+    void StartWinDealGame() { dealRequests.StartWinDealGame(); }
+    static bool WinDealRefused() { return DealRequests::WinDealRefused(); }
+    // The daily deal of the day, from the cache or downloaded once.
+    void StartDailyGame(DateTime time) { dealRequests.StartDailyGame(time); }
 
-    // ---- Daily challenge deals (GamePlayDaily.cpp) ------------------------------------
-    // Plays the daily deal of the day (its date part) in the current draw mode: from the
-    // device's cache when it holds it, else downloaded once and cached.
-    void StartDailyGame(DateTime time);
-    // The download routine; the download fails after GameSettings::DailyDownloadTimeoutSeconds.
-    void LoadDailyChallenge(DateTime time);
-    // Starts the daily game from a deal text, or, when it is empty or not a deal text, leaves
-    // the table cleared with the DailyDataError alert and the new-game button pulsing.
-    void ReadyStartDailyGame(const std::string& dealData, DateTime time);
-
-    // ---- Queries shared by the rules, the automation and the tests ---------------------
+    // ---- Queries shared by the view, the automation and the tests ----------------------
+    // The rules of the game on the table, as the last operation left them.
+    const TableRules& Rules() const { return rules; }
     // The list of a pile number (stock, waste, column, foundation); null for any other.
     CardList* PileList(int pile);
     const CardList* PileList(int pile) const;
@@ -283,8 +296,6 @@ private:
     void LayOutWasteAfterDraw();
 
     // Moves (GamePlayMoves.cpp).
-    UserAction MoveRecord(int from, int to, int moveCount) const;
-    bool OriginTopIsFaceDown(int origin) const;
     void ReturnToWaste(CardElement& card, bool quick);
     void ClearSelectionMarks();
     void AfterSuccessfulMoveWithEmptyStock();
@@ -292,19 +303,19 @@ private:
     // Hints (GamePlayHints.cpp).
     void ShowHintRecord(const UserShowHintInfo& hint);
     CardElement* MakeGhost(const CardElement& card, Node& parent, Vec3 localPosition, bool first);
-    void AddHint(bool showhint, int from, int to, bool last);
 
     // Layout (GamePlayLayout.cpp).
     void ApplyTableLayout();
 
-    // Deal requests (GamePlayWinDeal.cpp): only the newest request may start a game, so a
-    // new one first stops whatever fetch or download is still out.
-    void StopDealRequests();
-    RoutineId winDealFetch = 0;
-    RoutineId winDealTimeOut = 0;
-    HttpRequestId winDealRequest = 0;
-    RoutineId dailyDownload = 0;
-    HttpRequestId dailyRequest = 0;
+    // The rules and the record (GamePlayScore.cpp): the rules take the record's terms and
+    // tally before an operation, and the record the rules' tally after it, with the score
+    // line when the score changed.
+    TableRules& RulesOnRecord();
+    void KeepTally();
+    // Debug builds: the pile lists (with the held run on its pile) show the rules' piles.
+    void CheckViewFollowsRules() const;
+
+    DealRequests dealRequests{*this};
 
     // Card view helpers (GamePlay.cpp): every instant change or new animation of a card
     // first finishes what the card is still animating, so an old animation's end step can

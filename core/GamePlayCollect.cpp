@@ -9,8 +9,6 @@
 #include "shell/BasePanel.h"
 #include "table/CardElement.h"
 
-#include <array>
-
 namespace corvella {
 
 void GamePlay::OnDoubleClickAction() {
@@ -21,95 +19,38 @@ void GamePlay::OnDoubleClickAction() {
 }
 
 void GamePlay::CheckCollectCard(int column) {
-    // 1. The waste's or the column's top card, face up.
-    CardList* pile = column == Pile::Waste || Pile::IsColumn(column) ? PileList(column) : nullptr;
-    if (!pile || pile->empty() || pile->back()->IsBack()) return;
-    CardElement& card = *pile->back();
-
-    // 2. An Ace takes the first empty foundation; any other card its suit's next place.
-    int target = -1;
-    for (int f = 0; f < Pile::FoundationCount && target < 0; ++f) {
-        const CardList& foundation = CollectCardTotalList[static_cast<size_t>(f)];
-        bool fits = card.CardNumber == 1 ? foundation.empty()
-                                         : !foundation.empty() && foundation.back()->CardSuit == card.CardSuit &&
-                                               foundation.back()->CardNumber == card.CardNumber - 1;
-        if (fits) target = f + Pile::FirstFoundation;
-    }
+    // The foundation the rules give the face-up top card of the waste or the column: an Ace
+    // the first empty one, any other card its suit's next place.
+    const int target = rules.FoundationFor(column);
     if (target < 0) {
         SetUndoStepStatus();
         return;
     }
+    RulesOnRecord().Move(column, 1, target);
+    KeepTally();
 
-    // 3. The card flies over everything to its foundation.
+    // The card flies over everything to its foundation.
+    CardList& pile = *PileList(column);
+    CardElement& card = *pile.back();
     card.CardColumn = target;
     MoveCard(card, FoundationPosition(target), 0.15f, 0, true);
     card.SetCardParent(*SelectCardTransform);
     PileList(target)->push_back(&card);
-    pile->pop_back();
+    pile.pop_back();
 
-    // 4.
-    UserAction record = MoveRecord(column, target, 1);
-    record.LastCardBack = OriginTopIsFaceDown(column);
-    UserActionList.push_back(record);
+    // A move, with its note, and the new top cards take the taps or turn up.
     StepAdd();
-    ScoreChange(Data().ScoreMode == 3 ? 5 : 10);
     PlayCardCollectSound();
     RefreshCollectCardCollider(target);
-
-    // 5.-6.
     if (column == Pile::Waste) RefreshOpenCardCollider();
-    else FlipLastCard();
+    FlipLastCard();
+    CheckViewFollowsRules();
     SetUndoStepStatus();
 }
 
 void GamePlay::CheckAutoCollect() {
-    if (!WashedCardsList.empty()) return;
-
-    // 1. The simulated foundations: top rank and suit, or -1.
-    CardForCheckAutoCollect.assign(4, {});
-    for (size_t f = 0; f < 4; ++f) {
-        const CardList& foundation = CollectCardTotalList[f];
-        CardForCheckAutoCollect[f] = foundation.empty() ? CardRecord{-1, CardSuit::Heart}
-                                                        : CardRecord{foundation.back()->CardNumber, foundation.back()->CardSuit};
-    }
-    auto collect = [&](const CardElement& card) {
-        for (CardRecord& top : CardForCheckAutoCollect) {
-            bool fits = top.Number == -1 ? card.CardNumber == 1
-                                         : top.CardSuit == card.CardSuit && top.Number == card.CardNumber - 1;
-            if (fits) {
-                top = {card.CardNumber, card.CardSuit};
-                return true;
-            }
-        }
-        return false;
-    };
-
-    // 2. Face-down cards count as face up: the real collection turns each one before it.
-    int waste = static_cast<int>(OpenCardsList.size()) - 1;
-    std::array<int, 7> tops{};
-    for (size_t i = 0; i < 7; ++i) tops[i] = static_cast<int>(DealCardTotalList[i].size()) - 1;
-
-    // 3. Passes until one moves nothing: at most one waste card and one card per column each.
-    bool movedAny = true;
-    while (movedAny) {
-        movedAny = false;
-        if (waste >= 0 && collect(*OpenCardsList[static_cast<size_t>(waste)])) {
-            --waste;
-            movedAny = true;
-        }
-        for (size_t i = 0; i < 7; ++i) {
-            if (tops[i] < 0) continue;
-            if (collect(*DealCardTotalList[i][static_cast<size_t>(tops[i])])) {
-                --tops[i];
-                movedAny = true;
-            }
-        }
-    }
-
-    // 4.
-    bool complete = true;
-    for (const CardRecord& top : CardForCheckAutoCollect) complete = complete && top.Number == 13;
-    AutoCompleteAction(complete);
+    if (!rules.Piles().Stock.empty()) return;
+    AutoCompleteAction(rules.CanCollectAll());
 }
 
 void GamePlay::AutoCompleteAction(bool complete) {
@@ -119,9 +60,7 @@ void GamePlay::AutoCompleteAction(bool complete) {
 }
 
 bool GamePlay::CheckGameWin() {
-    for (const CardList& foundation : CollectCardTotalList) {
-        if (foundation.size() < 13) return false;
-    }
+    if (!rules.IsWon()) return false;
     GameData& data = Data();
     // The win sequence runs once: later tests of the same full table only confirm it.
     if (data.GameStatus != GameStatus::Playing) return true;

@@ -1,5 +1,5 @@
-// Putting a game on the table: clearing the last one, building the stock by a shuffle or
-// from the deal record, and dealing the seven columns.
+// Putting a game on the table: clearing the last one, building the stock by the rules'
+// shuffle or from the deal record, and dealing the seven columns as the rules deal them.
 
 #include "core/GamePlay.h"
 
@@ -15,7 +15,9 @@
 #include "table/CardElement.h"
 #include "table/ScreenRotation.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
 namespace corvella {
 
@@ -23,12 +25,17 @@ namespace {
 
 constexpr float DealCardSeconds = 0.03f; // each card's glide, and the stagger between cards
 
+// The card's place in the new deck, from 0: one number per card.
+size_t FaceIndex(const CardRecord& face) {
+    return static_cast<size_t>(static_cast<int32_t>(face.CardSuit) * 13 + face.Number - 1);
+}
+
 } // namespace
 
 void GamePlay::StartGame() {
     GameData& data = Data();
 
-    // 1.-2. Bottom bar and hint line.
+    // The bottom bar stops pulsing, undo is off and the hint line is empty.
     SetNewGameButtonEffect(false);
     BtnUndo->Interactable = false;
     UndoText->Tint = BtnUndo->DisabledColor;
@@ -37,17 +44,17 @@ void GamePlay::StartGame() {
     CancelHintDisplay();
     doubleClickForCollect = false;
 
-    // 3. The last game goes.
+    // The last game goes, from the view and from the rules.
     ClearCardList();
-    UserActionList.clear();
+    rules.Clear();
 
     if (data.Continue) {
-        // 4. Resume the saved game; its status stays the stored one.
+        // Resume the saved game; its status stays the stored one.
         data.CalcTime = false;
         GetGameData();
         data.Continue = false;
     } else {
-        // 5. A new deal: replay the record, or shuffle a new deck (which rewrites it).
+        // A new deal: replay the record, or shuffle a new deck (which rewrites it).
         SetMask(MaskForDeal, true);
         data.CalcTime = false;
         if ((data.Restart || data.WinDeal || data.DailyGame) && data.CardRecordList.size() == 52) {
@@ -60,25 +67,26 @@ void GamePlay::StartGame() {
         data.Restart = false;
     }
 
-    // 6. The reset button, or the marker when no pass through the stock is left.
+    // The reset button, or the marker when no pass through the stock is left.
     ShowVegasMarker(data.FlipCard == 1);
 
-    // 7. No deal will run without a full stock.
-    if (WashedCardsList.size() != 52 && MaskForDeal->IsActiveSelf()) SetMask(MaskForDeal, false);
+    // No deal will run without a full stock.
+    if (rules.Piles().Stock.size() != 52 && MaskForDeal->IsActiveSelf()) SetMask(MaskForDeal, false);
 
-    // 8. Auto-complete button out of view, or the end tests for a used-up stock.
-    if (!WashedCardsList.empty()) {
+    // The auto-complete button out of view, or the end tests for a used-up stock.
+    if (!rules.Piles().Stock.empty()) {
         GetEngine().GetTweens().Kill(*BtnAutoComplete);
         BtnAutoComplete->Position = {245, -210, 0};
     } else if (!CheckGameWin()) {
         CheckAutoCollect();
     }
 
-    // 9.-10.
+    // Nothing is held, and the counters show the record's.
     DealCardsMoveInAllowState.assign(11, false);
     StepText->Value = std::to_string(data.GameStep);
     ScoreText->Value = std::to_string(data.GameScore);
     TimeText->Value = GameHelper::CaculateTime(static_cast<float>(data.PlayTotalTime), true);
+    CheckViewFollowsRules();
 }
 
 void GamePlay::ClearGame() {
@@ -86,7 +94,7 @@ void GamePlay::ClearGame() {
     StepText->Value = "0";
     ScoreText->Value = "0";
     TimeText->Value = GameHelper::CaculateTime(0, true);
-    UserActionList.clear();
+    rules.Clear();
     BtnUndo->Interactable = false;
     UndoText->Tint = BtnUndo->DisabledColor;
     Data().GameStatus = GameStatus::Clear;
@@ -107,45 +115,54 @@ void GamePlay::ClearCardList() {
 }
 
 void GamePlay::InitCardElement() {
-    for (int32_t suit = 0; suit < 4; ++suit) {
-        for (int32_t number = 1; number <= 13; ++number) {
-            CardElement* card = CreateCard(*WashCardsTransform, suit, number);
-            if (!card) continue;
-            card->SetTargetPosition(initCardPos);
-            InitCardsList.push_back(card);
-        }
+    for (size_t i = 0; i < 52; ++i) {
+        const CardRecord face = TableRules::NewDeckCard(i);
+        CardElement* card = CreateCard(*WashCardsTransform, static_cast<int32_t>(face.CardSuit), face.Number);
+        if (!card) continue;
+        card->SetTargetPosition(initCardPos);
+        InitCardsList.push_back(card);
     }
 }
 
 void GamePlay::ShuffleCards() {
     GameData& data = Data();
-    data.CardRecordList.clear();
     Random* rng = GetEngine().Platform().Rng;
     if (!rng) Log::Warning("no random source: the deck is dealt in its new order");
-    // Each draw is uniform over the cards left; the first drawn ends at the stock's bottom.
-    while (!InitCardsList.empty()) {
-        int count = static_cast<int>(InitCardsList.size());
-        int k = rng ? rng->Range(0, count) : 0;
-        CardElement* card = InitCardsList[static_cast<size_t>(k)];
+    // The rules shuffle the new deck's faces into the deal record; the cards follow into the
+    // stock in that order, the first drawn at its bottom.
+    std::vector<CardRecord>& deck = data.CardRecordList;
+    deck.clear();
+    std::array<CardElement*, 52> byFace{};
+    for (CardElement* card : InitCardsList) {
+        deck.push_back({card->CardNumber, card->CardSuit});
+        byFace[FaceIndex(deck.back())] = card;
+    }
+    TableRules::Shuffle(deck, rng);
+    for (const CardRecord& entry : data.CardRecordList) {
+        CardElement* card = byFace[FaceIndex(entry)];
         card->CardColumn = Pile::Stock;
         WashedCardsList.push_back(card);
-        data.CardRecordList.push_back({card->CardNumber, card->CardSuit});
-        InitCardsList.erase(InitCardsList.begin() + k);
     }
+    InitCardsList.clear();
+    rules.SetStock(data.CardRecordList);
 }
 
 void GamePlay::InitRecordCards() {
-    for (const CardRecord& entry : Data().CardRecordList) {
+    const std::vector<CardRecord>& deck = Data().CardRecordList;
+    for (const CardRecord& entry : deck) {
         CardElement* card = CreateCard(*WashCardsTransform, static_cast<int32_t>(entry.CardSuit), entry.Number);
         if (!card) continue;
         card->SetTargetPosition(initCardPos);
         card->CardColumn = Pile::Stock;
         WashedCardsList.push_back(card);
     }
+    rules.SetStock(deck);
 }
 
 void GamePlay::DealCards() {
-    if (WashedCardsList.size() != 52) return;
+    // The rules deal a full stock once; the cards then fly after them.
+    if (!rules.DealColumns()) return;
+    const TablePiles& piles = rules.Piles();
 
     // The table keeps its orientation while the cards fly.
     ScreenRotation::ScreenAutoRotateSetting(false);
@@ -163,7 +180,8 @@ void GamePlay::DealCards() {
             card->GetNode()->SetSiblingIndex(0);
             Vec3 target{dealCardsPosition.x + DealAreaIntervalX * static_cast<float>(column),
                         dealCardsPosition.y - DealCardBackIntervalY * static_cast<float>(sweep), 0};
-            card->DealCard(target, DealCardSeconds, delay, column == sweep);
+            const bool faceUp = piles.Columns[static_cast<size_t>(column)][static_cast<size_t>(sweep)].FaceUp;
+            card->DealCard(target, DealCardSeconds, delay, faceUp);
             card->TargetPosition = target;
             DealCardTotalList[static_cast<size_t>(column)].push_back(card);
             WashedCardsList.pop_back();
@@ -172,6 +190,7 @@ void GamePlay::DealCards() {
     }
     dealCardTime = delay;
     RefreshWashCardCollider();
+    CheckViewFollowsRules();
 }
 
 void GamePlay::DealCardDelayRotate() {

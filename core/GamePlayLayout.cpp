@@ -47,22 +47,22 @@ void SetXY(Node& node, float x, float y) {
 
 void GamePlay::ScreenRotationOnOnScreenRotateChange() {
     if (!layoutFound) return;
-    // 1. The canvas and the two bars, found once.
+    // The canvas and the two bars, found once.
     if (!rotationHandlerFound) {
         UICanvasScaler = &GetEngine().GetCanvas();
         TopUITransform = UiParneTransform->Find("Top") ? UiParneTransform->Find("Top") : TopUITransform;
         MiddleUITransform = UiParneTransform->Find("Middle") ? UiParneTransform->Find("Middle") : MiddleUITransform;
         rotationHandlerFound = true;
     }
-    // 2. Lifted cards go home before anything moves.
+    // Lifted cards go home before anything moves.
     CancelSelectedCards(true);
 
-    // 3. The canvas takes the reference of the new orientation.
+    // The canvas takes the reference of the new orientation.
     Engine& engine = GetEngine();
     UICanvasScaler->SetReferenceResolution(IsLandscape() ? Config::LanscapeScreen : Config::PortraitScreen);
     engine.SetScreenSize(UICanvasScaler->ScreenWidth(), UICanvasScaler->ScreenHeight());
 
-    // 4. At the end of the frame, once the canvas has its new size.
+    // The layout follows at the end of the frame, once the canvas has its new size.
     engine.StartRoutine(GetNode(), [this] {
         ApplyTableLayout();
         RefreshPositionAfterScreenRotation();
@@ -118,19 +118,19 @@ Vec3 GamePlay::GetEndPosition(int index) const {
 }
 
 void GamePlay::RefreshPositionAfterScreenRotation() {
-    // 1. The anchors of the new layout.
+    // The anchors of the new layout.
     RefreshCollectPostion();
     dealCardsPosition = dealcardbgground[0]->Position;
     DealAreaIntervalX = std::abs(dealcardbgground[1]->Position.x - dealcardbgground[0]->Position.x);
 
-    // 2. Foundations onto their slots.
+    // Foundations onto their slots.
     for (size_t f = 0; f < CollectCardTotalList.size(); ++f) {
         Vec3 slot = GetEndPosition(static_cast<int>(f));
         for (CardElement* card : CollectCardTotalList[f]) PlaceCard(*card, {slot.x, slot.y, 0});
     }
 
-    // 3. Each column moves as a whole onto its slot, keeping its spacing. Its cards finish
-    //    their flights first, or a flight's end would put them back where they were headed.
+    // Each column moves as a whole onto its slot, keeping its spacing. Its cards finish
+    // their flights first, or a flight's end would put them back where they were headed.
     for (size_t k = 0; k < DealCardTotalList.size(); ++k) {
         CardList& column = DealCardTotalList[k];
         if (column.empty()) continue;
@@ -141,10 +141,10 @@ void GamePlay::RefreshPositionAfterScreenRotation() {
         for (CardElement* card : column) card->SetTargetPosition(card->CurrentPosition() + shift);
     }
 
-    // 4. The stock.
+    // The stock onto its place.
     for (CardElement* card : WashedCardsList) PlaceCard(*card, initCardPos);
 
-    // 5. The waste fan; only the top three places differ.
+    // The waste fan; only the top three places differ.
     const float x = openCardPos.x;
     const float s = OpenCardIntervalX;
     const size_t n = OpenCardsList.size();

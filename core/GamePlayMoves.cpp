@@ -1,5 +1,7 @@
 // Moving face-up cards: picking up a run, where it may go, dropping it on a column or a
-// foundation, tapping it to the best place, returning it, and turning exposed cards.
+// foundation, tapping it to the best place, returning it, and turning exposed cards. The
+// rules decide what a press lifts, where a run may go and what a move does; the view lifts,
+// drops and flies the cards after them.
 
 #include "core/GamePlay.h"
 
@@ -22,18 +24,18 @@ void GamePlay::OnCardSelectedAction(CardElement& cardElement) {
     SelectedCardColumn = cardElement.CardColumn;
 
     GameData& data = Data();
-    // 1.-2.
+    // Only a game in play takes presses; the first one starts the clock.
     if (data.GameStatus != GameStatus::Playing) return;
     if (!data.CalcTime) data.CalcTime = true;
 
-    // 3. A run still held goes back first.
+    // A run still held goes back first.
     if (!SelectedCardsList.empty()) {
         BackToTheOriginalColumn(true);
         ClearSelectionMarks();
         SelectedCardsList.clear();
     }
 
-    // 4.
+    // The pressed card's place in its column, or none elsewhere.
     if (cardElement.IsBack()) {
         CheckSelectCards(-1);
     } else if (Pile::IsColumn(cardElement.CardColumn)) {
@@ -47,39 +49,23 @@ void GamePlay::OnCardSelectedAction(CardElement& cardElement) {
 
 void GamePlay::CheckSelectCards(int cardindex) {
     const int pile = SelectedCardColumn;
-    if (pile == Pile::Waste) {
-        // Any visible waste card takes the top card.
-        if (!OpenCardsList.empty()) {
-            CardElement* top = OpenCardsList.back();
-            top->IsSelecting = true;
-            SelectedCardsList.push_back(top);
-            OpenCardsList.pop_back();
-            RefreshOpenCardCollider();
-            SetSelectCardsMoveStatus(Pile::Waste);
+    // The rules say how many top cards the press lifts: a column's face-up cards from the
+    // pressed one up, the top card of the waste (any visible waste card lifts it) or of a
+    // foundation. The rules keep them on their pile until a move takes them.
+    CardList* cards = PileList(pile);
+    const size_t first = cardindex < 0 ? 0 : static_cast<size_t>(cardindex);
+    const size_t lifted = cards ? static_cast<size_t>(rules.RunLength(pile, first)) : 0;
+    if (lifted > 0) {
+        const size_t base = cards->size() - lifted;
+        for (size_t i = base; i < cards->size(); ++i) {
+            (*cards)[i]->IsSelecting = true;
+            SelectedCardsList.push_back((*cards)[i]);
         }
-    } else if (Pile::IsColumn(pile)) {
-        CardList& column = DealCardTotalList[static_cast<size_t>(pile)];
-        size_t first = cardindex < 0 ? 0 : static_cast<size_t>(cardindex);
-        size_t picked = 0;
-        for (size_t i = first; i < column.size(); ++i) {
-            if (column[i]->IsBack()) continue;
-            column[i]->IsSelecting = true;
-            SelectedCardsList.push_back(column[i]);
-            ++picked;
-        }
-        column.resize(column.size() - picked);
-        SetSelectCardsMoveStatus(pile);
-    } else if (Pile::IsFoundation(pile)) {
-        CardList& foundation = *PileList(pile);
-        if (!foundation.empty()) {
-            CardElement* top = foundation.back();
-            top->IsSelecting = true;
-            SelectedCardsList.push_back(top);
-            foundation.pop_back();
-            RefreshCollectCardCollider(pile);
-            SetSelectCardsMoveStatus(pile);
-        }
+        cards->resize(base);
+        if (pile == Pile::Waste) RefreshOpenCardCollider();
+        else if (Pile::IsFoundation(pile)) RefreshCollectCardCollider(pile);
     }
+    SetSelectCardsMoveStatus(pile);
 
     // The held run rides in the drag layer, above every pile. A drag mark left over from an
     // earlier press must not turn this press's tap into a drop.
@@ -94,24 +80,12 @@ void GamePlay::CheckSelectCards(int cardindex) {
 void GamePlay::SetSelectCardsMoveStatus(int column) {
     DealCardsMoveInAllowState.assign(11, false);
     if (SelectedCardsList.empty() || column < Pile::Waste) return;
-    const CardElement& base = *SelectedCardsList.front();
-    const CardElement& top = *SelectedCardsList.back();
-    for (int k = 0; k < Pile::ColumnCount; ++k) {
-        if (k == column) continue;
-        const CardList& target = DealCardTotalList[static_cast<size_t>(k)];
-        bool allowed = target.empty() ? base.CardNumber == 13
-                                      : target.back()->CardNumber == base.CardNumber + 1 &&
-                                            target.back()->CardColor != base.CardColor;
-        DealCardsMoveInAllowState[static_cast<size_t>(k)] = allowed;
-    }
-    for (int k = Pile::FirstFoundation; k < Pile::FirstFoundation + Pile::FoundationCount; ++k) {
-        if (k == column) continue;
-        const CardList& target = *PileList(k);
-        bool allowed = target.empty() ? top.CardNumber == 1
-                                      : target.back()->CardSuit == top.CardSuit &&
-                                            target.back()->CardNumber == top.CardNumber - 1;
-        DealCardsMoveInAllowState[static_cast<size_t>(k)] = allowed;
-    }
+    // The whole run may go onto a column; onto a foundation only its top card.
+    const auto held = static_cast<int32_t>(SelectedCardsList.size());
+    for (int k = 0; k < Pile::ColumnCount; ++k)
+        DealCardsMoveInAllowState[static_cast<size_t>(k)] = rules.CanMove(column, held, k);
+    for (int k = Pile::FirstFoundation; k < Pile::FirstFoundation + Pile::FoundationCount; ++k)
+        DealCardsMoveInAllowState[static_cast<size_t>(k)] = rules.CanMove(column, 1, k);
 }
 
 // ---- Release -------------------------------------------------------------------------------
@@ -132,10 +106,10 @@ void GamePlay::OnCardRelease(int fromColumn, int toColumn, bool /*reselect*/, bo
         return;
     }
 
-    // 1. The run rests where the pointer left it.
+    // The run rests where the pointer left it.
     for (CardElement* card : SelectedCardsList) card->SetTargetPosition(card->CurrentPosition());
 
-    // 2.-4.
+    // The pile under the drop, and the move there or the way home.
     const int origin = base.CardColumn;
     const int target = toColumn == -100 ? FindDropTarget() : toColumn;
     bool success = false;
@@ -160,18 +134,19 @@ void GamePlay::OnCardRelease(int fromColumn, int toColumn, bool /*reselect*/, bo
         PlaySound("noplace");
     }
 
-    // 5.-6.
+    // The waste closes its fan, and nothing stays held.
     if (success && fromColumn == Pile::Waste) RefreshOpenListToResetSite();
     ClearSelectionMarks();
     SelectedCardsList.clear();
+    CheckViewFollowsRules();
 
-    // 7.-8.
+    // With the stock used up, a move may have been the last one.
     if (success) AfterSuccessfulMoveWithEmptyStock();
     SetUndoStepStatus();
 }
 
 void GamePlay::AfterSuccessfulMoveWithEmptyStock() {
-    if (!WashedCardsList.empty()) return;
+    if (!rules.Piles().Stock.empty()) return;
     haveCanMoveCards = false;
     HintOperate(false);
     if (haveCanMoveCards) CheckAutoCollect();
@@ -233,12 +208,27 @@ int GamePlay::FindDropTarget() const {
 
 bool GamePlay::SelectCardsToGamePool(int index, bool click, bool quickback) {
     if (!Pile::IsColumn(index) || SelectedCardsList.empty()) return false;
-    CardElement& base = *SelectedCardsList.front();
-    const int origin = base.CardColumn;
-    CardList& column = DealCardTotalList[static_cast<size_t>(index)];
-    GameData& data = Data();
+    const int origin = SelectedCardsList.front()->CardColumn;
+    const auto held = static_cast<int32_t>(SelectedCardsList.size());
 
-    auto place = [&](CardElement& card, Vec3 position) {
+    // The rules move the whole run (a King's, onto an empty column) or nothing; the drop and
+    // the tap only offer columns they allow, so a refusal is a caller's own target.
+    if (!RulesOnRecord().Move(origin, held, index)) {
+        BackToTheOriginalColumn(quickback);
+        SetUndoStepStatus();
+        return false;
+    }
+    KeepTally();
+
+    // The run lands from the column's slot down, or below the top card.
+    CardList& column = DealCardTotalList[static_cast<size_t>(index)];
+    const bool empty = column.empty();
+    const Vec3 anchor = empty ? Vec3{} : column.back()->TargetPosition;
+    for (size_t i = 0; i < SelectedCardsList.size(); ++i) {
+        CardElement& card = *SelectedCardsList[i];
+        const Vec3 position = empty ? Vec3{dealCardsPosition.x + DealAreaIntervalX * static_cast<float>(index),
+                                           dealCardsPosition.y - DealCardIntervalY * static_cast<float>(i), 0}
+                                    : Vec3{anchor.x, anchor.y - DealCardIntervalY * static_cast<float>(i + 1), 0};
         card.CardColumn = index;
         card.IsSelecting = false;
         card.DragThisCard = false;
@@ -249,74 +239,17 @@ bool GamePlay::SelectCardsToGamePool(int index, bool click, bool quickback) {
             card.SetCardParent(*DealCardStorageTransforms[static_cast<size_t>(index)]);
         }
         column.push_back(&card);
-    };
-    auto score = [&] {
-        if (origin == Pile::Waste) ScoreChange(data.ScoreMode == 2 ? 5 : 0);
-        else if (Pile::IsFoundation(origin)) ScoreChange(data.ScoreMode == 3 ? -5 : -10);
-    };
-
-    bool result = false;
-    if (column.empty()) {
-        // 2. Only a King, or a run based on one, opens an empty column.
-        if (index == origin || base.CardNumber != 13) {
-            BackToTheOriginalColumn(false);
-        } else {
-            UserAction record = MoveRecord(origin, index, static_cast<int>(SelectedCardsList.size()));
-            record.LastCardBack = OriginTopIsFaceDown(origin);
-            UserActionList.push_back(record);
-            for (size_t i = 0; i < SelectedCardsList.size(); ++i) {
-                place(*SelectedCardsList[i], {dealCardsPosition.x + DealAreaIntervalX * static_cast<float>(index),
-                                              dealCardsPosition.y - DealCardIntervalY * static_cast<float>(i), 0});
-            }
-            SelectedCardsList.clear();
-            StepAdd();
-            score();
-            FlipLastCard();
-            result = true;
-        }
-    } else {
-        // 3. On a top card: from the first card of the run one rank below it.
-        CardElement& top = *column.back();
-        auto fits = std::find_if(SelectedCardsList.begin(), SelectedCardsList.end(),
-                                 [&](CardElement* card) { return card->CardNumber == top.CardNumber - 1; });
-        if (!CheckCardColor(base, top)) {
-            BackToTheOriginalColumn(false);
-        } else if (fits == SelectedCardsList.end()) {
-            BackToTheOriginalColumn(quickback);
-        } else {
-            const size_t from = static_cast<size_t>(fits - SelectedCardsList.begin());
-            const int moved = static_cast<int>(SelectedCardsList.size() - from);
-            UserAction record = MoveRecord(origin, index, moved);
-            record.LastCardBack = from == 0 && OriginTopIsFaceDown(origin);
-            UserActionList.push_back(record);
-            const Vec3 anchor = top.TargetPosition;
-            for (size_t j = from; j < SelectedCardsList.size(); ++j) {
-                place(*SelectedCardsList[j],
-                      {anchor.x, anchor.y - DealCardIntervalY * static_cast<float>(j - from + 1), 0});
-            }
-            SelectedCardsList.resize(from);
-            StepAdd();
-            score();
-            if (!SelectedCardsList.empty()) BackToTheOriginalColumn(quickback);
-            else FlipLastCard();
-            result = true;
-        }
     }
-    // 4.
+    SelectedCardsList.clear();
+    StepAdd();
+    FlipLastCard();
     SetUndoStepStatus();
-    return result;
-}
-
-bool GamePlay::CheckCardColor(const CardElement& fromcard, const CardElement& tocard) {
-    bool sameParity = (fromcard.CardNumber % 2) == (tocard.CardNumber % 2);
-    bool sameColour = fromcard.CardColor == tocard.CardColor;
-    return sameParity == sameColour;
+    return true;
 }
 
 // ---- Placing on a foundation -----------------------------------------------------------
 
 bool GamePlay::SelectedCardToCollect(int tocolumn) {
-    // 1.
     if (!Pile::IsFoundation(tocolumn) || SelectedCardsList.empty()) return false;
     CardElement& top = *SelectedCardsList.back();
     if (top.CardColumn == tocolumn) {
@@ -324,36 +257,28 @@ bool GamePlay::SelectedCardToCollect(int tocolumn) {
         return false;
     }
 
-    // 2. Only the run's top card can go.
-    CardList& foundation = *PileList(tocolumn);
-    const bool fits = foundation.empty() ? top.CardNumber == 1
-                                         : foundation.back()->CardSuit == top.CardSuit &&
-                                               foundation.back()->CardNumber == top.CardNumber - 1;
+    // Only the run's top card can go, when the rules take it.
     const int origin = top.CardColumn;
-    UserAction record = MoveRecord(origin, tocolumn, 1);
-    if (fits) {
+    const bool moved = RulesOnRecord().Move(origin, 1, tocolumn);
+    if (moved) {
+        KeepTally();
         top.IsSelecting = false;
         top.DragThisCard = false;
         top.CardColumn = tocolumn;
         MoveCard(top, FoundationPosition(tocolumn), 0.15f, 0, true);
-        foundation.push_back(&top);
+        PileList(tocolumn)->push_back(&top);
         SelectedCardsList.pop_back();
     }
 
-    // 3. The rest of the run goes home.
+    // The rest of the run goes home.
     if (!SelectedCardsList.empty()) {
         BackToTheOriginalColumn(false);
         ClearSelectionMarks();
         SelectedCardsList.clear();
     }
-    if (!fits) return false;
+    if (!moved) return false;
 
-    // 4.
-    record.LastCardBack = OriginTopIsFaceDown(origin);
-    UserActionList.push_back(record);
     StepAdd();
-    // A card hopping between foundations earns nothing: it would pay again on every hop.
-    if (!Pile::IsFoundation(origin)) ScoreChange(Data().ScoreMode == 3 ? 5 : 10);
     RefreshCollectCardCollider(tocolumn);
     FlipLastCard();
     return true;
@@ -369,7 +294,7 @@ void GamePlay::AutoMoveToAvaiblePlace() {
     };
 
     bool moved = false;
-    // 1. A single card prefers a foundation.
+    // A single card prefers a foundation.
     if (SelectedCardsList.size() == 1) {
         for (int f = Pile::FirstFoundation; f < Pile::FirstFoundation + Pile::FoundationCount && !moved; ++f) {
             if (!allowed(f)) continue;
@@ -378,7 +303,7 @@ void GamePlay::AutoMoveToAvaiblePlace() {
             moved = true;
         }
     }
-    // 2. Then the columns from the left.
+    // Then the columns from the left.
     for (int k = 0; k < Pile::ColumnCount && !moved; ++k) {
         if (!allowed(k)) continue;
         SelectCardsToGamePool(k, true, false);
@@ -387,7 +312,7 @@ void GamePlay::AutoMoveToAvaiblePlace() {
     }
 
     if (!moved) {
-        // 3. Nowhere to go: the run shakes where it lies and is back on its pile.
+        // Nowhere to go: the run shakes where it lies and is back on its pile.
         PlaySound("noplace");
         CardList* pile = PileList(origin);
         for (CardElement* card : SelectedCardsList) {
@@ -403,14 +328,16 @@ void GamePlay::AutoMoveToAvaiblePlace() {
         if (origin == Pile::Waste) RefreshOpenCardCollider();
         if (Pile::IsFoundation(origin)) RefreshCollectCardCollider(origin);
         SetUndoStepStatus();
+        CheckViewFollowsRules();
         return;
     }
 
-    // 4. Finish.
+    // The move is made: nothing stays held, and a used-up stock may allow the collection.
     ClearSelectionMarks();
     SelectedCardsList.clear();
     if (origin == Pile::Waste) RefreshOpenListToResetSite();
-    if (!CheckGameWin() && WashedCardsList.empty()) CheckAutoCollect();
+    CheckViewFollowsRules();
+    if (!CheckGameWin() && rules.Piles().Stock.empty()) CheckAutoCollect();
     SetUndoStepStatus();
 }
 
@@ -507,10 +434,12 @@ void GamePlay::ClearSelectionMarks() {
 // ---- After a move ----------------------------------------------------------------------
 
 void GamePlay::FlipLastCard() {
-    for (CardList& column : DealCardTotalList) {
-        if (column.empty() || !column.back()->IsBack()) continue;
+    const TablePiles& piles = rules.Piles();
+    for (size_t k = 0; k < DealCardTotalList.size(); ++k) {
+        CardList& column = DealCardTotalList[k];
+        const TablePiles::Cards& ruled = piles.Columns[k];
+        if (column.empty() || !column.back()->IsBack() || ruled.empty() || !ruled.back().FaceUp) continue;
         column.back()->FromBackToOpen(0.1f, 0.05f);
-        if (Data().ScoreMode == 2) ScoreChange(5);
     }
 }
 
@@ -524,20 +453,6 @@ void GamePlay::RefreshCollectCardCollider(int column) {
     if (!foundation || foundation->empty()) return;
     for (CardElement* card : *foundation) SetFacePressEnabled(*card, false);
     SetFacePressEnabled(*foundation->back(), true);
-}
-
-UserAction GamePlay::MoveRecord(int from, int to, int moveCount) const {
-    UserAction record;
-    record.From = from;
-    record.To = to;
-    record.MoveCount = moveCount;
-    return record;
-}
-
-bool GamePlay::OriginTopIsFaceDown(int origin) const {
-    if (!Pile::IsColumn(origin)) return false;
-    const CardList& column = DealCardTotalList[static_cast<size_t>(origin)];
-    return !column.empty() && column.back()->IsBack();
 }
 
 } // namespace corvella

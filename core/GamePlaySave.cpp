@@ -1,5 +1,5 @@
-// The saved game: the table and the undo list into the current-game record, and the table
-// rebuilt from it.
+// The saved game: the table and the undo list into the current-game record, and the table,
+// its rules' piles and their history rebuilt from it.
 
 #include "core/GamePlay.h"
 
@@ -15,11 +15,11 @@ namespace corvella {
 
 void GamePlay::SaveGameData() {
     GameData& data = Data();
-    // 1. A held run goes home, so all 52 cards are in piles.
+    // A held run goes home, so all 52 cards are in piles.
     CancelSelectedCards(true);
 
-    // 2.-3. The 13 lists: stock, waste, columns 0..6, foundations 0..3. Cards in flight are
-    //       saved where they are headed.
+    // The 13 lists: stock, waste, columns 0..6, foundations 0..3. Cards in flight are saved
+    // where they are headed.
     data.PokerCardOptionsLists.assign(13, {});
     auto save = [&](size_t list, const CardList& cards, int column, int faceDown) {
         for (CardElement* card : cards) {
@@ -38,7 +38,7 @@ void GamePlay::SaveGameData() {
     for (size_t k = 0; k < 7; ++k) save(2 + k, DealCardTotalList[k], static_cast<int>(k), -1);
     for (size_t f = 0; f < 4; ++f) save(9 + f, CollectCardTotalList[f], static_cast<int>(f) + Pile::FirstFoundation, 0);
 
-    // 4.-6.
+    // The undo list, and the record stored with the clock stopped.
     data.StepActionList = UserActionList;
     data.CalcTime = false;
     data.SaveData();
@@ -46,15 +46,16 @@ void GamePlay::SaveGameData() {
 
 void GamePlay::GetGameData() {
     GameData& data = Data();
-    // 1.
     ClearCardList();
 
-    // 2. Every saved card into its pile, at its saved place.
+    // Every saved card into its pile, at its saved place, in the view and in the rules.
+    TablePiles saved;
     for (size_t i = 0; i < data.PokerCardOptionsLists.size() && i < 13; ++i) {
         const int pile = static_cast<int>(i) - 2; // -2 stock, -1 waste, 0..6 columns, 7..10 foundations
         Node* layer = LayerForPile(pile);
         CardList* list = PileList(pile);
-        if (!layer || !list) continue;
+        TablePiles::Cards* ruled = saved.List(pile);
+        if (!layer || !list || !ruled) continue;
         for (const CardOption& option : data.PokerCardOptionsLists[i]) {
             CardElement* card = CreateCard(*layer, static_cast<int32_t>(option.CardSuit), option.Number);
             if (!card) continue;
@@ -64,18 +65,21 @@ void GamePlay::GetGameData() {
             card->CardColumn = pile;
             if (Pile::IsColumn(pile) && option.IsBack) SetBackTapEnabled(*card, false);
             list->push_back(card);
+            ruled->push_back({card->CardNumber, card->CardSuit, !option.IsBack});
         }
         if (pile == Pile::Stock) RefreshWashCardCollider();
         if (pile == Pile::Waste) RefreshOpenCardCollider();
         if (Pile::IsFoundation(pile)) RefreshCollectCardCollider(pile);
     }
 
-    // 3.-6. Counters and the undo list.
+    rules.Load(std::move(saved), data.StepActionList);
+
+    // The counters and the undo button.
     StepText->Value = std::to_string(data.GameStep);
-    UserActionList = data.StepActionList;
     ScoreText->Value = std::to_string(data.GameScore);
     TimeText->Value = GameHelper::CaculateTime(static_cast<float>(data.PlayTotalTime), true);
     SetUndoStepStatus();
+    CheckViewFollowsRules();
 }
 
 } // namespace corvella

@@ -1,4 +1,5 @@
-// The three counters of the table: moves, score (none, Standard or Vegas) and the clock.
+// The three counters of the table: moves, score (none, Standard or Vegas) and the clock, and
+// the hand-over of the record's terms and tally to the rules and back.
 
 #include "core/GamePlay.h"
 
@@ -16,11 +17,25 @@ void GamePlay::StepAdd() {
     StepText->Value = std::to_string(data.GameStep);
 }
 
-void GamePlay::ScoreChange(int score) {
+TableRules& GamePlay::RulesOnRecord() {
+    const GameData& data = Data();
+    TableTerms terms;
+    terms.DrawCount = data.Draw3Card == 3 ? 3 : 1;
+    terms.Scoring = ScoringOf(data.ScoreMode);
+    rules.SetTerms(terms);
+    TableTally tally;
+    tally.Score = data.GameScore;
+    tally.PassesLeft = data.FlipCard;
+    rules.SetTally(tally);
+    return rules;
+}
+
+void GamePlay::KeepTally() {
     GameData& data = Data();
-    // Score mode 1 ignores every change, so such a game stays at 0.
-    if (score == 0 || data.ScoreMode <= 1) return;
-    data.GameScore += score;
+    const TableTally& tally = rules.Tally();
+    data.FlipCard = tally.PassesLeft;
+    if (tally.Score == data.GameScore) return;
+    data.GameScore = tally.Score;
     ScoreText->Value = std::to_string(data.GameScore);
 }
 

@@ -24,20 +24,18 @@ bool SamePlace(Vec3 a, Vec3 b) {
 
 void GamePlay::OnCardBackPressedAction(CardElement& /*cardElement*/) {
     GameData& data = Data();
-    // 1.-3.
+    // Any press starts the clock, and a run still held goes home first.
     if (!data.CalcTime) data.CalcTime = true;
     CancelSelectedCards(true);
-    if (WashedCardsList.empty()) return;
 
-    // 4. Three at a time in draw three, or what is left.
-    int count = 1;
-    if (data.Draw3Card == 3) count = WashedCardsList.size() >= 3 ? 3 : static_cast<int>(WashedCardsList.size());
-
-    // 5. One move and its record, before the cards move.
+    // The rules draw one card, or three in draw three (what is left when fewer), and record
+    // it; an empty stock draws nothing.
+    const int count = RulesOnRecord().Draw();
+    if (count == 0) return;
+    KeepTally();
     StepAdd();
-    UserActionList.push_back(MoveRecord(Pile::Stock, Pile::Waste, count));
 
-    // 6. The packet is turned over: the stock's top ends lowest of the drawn group.
+    // The packet is turned over: the stock's top ends lowest of the drawn group.
     for (int i = 0; i < count; ++i) {
         CardElement* card = WashedCardsList.back();
         WashedCardsList.pop_back();
@@ -49,21 +47,20 @@ void GamePlay::OnCardBackPressedAction(CardElement& /*cardElement*/) {
         OpenCardsList.push_back(card);
     }
 
-    // 7.-9.
+    // The new top cards take the taps, the waste fans out.
     RefreshOpenCardCollider();
     RefreshWashCardCollider();
     LayOutWasteAfterDraw();
     PlaySound("flingcard1");
+    CheckViewFollowsRules();
 
-    // 10. The stock is used up: is any move left?
-    if (WashedCardsList.empty()) {
+    // The stock is used up: is any move left?
+    if (rules.Piles().Stock.empty()) {
         haveCanMoveCards = false;
         HintOperate(false);
         if (haveCanMoveCards) CheckAutoCollect();
         else GameLost();
     }
-
-    // 11.
     SetUndoStepStatus();
 }
 
@@ -93,25 +90,21 @@ void GamePlay::LayOutWasteAfterDraw() {
 
 void GamePlay::OnResetCardRelease() {
     GameData& data = Data();
-    // 1.-2.
+    // Any press starts the clock; the rules redeal only a used-up stock with cards in the waste.
     if (!data.CalcTime) data.CalcTime = true;
-    if (!WashedCardsList.empty() || OpenCardsList.empty()) return;
-
-    // 3.-5.
-    UserAction redeal;
-    redeal.IsResetWashCard = true;
-    UserActionList.push_back(redeal);
+    const int32_t passesBefore = data.FlipCard;
+    if (!RulesOnRecord().Redeal()) return;
+    KeepTally();
     StepAdd();
+
+    // The cards fly back face down, a held run going home first.
     CancelSelectedCards(true);
     ResetOpenCardsToBack();
+    CheckViewFollowsRules();
 
-    // 6. One pass fewer; the last one hides the reset button shortly after.
-    if (data.FlipCard > 1) {
-        --data.FlipCard;
-        if (data.FlipCard == 1) SetVegasDisable();
-    }
+    // In Vegas the rules counted a pass; the last one hides the reset button shortly after.
+    if (data.FlipCard != passesBefore && data.FlipCard == 1) SetVegasDisable();
 
-    // 7.
     AutoCompleteAction(false);
     SetUndoStepStatus();
 }

@@ -1,5 +1,6 @@
-// Undo: one record per press, newest first, back to the start of the game. Each kind of
-// record is reversed with its cards, face states, score and Vegas pass.
+// Undo: one record per press, newest first, back to the start of the game. The rules
+// reverse each kind of record with its cards, face states, score and Vegas pass; the view
+// follows with the cards' flights.
 
 #include "core/GamePlay.h"
 
@@ -9,53 +10,51 @@
 #include "persist/GameData.h"
 #include "table/CardElement.h"
 
-#include <algorithm>
 
 namespace corvella {
 
 void GamePlay::OnUndoRelease() {
     GameData& data = Data();
-    // 1.-3. At most one undo every 0.2 s.
+    // Only a game in play, at most one undo every 0.2 s; the press starts the clock.
     if (data.GameStatus != GameStatus::Playing) return;
     if (!data.CalcTime) data.CalcTime = true;
     if (UserActionList.empty() || undoCheckTime > 0) return;
 
-    // 4.-6.
+    // A held run goes home and the hint line clears first.
     undoCheckTime = 0.2f;
     CancelSelectedCards(true);
     if (!HintText->Value.empty()) HintText->Value.clear();
 
-    // 7. A redeal undone in Vegas gives its pass back.
-    const UserAction action = UserActionList.back();
-    Undo(action);
-    if (action.IsResetWashCard && data.ScoreMode == 3 && data.FlipCard != -1) {
-        ++data.FlipCard;
-        ShowVegasMarker(false);
-    }
+    // The rules take the newest record back; a redeal undone in Vegas gives its pass back.
+    const UndoResult undone = RulesOnRecord().Undo();
+    KeepTally();
+    Undo(undone);
+    if (undone.PassReturned) ShowVegasMarker(false);
+    CheckViewFollowsRules();
 
-    // 8.-10. An undo counts as a move.
-    UserActionList.pop_back();
+    // An undo counts as a move.
     StepAdd();
     PlaySound("undo");
     SetUndoStepStatus();
-    if (WashedCardsList.empty()) CheckAutoCollect();
+    if (rules.Piles().Stock.empty()) CheckAutoCollect();
     else AutoCompleteAction(false);
 }
 
-void GamePlay::Undo(const UserAction& action) {
+void GamePlay::Undo(const UndoResult& undone) {
+    const UserAction& action = undone.Record;
     if (action.IsResetWashCard) {
-        UndoCardsFromOpenToWash();
+        UndoCardsFromOpenToWash(undone.Moved);
         return;
     }
     if (action.MoveCount <= 0 || action.From == action.To) return;
-    if (action.From == Pile::Waste) UndoFromOpenList(action);
-    else if (action.From == Pile::Stock) UndoFromWashList(action);
-    else if (Pile::IsColumn(action.From)) UndoFormColumn(action);
-    else if (Pile::IsFoundation(action.From)) UndoFromCollectList(action);
+    if (action.From == Pile::Waste) UndoFromOpenList(undone);
+    else if (action.From == Pile::Stock) UndoFromWashList(undone.Moved);
+    else if (Pile::IsColumn(action.From)) UndoFormColumn(undone);
+    else if (Pile::IsFoundation(action.From)) UndoFromCollectList(undone);
 }
 
-void GamePlay::UndoCardsFromOpenToWash() {
-    if (!OpenCardsList.empty()) return;
+void GamePlay::UndoCardsFromOpenToWash(int moved) {
+    if (moved == 0) return;
     // The stock's top was the waste's bottom: taking the stock from the top down rebuilds
     // the waste in its former order.
     for (auto it = WashedCardsList.rbegin(); it != WashedCardsList.rend(); ++it) {
@@ -71,9 +70,9 @@ void GamePlay::UndoCardsFromOpenToWash() {
     RefreshOpenCardCollider();
 }
 
-void GamePlay::UndoFromWashList(const UserAction& action) {
+void GamePlay::UndoFromWashList(int moved) {
     // The waste's top first, which restores the stock's former order.
-    for (int i = 0; i < action.MoveCount && !OpenCardsList.empty(); ++i) {
+    for (int i = 0; i < moved; ++i) {
         CardElement* card = OpenCardsList.back();
         SettleCard(*card);
         card->CardColumn = Pile::Stock;
@@ -87,11 +86,10 @@ void GamePlay::UndoFromWashList(const UserAction& action) {
     RefreshOpenListToResetSite();
 }
 
-void GamePlay::UndoFormColumn(const UserAction& action) {
-    const int origin = action.From;
-    const int to = action.To;
-    if (to < 0 || !Pile::IsColumn(origin)) return;
-    GameData& data = Data();
+void GamePlay::UndoFormColumn(const UndoResult& undone) {
+    if (undone.Moved == 0) return;
+    const int origin = undone.Record.From;
+    const int to = undone.Record.To;
     CardList& home = DealCardTotalList[static_cast<size_t>(origin)];
 
     // Where the first returning card goes; a card the move had turned up turns down again.
@@ -100,14 +98,13 @@ void GamePlay::UndoFormColumn(const UserAction& action) {
                                       dealCardsPosition.y, dealCardsPosition.z};
         CardElement& top = *home.back();
         Vec3 place = top.TargetPosition;
-        if (action.LastCardBack) {
+        if (undone.TurnedDown) {
             SettleCard(top);
             // It counts as face down from now on, so no move can find it face up meanwhile.
             top.SetIsBack(true);
             SetBackTapEnabled(top, false);
             top.FromOpenToBack();
             place.y -= DealCardBackIntervalY;
-            if (data.ScoreMode != 3) ScoreChange(-5);
         } else {
             place.y -= DealCardIntervalY;
         }
@@ -116,8 +113,7 @@ void GamePlay::UndoFormColumn(const UserAction& action) {
 
     if (Pile::IsColumn(to)) {
         CardList& from = DealCardTotalList[static_cast<size_t>(to)];
-        const size_t count = std::min(static_cast<size_t>(action.MoveCount), from.size());
-        if (count == 0) return;
+        const size_t count = static_cast<size_t>(undone.Moved);
         Vec3 place = firstPlace();
         for (size_t i = from.size() - count; i < from.size(); ++i) {
             CardElement& card = *from[i];
@@ -130,7 +126,6 @@ void GamePlay::UndoFormColumn(const UserAction& action) {
         from.resize(from.size() - count);
     } else if (Pile::IsFoundation(to)) {
         CardList& foundation = *PileList(to);
-        if (foundation.empty()) return;
         Vec3 place = firstPlace();
         CardElement& card = *foundation.back();
         card.CardColumn = origin;
@@ -138,49 +133,39 @@ void GamePlay::UndoFormColumn(const UserAction& action) {
         card.SetCardParent(*SelectCardTransform);
         home.push_back(&card);
         foundation.pop_back();
-        ScoreChange(data.ScoreMode == 3 ? -5 : -10);
         RefreshCollectCardCollider(to);
     }
 }
 
-void GamePlay::UndoFromOpenList(const UserAction& action) {
-    const int to = action.To;
-    GameData& data = Data();
-    CardList* from = Pile::IsColumn(to) || Pile::IsFoundation(to) ? PileList(to) : nullptr;
-    if (from && !from->empty()) {
-        CardElement& card = *from->back();
+void GamePlay::UndoFromOpenList(const UndoResult& undone) {
+    const int to = undone.Record.To;
+    if (undone.Moved > 0) {
+        CardList& from = *PileList(to);
+        CardElement& card = *from.back();
         SettleCard(card);
         card.CardColumn = Pile::Waste;
         card.SetCardParent(*OpenCardsTransform);
         OpenCardsList.push_back(&card);
-        from->pop_back();
+        from.pop_back();
         RefreshOpenCardCollider();
-        if (Pile::IsColumn(to)) {
-            if (data.ScoreMode != 3) ScoreChange(-5);
-        } else {
-            RefreshCollectCardCollider(to);
-            ScoreChange(data.ScoreMode == 3 ? -5 : -10);
-        }
+        if (Pile::IsFoundation(to)) RefreshCollectCardCollider(to);
     }
     RefreshOpenListToResetSite();
 }
 
-void GamePlay::UndoFromCollectList(const UserAction& action) {
-    const int home = action.From;
-    const int to = action.To;
-    if (to < 0 || to > 10) return;
-    GameData& data = Data();
-    CardList* from = Pile::IsColumn(to) || Pile::IsFoundation(to) ? PileList(to) : nullptr;
-    if (from && !from->empty()) {
-        CardElement& card = *from->back();
+void GamePlay::UndoFromCollectList(const UndoResult& undone) {
+    const int home = undone.Record.From;
+    const int to = undone.Record.To;
+    if (!Pile::IsColumn(to) && !Pile::IsFoundation(to)) return;
+    if (undone.Moved > 0) {
+        CardList& from = *PileList(to);
+        CardElement& card = *from.back();
         card.CardColumn = home;
         MoveCard(card, FoundationPosition(home), 0.15f, 0, true);
         card.SetCardParent(*SelectCardTransform);
         PileList(home)->push_back(&card);
-        from->pop_back();
-        // A hop between foundations scored nothing, so its undo takes nothing back.
-        if (Pile::IsColumn(to)) ScoreChange(data.ScoreMode == 3 ? 5 : 10);
-        else RefreshCollectCardCollider(to);
+        from.pop_back();
+        if (Pile::IsFoundation(to)) RefreshCollectCardCollider(to);
     }
     RefreshCollectCardCollider(home);
 }

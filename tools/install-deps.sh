@@ -12,7 +12,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libbz2-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei librsvg2-bin
-  xvfb xauth xdotool imagemagick sqlite3 python3
+  xvfb xauth xdotool imagemagick sqlite3 python3 clang-format
 )
 [ $# -eq 0 ] || packages=("$@")
 

@@ -35,8 +35,10 @@ GameSettings SettingsForRun(const AppConfig& config, const ResourceLoader* resou
     std::optional<std::string> shipped = resources ? resources->LoadText(SettingsResource) : std::nullopt;
     if (shipped) {
         SettingsResult applied = ApplySettingsText(*shipped, settings);
-        if (!applied.Error.empty()) warnings.push_back(std::string(SettingsResource) + ": " + applied.Error + "; ignored");
-        for (const std::string& warning : applied.Warnings) warnings.push_back(std::string(SettingsResource) + ": " + warning);
+        if (!applied.Error.empty())
+            warnings.push_back(std::string(SettingsResource) + ": " + applied.Error + "; ignored");
+        for (const std::string& warning : applied.Warnings)
+            warnings.push_back(std::string(SettingsResource) + ": " + warning);
     }
     ApplySettingsJson(config.Overrides, settings);
     return settings;

@@ -154,8 +154,7 @@ void Application::StartServices() {
 void Application::ApplyScreenShape(int width, int height) {
     // The layout is authored for a portrait and a landscape reference; the canvas takes the
     // one that matches the screen's shape.
-    engine->GetCanvas().SetReferenceResolution(width > height ? Canvas::LandscapeReference
-                                                              : Canvas::PortraitReference);
+    engine->GetCanvas().SetReferenceResolution(width > height ? Canvas::LandscapeReference : Canvas::PortraitReference);
     engine->SetScreenSize(width, height);
 }
 
@@ -188,13 +187,10 @@ void Application::Quit() {
     if (platform.Device) platform.Device->Quit();
 }
 
-bool Application::QuitRequested() const {
-    return quitting || (platform.Device && platform.Device->QuitRequested());
-}
+bool Application::QuitRequested() const { return quitting || (platform.Device && platform.Device->QuitRequested()); }
 
 void Application::AddStateProvider(std::string name, StateProvider provider) {
     stateProviders.emplace_back(std::move(name), std::move(provider));
 }
-
 
 } // namespace corvella

@@ -16,8 +16,8 @@ namespace corvella {
 
 namespace {
 
-constexpr double MaxFrameSeconds = 0.1;  // a long stall (a drag of the window) is not replayed as game time
-constexpr Uint32 FrameCapMs = 16;        // about 60 frames a second when vsync is not there
+constexpr double MaxFrameSeconds = 0.1; // a long stall (a drag of the window) is not replayed as game time
+constexpr Uint32 FrameCapMs = 16;       // about 60 frames a second when vsync is not there
 constexpr Uint32 MinimizedSleepMs = 50;
 
 } // namespace

@@ -82,7 +82,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
                 return fail("--dt needs seconds per frame (0.0001 <= dt <= 1), got '" + text + "'");
         } else if (name == "--seed") {
             uint64_t seed = 0;
-            if (!value(text) || !ParseNumber(text, seed)) return fail("--seed needs a whole number, got '" + text + "'");
+            if (!value(text) || !ParseNumber(text, seed))
+                return fail("--seed needs a whole number, got '" + text + "'");
             o.Seed = seed;
         } else if (name == "--utc") {
             if (!value(text) || text.empty()) return fail("--utc needs a date-time such as 2026-12-23T10:00:00Z");

@@ -10,10 +10,10 @@ namespace corvella {
 
 struct Options {
     bool Headless = false;
-    std::string Script;         // file, or "-" for standard input; empty: no script
-    std::string DataDir;        // empty: the user's data directory
-    std::string AssetsDir;      // empty: found next to the program or in the source tree
-    std::string ConfigFile;     // JSON object of setting overrides
+    std::string Script;     // file, or "-" for standard input; empty: no script
+    std::string DataDir;    // empty: the user's data directory
+    std::string AssetsDir;  // empty: found next to the program or in the source tree
+    std::string ConfigFile; // JSON object of setting overrides
     int Width = 720;
     int Height = 1280;
     bool SizeGiven = false;
@@ -21,7 +21,7 @@ struct Options {
     std::optional<uint64_t> Seed;
     std::optional<std::string> Utc; // ISO 8601 instant for the virtual device clock
     std::optional<int> TzOffsetMinutes;
-    std::string Language;       // empty: from the locale
+    std::string Language; // empty: from the locale
     bool RenderEveryFrame = false;
     bool ShowHelp = false;
 };

@@ -47,7 +47,8 @@ std::string FindAssetsDirectory(const Options& options, const std::string& progr
     if (!options.AssetsDir.empty()) return options.AssetsDir;
     std::error_code ignored;
     fs::path program = fs::weakly_canonical(fs::path(programPath), ignored);
-    for (const fs::path& candidate : {program.parent_path() / "assets", program.parent_path() / ".." / "share" / "corvella" / "assets"}) {
+    for (const fs::path& candidate :
+         {program.parent_path() / "assets", program.parent_path() / ".." / "share" / "corvella" / "assets"}) {
         if (HasTableScene(candidate)) return candidate.string();
     }
 #ifdef CORVELLA_SOURCE_ASSETS
@@ -73,7 +74,8 @@ PlatformResult MakePlatform(const Options& options, const std::string& assetsDir
         if (options.Utc) {
             std::optional<DateTime> parsed = DateTime::FromXmlText(*options.Utc, 0);
             if (!parsed) {
-                result.Error = "--utc needs an ISO 8601 date-time such as 2026-12-23T10:00:00Z, got '" + *options.Utc + "'";
+                result.Error =
+                    "--utc needs an ISO 8601 date-time such as 2026-12-23T10:00:00Z, got '" + *options.Utc + "'";
                 return result;
             }
             start = parsed->WithKind(DateTimeKind::Utc);

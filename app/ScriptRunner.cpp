@@ -356,7 +356,8 @@ json ScriptRunner::State() {
     for (const auto& [name, provider] : app.StateProviders()) state[name] = provider();
 
     json lines = json::array();
-    for (const LogLine& line : log->Take()) lines.push_back({{"level", Log::LevelName(line.Level)}, {"text", line.Text}});
+    for (const LogLine& line : log->Take())
+        lines.push_back({{"level", Log::LevelName(line.Level)}, {"text", line.Text}});
     state["log"] = lines;
     return state;
 }

@@ -64,10 +64,10 @@ EM_JS(void, corvella_page_failed, (const char* why), {
 
 namespace {
 
-constexpr double MaxFrameSeconds = 0.1;          // a stall (a hidden tab) is not replayed as game time
-constexpr const char* AssetsFolder = "/assets";  // the packaged files (tools/web/stage-assets.sh)
+constexpr double MaxFrameSeconds = 0.1;         // a stall (a hidden tab) is not replayed as game time
+constexpr const char* AssetsFolder = "/assets"; // the packaged files (tools/web/stage-assets.sh)
 constexpr const char* WebSettingsFile = "/web/Settings.json";
-constexpr size_t CostSamples = 600;              // frame costs kept for the queries (ten seconds)
+constexpr size_t CostSamples = 600; // frame costs kept for the queries (ten seconds)
 
 struct FrameSample {
     double Ms = 0;     // the whole callback
@@ -331,8 +331,8 @@ int main() {
     PlatformResult platform = MakePlatform(options, AssetsFolder);
     if (!platform.Error.empty()) return Fail(platform.Error);
     const ResourceLoader* resources = platform.Services.Resources.get();
-    auto sound = std::make_unique<DeferredAudio>(MakeSilentAudio(resources),
-                                                 [resources] { return MakeSdlAudio(*resources); });
+    auto sound =
+        std::make_unique<DeferredAudio>(MakeSilentAudio(resources), [resources] { return MakeSdlAudio(*resources); });
     run->Sound = sound.get();
     platform.Services.Sound = std::move(sound);
 

@@ -159,7 +159,8 @@ DateTime DateTime::AddSeconds(double seconds) const {
     if (seconds <= -rangeSeconds) return DateTime(0, kind);
     // Whole seconds are exact in ticks; only the fraction is rounded, so large values keep precision.
     const double whole = std::trunc(seconds);
-    const auto fractionTicks = static_cast<int64_t>(std::llround((seconds - whole) * static_cast<double>(TicksPerSecond)));
+    const auto fractionTicks =
+        static_cast<int64_t>(std::llround((seconds - whole) * static_cast<double>(TicksPerSecond)));
     return AddTicks(static_cast<int64_t>(whole) * TicksPerSecond + fractionTicks);
 }
 

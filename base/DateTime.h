@@ -18,7 +18,7 @@ public:
     static constexpr int64_t TicksPerSecond = 10'000'000;
     static constexpr int64_t TicksPerMinute = TicksPerSecond * 60;
     static constexpr int64_t TicksPerDay = TicksPerSecond * 86'400;
-    static constexpr int64_t MaxTicks = 3'155'378'975'999'999'999; // 9999-12-31 23:59:59.9999999
+    static constexpr int64_t MaxTicks = 3'155'378'975'999'999'999;     // 9999-12-31 23:59:59.9999999
     static constexpr int64_t UnixEpochTicks = 621'355'968'000'000'000; // 1970-01-01 00:00:00
 
     constexpr DateTime() = default;
@@ -41,7 +41,7 @@ public:
     DateTime Date() const; // midnight of the same day, same kind
 
     DateTime AddDays(int days) const;
-    DateTime AddMonths(int months) const; // the day is clamped to the target month's length
+    DateTime AddMonths(int months) const;      // the day is clamped to the target month's length
     DateTime AddSeconds(double seconds) const; // rounded to the nearest tick; NaN adds nothing
     DateTime AddTicks(int64_t delta) const;
     DateTime WithKind(DateTimeKind newKind) const { return DateTime(ticks, newKind); }

@@ -11,7 +11,7 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 constexpr double BackOvershoot = 1.70158;
 constexpr double BackInOutOvershoot = BackOvershoot * 1.525;
-constexpr double ElasticPeriod = 2 * Pi / 3;     // a 0.3 period over the unit interval
+constexpr double ElasticPeriod = 2 * Pi / 3; // a 0.3 period over the unit interval
 constexpr double ElasticInOutPeriod = 2 * Pi / 4.5;
 constexpr double BounceStrength = 7.5625;
 constexpr double BounceSpan = 2.75;
@@ -51,49 +51,35 @@ double Inner(Ease ease, double x) {
     case Ease::InOutSine: return -(std::cos(Pi * x) - 1) / 2;
     case Ease::InExpo: return std::pow(2, 10 * x - 10);
     case Ease::OutExpo: return 1 - std::pow(2, -10 * x);
-    case Ease::InOutExpo:
-        return x < 0.5 ? std::pow(2, 20 * x - 10) / 2 : (2 - std::pow(2, -20 * x + 10)) / 2;
+    case Ease::InOutExpo: return x < 0.5 ? std::pow(2, 20 * x - 10) / 2 : (2 - std::pow(2, -20 * x + 10)) / 2;
     case Ease::InCirc: return 1 - std::sqrt(1 - x * x);
     case Ease::OutCirc: return std::sqrt(1 - (x - 1) * (x - 1));
     case Ease::InOutCirc:
-        return x < 0.5 ? (1 - std::sqrt(1 - 4 * x * x)) / 2
-                       : (std::sqrt(1 - std::pow(-2 * x + 2, 2)) + 1) / 2;
+        return x < 0.5 ? (1 - std::sqrt(1 - 4 * x * x)) / 2 : (std::sqrt(1 - std::pow(-2 * x + 2, 2)) + 1) / 2;
     case Ease::InBack: return (BackOvershoot + 1) * x * x * x - BackOvershoot * x * x;
-    case Ease::OutBack:
-        return 1 + (BackOvershoot + 1) * std::pow(x - 1, 3) + BackOvershoot * std::pow(x - 1, 2);
+    case Ease::OutBack: return 1 + (BackOvershoot + 1) * std::pow(x - 1, 3) + BackOvershoot * std::pow(x - 1, 2);
     case Ease::InOutBack: {
         constexpr double c = BackInOutOvershoot;
         return x < 0.5 ? (std::pow(2 * x, 2) * ((c + 1) * 2 * x - c)) / 2
                        : (std::pow(2 * x - 2, 2) * ((c + 1) * (x * 2 - 2) + c) + 2) / 2;
     }
-    case Ease::InElastic:
-        return -std::pow(2, 10 * x - 10) * std::sin((x * 10 - 10.75) * ElasticPeriod);
-    case Ease::OutElastic:
-        return std::pow(2, -10 * x) * std::sin((x * 10 - 0.75) * ElasticPeriod) + 1;
+    case Ease::InElastic: return -std::pow(2, 10 * x - 10) * std::sin((x * 10 - 10.75) * ElasticPeriod);
+    case Ease::OutElastic: return std::pow(2, -10 * x) * std::sin((x * 10 - 0.75) * ElasticPeriod) + 1;
     case Ease::InOutElastic:
-        return x < 0.5
-            ? -(std::pow(2, 20 * x - 10) * std::sin((20 * x - 11.125) * ElasticInOutPeriod)) / 2
-            : (std::pow(2, -20 * x + 10) * std::sin((20 * x - 11.125) * ElasticInOutPeriod)) / 2 + 1;
+        return x < 0.5 ? -(std::pow(2, 20 * x - 10) * std::sin((20 * x - 11.125) * ElasticInOutPeriod)) / 2
+                       : (std::pow(2, -20 * x + 10) * std::sin((20 * x - 11.125) * ElasticInOutPeriod)) / 2 + 1;
     case Ease::InBounce: return 1 - OutBounce(1 - x);
     case Ease::OutBounce: return OutBounce(x);
-    case Ease::InOutBounce:
-        return x < 0.5 ? (1 - OutBounce(1 - 2 * x)) / 2 : (1 + OutBounce(2 * x - 1)) / 2;
+    case Ease::InOutBounce: return x < 0.5 ? (1 - OutBounce(1 - 2 * x)) / 2 : (1 + OutBounce(2 * x - 1)) / 2;
     }
     return x;
 }
 
 constexpr std::array<std::string_view, 31> Names = {
-    "Linear",
-    "InQuad", "OutQuad", "InOutQuad",
-    "InCubic", "OutCubic", "InOutCubic",
-    "InQuart", "OutQuart", "InOutQuart",
-    "InQuint", "OutQuint", "InOutQuint",
-    "InSine", "OutSine", "InOutSine",
-    "InExpo", "OutExpo", "InOutExpo",
-    "InCirc", "OutCirc", "InOutCirc",
-    "InBack", "OutBack", "InOutBack",
-    "InElastic", "OutElastic", "InOutElastic",
-    "InBounce", "OutBounce", "InOutBounce",
+    "Linear",    "InQuad",     "OutQuad",    "InOutQuad",    "InCubic",    "OutCubic",  "InOutCubic",  "InQuart",
+    "OutQuart",  "InOutQuart", "InQuint",    "OutQuint",     "InOutQuint", "InSine",    "OutSine",     "InOutSine",
+    "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",      "OutBack",
+    "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce",
 };
 static_assert(static_cast<size_t>(Ease::InOutBounce) + 1 == Names.size());
 

@@ -25,8 +25,8 @@ struct Transform2D {
     Vec2 ApplyVector(Vec2 v) const { return {A * v.x + B * v.y, C * v.x + D * v.y}; }
 
     friend Transform2D operator*(const Transform2D& l, const Transform2D& r) {
-        return {l.A * r.A + l.B * r.C, l.A * r.B + l.B * r.D, l.C * r.A + l.D * r.C, l.C * r.B + l.D * r.D,
-                l.A * r.Tx + l.B * r.Ty + l.Tx, l.C * r.Tx + l.D * r.Ty + l.Ty};
+        return {l.A * r.A + l.B * r.C, l.A * r.B + l.B * r.D,          l.C * r.A + l.D * r.C,
+                l.C * r.B + l.D * r.D, l.A * r.Tx + l.B * r.Ty + l.Tx, l.C * r.Tx + l.D * r.Ty + l.Ty};
     }
 
     float Determinant() const { return A * D - B * C; }

@@ -63,7 +63,8 @@ private:
         GameData& game = GameData::Instance();
         game.CardRecordList.clear();
         for (int suit = 0; suit < 4; ++suit)
-            for (int number = 1; number <= 13; ++number) game.CardRecordList.push_back({number, static_cast<CardSuit>(suit)});
+            for (int number = 1; number <= 13; ++number)
+                game.CardRecordList.push_back({number, static_cast<CardSuit>(suit)});
         game.PokerCardOptionsLists.assign(13, {});
         for (size_t i = 0; i < game.CardRecordList.size(); ++i) {
             CardOption card;
@@ -72,17 +73,19 @@ private:
             const size_t list = i % 13;
             card.Column = static_cast<int32_t>(list) - 2;
             card.IsBack = list < 2 || i % 3 == 0;
-            card.Position = {-201.25f + 100.5f * static_cast<float>(list), 126.75f - 40.125f * static_cast<float>(i / 13), 0};
+            card.Position = {-201.25f + 100.5f * static_cast<float>(list),
+                             126.75f - 40.125f * static_cast<float>(i / 13), 0};
             game.PokerCardOptionsLists[list].push_back(card);
         }
         for (int i = 0; i < 500; ++i) {
-            game.StepActionList.push_back(UserAction{random.Range(-2, 11), i % 50 == 0, i % 7 == 0, random.Range(0, 14),
-                                                     random.Range(-1, 11)});
+            game.StepActionList.push_back(
+                UserAction{random.Range(-2, 11), i % 50 == 0, i % 7 == 0, random.Range(0, 14), random.Range(-1, 11)});
         }
         game.GameStatus = GameStatus::Playing;
         game.GameStep = 500;
         PermanentData& settings = PermanentData::Instance();
-        for (int day = 0; day < 60; ++day) settings.GetDailyDay(int64_t{637186176000000000} + day * DateTime::TicksPerDay);
+        for (int day = 0; day < 60; ++day)
+            settings.GetDailyDay(int64_t{637186176000000000} + day * DateTime::TicksPerDay);
         for (int month = 1; month <= 12; ++month) settings.GetMonthData(PermanentData::MonthKey(2020, month));
         StatisticsData::Instance().OneCardPlayCounts = 812;
         SaveAll();

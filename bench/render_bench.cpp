@@ -73,7 +73,8 @@ void BM_FirstFrameWithEveryFace(benchmark::State& state) {
     for (int suit = 0; suit < 4; ++suit) {
         for (int number = 1; number <= 13; ++number) {
             CardElement* card = CardElement::Create(*table);
-            card->GetNode()->Position = {static_cast<float>(-300 + 50 * (number - 1)), static_cast<float>(300 - 140 * suit), 0};
+            card->GetNode()->Position = {static_cast<float>(-300 + 50 * (number - 1)),
+                                         static_cast<float>(300 - 140 * suit), 0};
             card->Init(static_cast<CardSuit>(suit), number);
             card->SetIsBack(false);
         }
@@ -91,9 +92,19 @@ void BM_FirstFrameWithEveryFace(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_FirstFrameWithEveryFace)->Args({1080, 1920, 0})->Args({1080, 1920, 1})->Args({1440, 3120, 1})
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SoftwareFrame)->Args({720, 1280})->Args({1080, 2340})->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FirstFrameWithEveryFace)
+    ->Args({1080, 1920, 0})
+    ->Args({1080, 1920, 1})
+    ->Args({1440, 3120, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SoftwareFrame)
+    ->Args({720, 1280})
+    ->Args({1080, 2340})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

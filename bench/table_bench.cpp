@@ -191,13 +191,15 @@ BENCHMARK(BM_DealFrames)->Unit(benchmark::kMicrosecond)->Iterations(50);
 void BM_CollectChain(benchmark::State& state) {
     // Four columns of one suit each, King at the bottom and the Ace face up on top: the
     // chain takes the 52 cards one every 0.1 s, turning each exposed card.
-    const std::vector<std::string> piles = {
-        "", "",
-        "#KH #QH #JH #TH #9H #8H #7H #6H #5H #4H #3H #2H AH",
-        "#KD #QD #JD #TD #9D #8D #7D #6D #5D #4D #3D #2D AD",
-        "#KS #QS #JS #TS #9S #8S #7S #6S #5S #4S #3S #2S AS",
-        "#KC #QC #JC #TC #9C #8C #7C #6C #5C #4C #3C #2C AC",
-        "", "", ""};
+    const std::vector<std::string> piles = {"",
+                                            "",
+                                            "#KH #QH #JH #TH #9H #8H #7H #6H #5H #4H #3H #2H AH",
+                                            "#KD #QD #JD #TD #9D #8D #7D #6D #5D #4D #3D #2D AD",
+                                            "#KS #QS #JS #TS #9S #8S #7S #6S #5S #4S #3S #2S AS",
+                                            "#KC #QC #JC #TC #9C #8C #7C #6C #5C #4C #3C #2C AC",
+                                            "",
+                                            "",
+                                            ""};
     FrameTimes times;
     for (auto _ : state) {
         state.PauseTiming();
@@ -206,7 +208,8 @@ void BM_CollectChain(benchmark::State& state) {
         state.ResumeTiming();
         t->table->OnDoubleClickAction();
         int frames = 0;
-        while ((t->table->doubleClickForCollect || GameData::Instance().GameStatus == GameStatus::Playing) && frames++ < 1200)
+        while ((t->table->doubleClickForCollect || GameData::Instance().GameStatus == GameStatus::Playing) &&
+               frames++ < 1200)
             times.Measure(*t);
         state.PauseTiming();
         t.reset();
@@ -219,14 +222,10 @@ BENCHMARK(BM_CollectChain)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Long runs that go nowhere useful, a full waste and a stock: the search walks every check
 // and the stock's whole pass without finding a card move.
 const std::vector<std::string> CrowdedPosition = {
-    "3S 6S 2H 8H",
-    "6C 2C 3C 3D KC 3H 5S 4H 2S 6H 6D QD 4D",
-    "KH QS JH TS 9D 8S",
-    "#5D #4S KD QC JD TC 9H 8C",
-    "#AC #7S KS QH JS TD",
-    "#7D #9S #AS #8D",
-    "#4C #5C #9C #5H",
-    "#AD #AH #7C #2D",
+    "3S 6S 2H 8H",         "6C 2C 3C 3D KC 3H 5S 4H 2S 6H 6D QD 4D",
+    "KH QS JH TS 9D 8S",   "#5D #4S KD QC JD TC 9H 8C",
+    "#AC #7S KS QH JS TD", "#7D #9S #AS #8D",
+    "#4C #5C #9C #5H",     "#AD #AH #7C #2D",
     "#7H #TH #JC",
 };
 

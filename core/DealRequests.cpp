@@ -169,8 +169,8 @@ void DealRequests::LoadDailyChallenge(DateTime time) {
     const std::string day = DayText(time);
     const int draw = PermanentData::Instance().DrawCount();
     const int number = RandomStoreDeal(engine.Platform().Rng, draw);
-    std::shared_ptr<DealDownload> download = StartDealDownload(engine.Platform().Network, draw, number,
-                                                               GameSettings::Current().DailyDownloadTimeoutSeconds);
+    std::shared_ptr<DealDownload> download =
+        StartDealDownload(engine.Platform().Network, draw, number, GameSettings::Current().DailyDownloadTimeoutSeconds);
     dailyRequest = download->Id;
     dailyDownload = engine.StartRoutine(
         table.GetNode(),

@@ -57,7 +57,8 @@ std::optional<std::vector<CardRecord>> ReadDealText(std::string_view text) {
 }
 
 std::string DealStoreAddress(int drawCount, int number) {
-    return GameSettings::Current().DealStoreUrl + "data2/data" + std::to_string(drawCount) + "/" + std::to_string(number);
+    return GameSettings::Current().DealStoreUrl + "data2/data" + std::to_string(drawCount) + "/" +
+           std::to_string(number);
 }
 
 std::shared_ptr<DealDownload> StartDealDownload(Http* http, int drawCount, int number, double timeoutSeconds) {

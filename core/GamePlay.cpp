@@ -87,7 +87,8 @@ void GamePlay::Start() {
     // Registered first, the table's entry is the bottom of the back-key stack: it only acts
     // when the key reaches it past every open panel.
     if (BackKeyManager* keys = BackKeyManager::Instance())
-        keys->Register(BackKeyName, [this] { return OnBackKeyPressed(); }, GetNode()->Id());
+        keys->Register(
+            BackKeyName, [this] { return OnBackKeyPressed(); }, GetNode()->Id());
 
     // The application's save-all step saves the table through the controller.
     if (GameDataManager* manager = GameDataManager::Instance()) manager->SaveGameOnTable = [this] { SaveGameData(); };
@@ -117,7 +118,8 @@ void GamePlay::Start() {
         rotationDelay = 1.2f;
     }
 
-    rotateSubscription = ScreenRotation::OnScreenRotateChange.AddListener([this] { ScreenRotationOnOnScreenRotateChange(); });
+    rotateSubscription =
+        ScreenRotation::OnScreenRotateChange.AddListener([this] { ScreenRotationOnOnScreenRotateChange(); });
     ScreenRotationDelayToRotate(rotationDelay);
 
     ShowGreetingPanels();
@@ -351,7 +353,8 @@ void GamePlay::RunCollectChainStep(float dt) {
     SetMask(MaskForCheck, true);
     // The waste first, then the columns from the left; at most one card per step.
     CheckCollectCard(Pile::Waste);
-    for (int column = 0; column < Pile::ColumnCount && UserActionList.size() <= before; ++column) CheckCollectCard(column);
+    for (int column = 0; column < Pile::ColumnCount && UserActionList.size() <= before; ++column)
+        CheckCollectCard(column);
     SetMask(MaskForCheck, false);
     doubleClickForCollectDelay = 0.1f;
     if (UserActionList.size() > before) {
@@ -369,8 +372,9 @@ void GamePlay::RunHintDisplay(float dt) {
         hintDelay = 1.2f;
         ++currentHint;
         int count = static_cast<int>(HintInfoList.size());
-        HintText->Value = LanguageService::Instance().GetFromFile(
-            "UI", "Play.HintDesc", "", {std::to_string(currentHint + 1), std::to_string(count)});
+        HintText->Value =
+            LanguageService::Instance().GetFromFile("UI", "Play.HintDesc", "",
+                                                    {std::to_string(currentHint + 1), std::to_string(count)});
         if (currentHint < count) {
             ShowHintRecord(HintInfoList[static_cast<size_t>(currentHint)]);
         } else {
@@ -416,7 +420,8 @@ Node* GamePlay::LayerForPile(int pile) const {
     if (pile == Pile::Stock) return WashCardsTransform;
     if (pile == Pile::Waste) return OpenCardsTransform;
     if (Pile::IsColumn(pile)) return DealCardStorageTransforms[static_cast<size_t>(pile)];
-    if (Pile::IsFoundation(pile)) return CollectCardStorageTransforms[static_cast<size_t>(pile - Pile::FirstFoundation)];
+    if (Pile::IsFoundation(pile))
+        return CollectCardStorageTransforms[static_cast<size_t>(pile - Pile::FirstFoundation)];
     return nullptr;
 }
 

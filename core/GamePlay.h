@@ -75,55 +75,55 @@ public:
     ~GamePlay() override;
 
     // ---- Piles: the rules' piles as card nodes -----------------------------------------
-    CardList WashedCardsList;                   // the stock
-    CardList OpenCardsList;                     // the waste
-    std::vector<CardList> DealCardTotalList;    // 7 columns, element 0 the bottom card
-    std::vector<CardList> CollectCardTotalList; // 4 foundations, element 0 the Ace
-    CardList SelectedCardsList;                 // the held run, its base card first
-    CardList InitCardsList;                     // the new deck, only during a shuffle
+    CardList WashedCardsList;                                        // the stock
+    CardList OpenCardsList;                                          // the waste
+    std::vector<CardList> DealCardTotalList;                         // 7 columns, element 0 the bottom card
+    std::vector<CardList> CollectCardTotalList;                      // 4 foundations, element 0 the Ace
+    CardList SelectedCardsList;                                      // the held run, its base card first
+    CardList InitCardsList;                                          // the new deck, only during a shuffle
     const std::vector<UserAction>& UserActionList = rules.History(); // the undo list, newest last
 
     // ---- Table state (initial values are the controller's at creation) -----------------
-    Vec3 dealCardsPosition = {-201, 126, 0};   // column 0's first card; from slot 0
-    float DealAreaIntervalX = 100;               // column spacing; from slots 0 and 1
-    float OpenCardIntervalX = 30;                // waste fan step
-    float DealCardBackIntervalY = 10;            // step below a face-down column card
-    float DealCardIntervalY = 40;                // step below a face-up column card
+    Vec3 dealCardsPosition = {-201, 126, 0};                   // column 0's first card; from slot 0
+    float DealAreaIntervalX = 100;                             // column spacing; from slots 0 and 1
+    float OpenCardIntervalX = 30;                              // waste fan step
+    float DealCardBackIntervalY = 10;                          // step below a face-down column card
+    float DealCardIntervalY = 40;                              // step below a face-up column card
     Vec2 firstEndPos, secondEndPos, thirdEndPos, fourthEndPos; // foundations 7..10
-    Vec3 initCardPos;                            // the stock's place
-    Vec3 openCardPos;                            // middle slot of the waste fan
-    int32_t SelectedCardColumn = -2;             // pile of the card pressed last
-    float dealCardTime = 0;                      // seconds until the deal animation is over
-    std::vector<bool> DealCardsMoveInAllowState; // may the held run go on pile 0..10
-    int32_t soundid = 0;                         // last foundation note played, 1..10
-    int32_t showwinTextCount = 0;                // blinks of the win text left
-    float hintDelay = 2;                         // seconds until the next hint shows
-    int32_t currentHint = 0;                     // index of the hint shown last
-    bool showHint = false;                       // a hint display runs
-    std::vector<UserShowHintInfo> HintInfoList;  // the moves found by the last search
-    bool haveCanMoveCards = false;               // the last search found a move
-    float deltaTime = 0;                         // fraction of a second not yet counted
-    bool doubleClickForCollect = false;          // the collect-all chain runs
-    float doubleClickForCollectDelay = 0;        // seconds until the chain's next card
-    float undoCheckTime = 0.2f;                  // seconds until an undo is accepted again
+    Vec3 initCardPos;                                          // the stock's place
+    Vec3 openCardPos;                                          // middle slot of the waste fan
+    int32_t SelectedCardColumn = -2;                           // pile of the card pressed last
+    float dealCardTime = 0;                                    // seconds until the deal animation is over
+    std::vector<bool> DealCardsMoveInAllowState;               // may the held run go on pile 0..10
+    int32_t soundid = 0;                                       // last foundation note played, 1..10
+    int32_t showwinTextCount = 0;                              // blinks of the win text left
+    float hintDelay = 2;                                       // seconds until the next hint shows
+    int32_t currentHint = 0;                                   // index of the hint shown last
+    bool showHint = false;                                     // a hint display runs
+    std::vector<UserShowHintInfo> HintInfoList;                // the moves found by the last search
+    bool haveCanMoveCards = false;                             // the last search found a move
+    float deltaTime = 0;                                       // fraction of a second not yet counted
+    bool doubleClickForCollect = false;                        // the collect-all chain runs
+    float doubleClickForCollectDelay = 0;                      // seconds until the chain's next card
+    float undoCheckTime = 0.2f;                                // seconds until an undo is accepted again
 
     // ---- View anchors, found in the table scene by InitGame ----------------------------
-    Node* UiParneTransform = nullptr;            // the interface root
-    Node* WashCardsTransform = nullptr;          // stock layer
-    Node* OpenCardsTransform = nullptr;          // waste layer
-    Node* DealCardTransform = nullptr;           // cards in flight during the deal
-    std::array<Node*, 7> DealCardStorageTransforms{};   // column layers
+    Node* UiParneTransform = nullptr;                    // the interface root
+    Node* WashCardsTransform = nullptr;                  // stock layer
+    Node* OpenCardsTransform = nullptr;                  // waste layer
+    Node* DealCardTransform = nullptr;                   // cards in flight during the deal
+    std::array<Node*, 7> DealCardStorageTransforms{};    // column layers
     std::array<Node*, 4> CollectCardStorageTransforms{}; // foundation layers
-    Node* SelectCardTransform = nullptr;         // drag layer, over every card layer
-    Node* CheckCardsTransform = nullptr;         // hint layer, over every card layer
+    Node* SelectCardTransform = nullptr;                 // drag layer, over every card layer
+    Node* CheckCardsTransform = nullptr;                 // hint layer, over every card layer
     Node* MaskForDeal = nullptr;
     Node* MaskForCheck = nullptr;
     Node* MaskForWin = nullptr;
-    std::array<Node*, 7> dealcardbgground{};     // column slots
+    std::array<Node*, 7> dealcardbgground{};       // column slots
     std::array<Node*, 4> cardCollectionbgground{}; // foundation slots
-    Node* OpenCardAreaTransform = nullptr;       // waste area
-    Node* BtnResetBackCards = nullptr;           // stock-reset button, on the stock
-    Image* BtnResetBackEffect = nullptr;         // its glow
+    Node* OpenCardAreaTransform = nullptr;         // waste area
+    Node* BtnResetBackCards = nullptr;             // stock-reset button, on the stock
+    Image* BtnResetBackEffect = nullptr;           // its glow
     Node* BtnAutoComplete = nullptr;
     Button* BtnUndo = nullptr;
     Text* UndoText = nullptr;
@@ -132,7 +132,7 @@ public:
     Text* TimeText = nullptr;
     Text* HintText = nullptr;
     Node* WinText = nullptr;
-    Node* VegasSpriteGo = nullptr;               // shown instead of the reset button
+    Node* VegasSpriteGo = nullptr; // shown instead of the reset button
     Node* hintTransform = nullptr;
     Node* newGameTransform = nullptr;
     Node* settingTransform = nullptr;

@@ -77,26 +77,32 @@ bool GamePlay::CheckGameWin() {
 }
 
 void GamePlay::WaitForWin(float time) {
-    GetEngine().StartRoutine(GetNode(), [this] {
-        SetMask(MaskForWin, false);
-        GameData& data = Data();
-        data.GameStatus = GameStatus::Clear;
-        OpenPanel(data.DailyGame ? "DailyChallengeWinPanel" : "WinPanel");
-        return Wait::Done();
-    }, Wait::GameSeconds(time));
+    GetEngine().StartRoutine(
+        GetNode(),
+        [this] {
+            SetMask(MaskForWin, false);
+            GameData& data = Data();
+            data.GameStatus = GameStatus::Clear;
+            OpenPanel(data.DailyGame ? "DailyChallengeWinPanel" : "WinPanel");
+            return Wait::Done();
+        },
+        Wait::GameSeconds(time));
 }
 
 void GamePlay::ShowWinTextAnimation() {
-    GetEngine().StartRoutine(GetNode(), [this] {
-        if (showwinTextCount < 0) {
-            WinText->SetActive(false);
+    GetEngine().StartRoutine(
+        GetNode(),
+        [this] {
+            if (showwinTextCount < 0) {
+                WinText->SetActive(false);
+                return Wait::Done();
+            }
+            --showwinTextCount;
+            WinText->SetActive(!WinText->IsActiveSelf());
+            ShowWinTextAnimation();
             return Wait::Done();
-        }
-        --showwinTextCount;
-        WinText->SetActive(!WinText->IsActiveSelf());
-        ShowWinTextAnimation();
-        return Wait::Done();
-    }, Wait::GameSeconds(0.2));
+        },
+        Wait::GameSeconds(0.2));
 }
 
 } // namespace corvella

@@ -79,7 +79,8 @@ void GamePlay::ShowHintRecord(const UserShowHintInfo& hint) {
     }
     if (hint.FromColumn == Pile::Waste) {
         if (OpenCardsList.empty()) return;
-        if (CardElement* ghost = MakeGhost(*OpenCardsList.back(), *CheckCardsTransform, OpenCardsList.back()->TargetPosition, true))
+        if (CardElement* ghost =
+                MakeGhost(*OpenCardsList.back(), *CheckCardsTransform, OpenCardsList.back()->TargetPosition, true))
             ghost->HintShow(target);
         return;
     }

@@ -63,12 +63,15 @@ void GamePlay::ScreenRotationOnOnScreenRotateChange() {
     engine.SetScreenSize(UICanvasScaler->ScreenWidth(), UICanvasScaler->ScreenHeight());
 
     // The layout follows at the end of the frame, once the canvas has its new size.
-    engine.StartRoutine(GetNode(), [this] {
-        ApplyTableLayout();
-        RefreshPositionAfterScreenRotation();
-        RefreshBackGround();
-        return Wait::Done();
-    }, Wait::EndOfFrame());
+    engine.StartRoutine(
+        GetNode(),
+        [this] {
+            ApplyTableLayout();
+            RefreshPositionAfterScreenRotation();
+            RefreshBackGround();
+            return Wait::Done();
+        },
+        Wait::EndOfFrame());
 }
 
 void GamePlay::ApplyTableLayout() {
@@ -90,7 +93,8 @@ void GamePlay::ApplyTableLayout() {
         SetXY(*OpenCardAreaTransform, 150, 523);
     }
     for (const BottomButton& button : BottomButtons) {
-        if (Node* found = UiParneTransform->Find(button.Path)) SetXY(*found, landscape ? button.LandscapeX : button.PortraitX, 10);
+        if (Node* found = UiParneTransform->Find(button.Path))
+            SetXY(*found, landscape ? button.LandscapeX : button.PortraitX, 10);
     }
     if (landscape) {
         SetXY(*TopUITransform, 0, -20);
@@ -160,29 +164,30 @@ void GamePlay::RefreshPositionAfterScreenRotation() {
 // ---- Start-up orientation routine ------------------------------------------------------
 
 void GamePlay::ScreenRotationDelayToRotate(float delay) {
-    GetEngine().StartRoutine(GetNode(),
-                             Sequence()
-                                 .WaitGame(delay)
-                                 .Then([this] {
-                                     ScreenRotation::InitScreenSetting();
-                                     if (PermanentData::Instance().Orientation == 0) ScreenRotation::CheckRotate = true;
-                                     // Following the device, no size change may ever come (a
-                                     // desktop window, a tablet held still): the screen's
-                                     // shape decides the first layout.
-                                     if (ScreenRotation::Orientation == 0) {
-                                         const Canvas& canvas = GetEngine().GetCanvas();
-                                         ScreenRotation::Orientation = canvas.ScreenWidth() > canvas.ScreenHeight() ? 3 : 1;
-                                     }
-                                     ScreenRotation::ScreenAutoRotateSetting(true);
-                                     // The layout is applied at least once, event or not.
-                                     ScreenRotationOnOnScreenRotateChange();
-                                 })
-                                 .WaitGame(0.2)
-                                 .Then([] {
-                                     ScreenRotation::CheckRotate = true;
-                                     ScreenRotation::InitAutoRotate();
-                                 })
-                                 .Build());
+    GetEngine().StartRoutine(GetNode(), Sequence()
+                                            .WaitGame(delay)
+                                            .Then([this] {
+                                                ScreenRotation::InitScreenSetting();
+                                                if (PermanentData::Instance().Orientation == 0)
+                                                    ScreenRotation::CheckRotate = true;
+                                                // Following the device, no size change may ever come (a
+                                                // desktop window, a tablet held still): the screen's
+                                                // shape decides the first layout.
+                                                if (ScreenRotation::Orientation == 0) {
+                                                    const Canvas& canvas = GetEngine().GetCanvas();
+                                                    ScreenRotation::Orientation =
+                                                        canvas.ScreenWidth() > canvas.ScreenHeight() ? 3 : 1;
+                                                }
+                                                ScreenRotation::ScreenAutoRotateSetting(true);
+                                                // The layout is applied at least once, event or not.
+                                                ScreenRotationOnOnScreenRotateChange();
+                                            })
+                                            .WaitGame(0.2)
+                                            .Then([] {
+                                                ScreenRotation::CheckRotate = true;
+                                                ScreenRotation::InitAutoRotate();
+                                            })
+                                            .Build());
 }
 
 // ---- Pictures ------------------------------------------------------------------------------

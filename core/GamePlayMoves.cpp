@@ -164,7 +164,8 @@ int GamePlay::FindDropTarget() const {
     const float s = DealAreaIntervalX;
 
     auto allowed = [&](int pile) {
-        return pile != origin && DealCardsMoveInAllowState.size() == 11 && DealCardsMoveInAllowState[static_cast<size_t>(pile)];
+        return pile != origin && DealCardsMoveInAllowState.size() == 11 &&
+               DealCardsMoveInAllowState[static_cast<size_t>(pile)];
     };
     // The nearest allowed candidate; on equal distances the lower pile number wins.
     int best = -1;
@@ -193,13 +194,15 @@ int GamePlay::FindDropTarget() const {
     if (h.x <= -470) {
         // The foundations stand in a strip on the left.
         for (int f = 0; f < Pile::FoundationCount; ++f)
-            consider(f + Pile::FirstFoundation, std::abs(h.y - cardCollectionbgground[static_cast<size_t>(f)]->Position.y));
+            consider(f + Pile::FirstFoundation,
+                     std::abs(h.y - cardCollectionbgground[static_cast<size_t>(f)]->Position.y));
         if (best >= 0 &&
             std::abs(p.y - cardCollectionbgground[static_cast<size_t>(best - Pile::FirstFoundation)]->Position.y) > 80)
             return -1;
         return best;
     }
-    for (int k = 0; k < Pile::ColumnCount; ++k) consider(k, std::abs(h.x - dealcardbgground[static_cast<size_t>(k)]->Position.x));
+    for (int k = 0; k < Pile::ColumnCount; ++k)
+        consider(k, std::abs(h.x - dealcardbgground[static_cast<size_t>(k)]->Position.x));
     if (best >= 0 && std::abs(p.x - (a.x + s * static_cast<float>(best))) > 80) return -1;
     return best;
 }

@@ -139,18 +139,24 @@ void GamePlay::ResetOpenCardsToBack() {
     // No touch reaches the table while the cards fly back.
     SetMask(MaskForCheck, true);
     Node* mask = MaskForCheck;
-    GetEngine().StartRoutine(GetNode(), [mask, this] {
-        SetMask(mask, false);
-        return Wait::Done();
-    }, Wait::GameSeconds(0.3));
+    GetEngine().StartRoutine(
+        GetNode(),
+        [mask, this] {
+            SetMask(mask, false);
+            return Wait::Done();
+        },
+        Wait::GameSeconds(0.3));
 }
 
 void GamePlay::SetVegasDisable() {
-    GetEngine().StartRoutine(GetNode(), [this] {
-        // An undo or a new game within the half second may have given a pass back.
-        if (Data().FlipCard == 1) ShowVegasMarker(true);
-        return Wait::Done();
-    }, Wait::GameSeconds(0.5));
+    GetEngine().StartRoutine(
+        GetNode(),
+        [this] {
+            // An undo or a new game within the half second may have given a pass back.
+            if (Data().FlipCard == 1) ShowVegasMarker(true);
+            return Wait::Done();
+        },
+        Wait::GameSeconds(0.5));
 }
 
 // ---- Waste layout after a change -------------------------------------------------------

@@ -10,7 +10,6 @@
 #include "persist/GameData.h"
 #include "table/CardElement.h"
 
-
 namespace corvella {
 
 void GamePlay::OnUndoRelease() {
@@ -94,8 +93,9 @@ void GamePlay::UndoFormColumn(const UndoResult& undone) {
 
     // Where the first returning card goes; a card the move had turned up turns down again.
     auto firstPlace = [&] {
-        if (home.empty()) return Vec3{dealCardsPosition.x + DealAreaIntervalX * static_cast<float>(origin),
-                                      dealCardsPosition.y, dealCardsPosition.z};
+        if (home.empty())
+            return Vec3{dealCardsPosition.x + DealAreaIntervalX * static_cast<float>(origin), dealCardsPosition.y,
+                        dealCardsPosition.z};
         CardElement& top = *home.back();
         Vec3 place = top.TargetPosition;
         if (undone.TurnedDown) {

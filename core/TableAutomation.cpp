@@ -127,7 +127,8 @@ std::optional<Vec2> CardPoint(const GamePlay& table, const std::string& name) {
     for (const auto& column : table.DealCardTotalList) search(column, true, false);
     for (const auto& foundation : table.CollectCardTotalList) search(foundation, false, false);
     for (const CardElement* card : table.SelectedCardsList) {
-        if (!point && card->CardNumber == number && card->CardSuit == suit) point = ToPixels(*card, card->GetNode()->Position.XY());
+        if (!point && card->CardNumber == number && card->CardSuit == suit)
+            point = ToPixels(*card, card->GetNode()->Position.XY());
     }
     return point;
 }

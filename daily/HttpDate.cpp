@@ -57,7 +57,8 @@ std::optional<DateTime> ParseHttpDate(std::string_view raw) {
         *second > 60) {
         return std::nullopt;
     }
-    return DateTime::FromParts(*year, *month + 1, *day, *hour, *minute, *second == 60 ? 59 : *second, DateTimeKind::Utc);
+    return DateTime::FromParts(*year, *month + 1, *day, *hour, *minute, *second == 60 ? 59 : *second,
+                               DateTimeKind::Utc);
 }
 
 } // namespace corvella

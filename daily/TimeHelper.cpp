@@ -81,12 +81,13 @@ void TimeHelper::GetServerTime() {
         return;
     }
     // The probe is chosen when the pause is over: the count may have moved meanwhile.
-    GetEngine().StartRoutine(GetNode(),
-                             [this] {
-                                 GetServerTimeNew(getServerTimeTryCount % ProbeCount());
-                                 return Wait::Done();
-                             },
-                             Wait::GameSeconds(RetryPauseSeconds));
+    GetEngine().StartRoutine(
+        GetNode(),
+        [this] {
+            GetServerTimeNew(getServerTimeTryCount % ProbeCount());
+            return Wait::Done();
+        },
+        Wait::GameSeconds(RetryPauseSeconds));
 }
 
 void TimeHelper::GetServerTimeNew(int index) {
@@ -107,16 +108,17 @@ void TimeHelper::GetServerTimeNew(int index) {
             attempt->Done = true;
         });
     }
-    GetEngine().StartRoutine(GetNode(),
-                             [this, attempt] {
-                                 // Error status, network error, time-out, and a missing or
-                                 // unreadable header all count as one failed attempt.
-                                 std::optional<DateTime> time;
-                                 if (attempt->Response.Ok()) time = ParseHttpDate(attempt->Response.Header("Date"));
-                                 CallBack(time.has_value(), time.value_or(DateTime()));
-                                 return Wait::Done();
-                             },
-                             Wait::Until([attempt] { return attempt->Done; }));
+    GetEngine().StartRoutine(
+        GetNode(),
+        [this, attempt] {
+            // Error status, network error, time-out, and a missing or
+            // unreadable header all count as one failed attempt.
+            std::optional<DateTime> time;
+            if (attempt->Response.Ok()) time = ParseHttpDate(attempt->Response.Header("Date"));
+            CallBack(time.has_value(), time.value_or(DateTime()));
+            return Wait::Done();
+        },
+        Wait::Until([attempt] { return attempt->Done; }));
 }
 
 void TimeHelper::CallBack(bool success, DateTime time) {

@@ -20,24 +20,24 @@ namespace corvella {
 
 class TimeHelper final : public Component, public MonoInstance<TimeHelper> {
 public:
-    static constexpr double ProbeTimeoutSeconds = 7;  // one attempt's request time-out
-    static constexpr double RetryPauseSeconds = 0.3;  // game time between a failure and the next attempt
-    static constexpr int32_t MaxRetries = 6;          // failures after which another attempt follows
-    static constexpr float PruneDelaySeconds = 2;     // game time from the success to the pruning
-    static constexpr int QueryRange = 10000;          // "?t=" numbers are 0..9999
+    static constexpr double ProbeTimeoutSeconds = 7; // one attempt's request time-out
+    static constexpr double RetryPauseSeconds = 0.3; // game time between a failure and the next attempt
+    static constexpr int32_t MaxRetries = 6;         // failures after which another attempt follows
+    static constexpr float PruneDelaySeconds = 2;    // game time from the success to the pruning
+    static constexpr int QueryRange = 10000;         // "?t=" numbers are 0..9999
 
     TimeHelper();
     ~TimeHelper() override;
 
     // ---- State ------------------------------------------------------------------------------
-    DateTime ServerTime;              // UTC time read at the success; before it, the device's local time at start
-    double syncGameTime = 0;          // real time since start when the current synchronisation began, seconds
+    DateTime ServerTime;               // UTC time read at the success; before it, the device's local time at start
+    double syncGameTime = 0;           // real time since start when the current synchronisation began, seconds
     int32_t getServerTimeTryCount = 0; // failed attempts of the current synchronisation
-    DateTime checkTime;               // device local time when the current synchronisation began
-    double checkDeltaTime = 0;        // device-clock seconds from that start to the success
-    bool clearData = false;           // the daily record has been pruned in this run
-    float delayTime = 0;              // game seconds since the success, until the pruning
-    bool canTry = false;              // a failed attempt asks the frame step for the next one
+    DateTime checkTime;                // device local time when the current synchronisation began
+    double checkDeltaTime = 0;         // device-clock seconds from that start to the success
+    bool clearData = false;            // the daily record has been pruned in this run
+    float delayTime = 0;               // game seconds since the success, until the pruning
+    bool canTry = false;               // a failed attempt asks the frame step for the next one
 
     bool SyncSuccess() const { return syncSuccess; }
     // The trusted current time (UTC) once synchronised; until then the device's local time.

@@ -11,7 +11,7 @@ class Node;
 
 // The template's buttons by the index they are bound to (the automation's "click" indexes).
 enum class NewPanelButton : int {
-    Close = 0,          // also the back key; with no game being played the new-game button then pulses
+    Close = 0, // also the back key; with no game being played the new-game button then pulses
     RandomDeal = 1,
     WinnableDeal = 2,
     ReplayDeal = 3,     // this deal again

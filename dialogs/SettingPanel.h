@@ -17,20 +17,20 @@ class Node;
 
 // The template's buttons by the index they are bound to (the automation's "click" indexes).
 enum class SettingPanelButton : int {
-    Close = 0,                 // also the back key
-    Sound = 1,                 // the sound switch
-    Draw3 = 2,                 // the draw-three switch
-    ScoreNone = 3,             // the scoring selector's three parts
+    Close = 0,     // also the back key
+    Sound = 1,     // the sound switch
+    Draw3 = 2,     // the draw-three switch
+    ScoreNone = 3, // the scoring selector's three parts
     ScoreStandard = 4,
     ScoreVegas = 5,
-    BackgroundPicker = 6,      // the appearance pickers
+    BackgroundPicker = 6, // the appearance pickers
     CardFacePicker = 7,
     CardBackPicker = 8,
-    OrientationPortrait = 9,   // the orientation selector's three parts
+    OrientationPortrait = 9, // the orientation selector's three parts
     OrientationLandscape = 10,
     OrientationAuto = 11,
-    Feedback = 12,             // the feedback mail
-    Privacy = 13,              // the privacy note
+    Feedback = 12, // the feedback mail
+    Privacy = 13,  // the privacy note
 };
 
 class SettingPanel final : public BasePanel {

@@ -34,7 +34,7 @@ private:
     struct ModeRecord {
         int32_t& PlayCounts; // raised to the won count when it is below it
         int32_t WonCounts;
-        int32_t BestTime;    // seconds, 0 = none yet
+        int32_t BestTime; // seconds, 0 = none yet
         int32_t BestStep;
         int32_t StandardHighScore;
         int32_t VegasHighScore;

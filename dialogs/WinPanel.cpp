@@ -62,16 +62,19 @@ void WinPanel::Show() {
         const bool scored = (game.ScoreMode == 2 || game.ScoreMode == 3) && (drawOne || drawThree);
         if (BestScoreText) BestScoreText->GetNode()->SetActive(scored);
         if (scored) {
-            const int32_t best = game.ScoreMode == 2
-                                     ? (drawOne ? statistics.OneCardStandardHighScore : statistics.ThreeCardsStandardHighScore)
-                                     : (drawOne ? statistics.OneCardVegasHighScore : statistics.ThreeCardsVegasHighScore);
+            const int32_t best =
+                game.ScoreMode == 2
+                    ? (drawOne ? statistics.OneCardStandardHighScore : statistics.ThreeCardsStandardHighScore)
+                    : (drawOne ? statistics.OneCardVegasHighScore : statistics.ThreeCardsVegasHighScore);
             SetValue(BestScoreText, Labelled("Play.Score", "Score: ", std::to_string(best)));
         }
         if (drawOne || drawThree) {
             SetValue(BestTimeText,
-                     Labelled("Play.Time", "Time: ", TimeText(drawOne ? statistics.OneCardBestTime : statistics.ThreeCardBestTime)));
-            SetValue(BestStepText, Labelled("Play.Moves", "Moves: ",
-                                            std::to_string(drawOne ? statistics.OneCardBestStep : statistics.ThreeCardBestStep)));
+                     Labelled("Play.Time",
+                              "Time: ", TimeText(drawOne ? statistics.OneCardBestTime : statistics.ThreeCardBestTime)));
+            SetValue(BestStepText,
+                     Labelled("Play.Moves", "Moves: ",
+                              std::to_string(drawOne ? statistics.OneCardBestStep : statistics.ThreeCardBestStep)));
         }
 
         if (RecordImage) RecordImage->SetActive(false);

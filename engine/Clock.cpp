@@ -40,13 +40,15 @@ DateTime SystemClock::UtcNow() const { return SystemUtcNow(); }
 
 DateTime SystemClock::LocalNow() const {
     const DateTime utc = SystemUtcNow();
-    const auto unixSeconds = static_cast<std::time_t>((utc.Ticks() - DateTime::UnixEpochTicks) / DateTime::TicksPerSecond);
+    const auto unixSeconds =
+        static_cast<std::time_t>((utc.Ticks() - DateTime::UnixEpochTicks) / DateTime::TicksPerSecond);
     return ToLocal(utc, SystemOffsetMinutes(unixSeconds));
 }
 
 int SystemClock::LocalOffsetMinutes() const { return SystemOffsetMinutes(std::time(nullptr)); }
 
-VirtualClock::VirtualClock(DateTime start, int offset) : startUtc(start.WithKind(DateTimeKind::Utc)), offsetMinutes(offset) {}
+VirtualClock::VirtualClock(DateTime start, int offset)
+    : startUtc(start.WithKind(DateTimeKind::Utc)), offsetMinutes(offset) {}
 
 void VirtualClock::BeginFrame(double dt) {
     deltaTime = dt;

@@ -15,11 +15,11 @@ public:
 
     // Called by the loop at the start of every frame with that frame's duration.
     virtual void BeginFrame(double dt) = 0;
-    double DeltaTime() const { return deltaTime; }                  // seconds, this frame
-    virtual double RealTimeSinceStart() const = 0;                  // seconds, monotonic
-    virtual DateTime UtcNow() const = 0;                            // kind Utc
-    virtual DateTime LocalNow() const = 0;                          // kind Local
-    virtual int LocalOffsetMinutes() const = 0;                     // local − UTC
+    double DeltaTime() const { return deltaTime; } // seconds, this frame
+    virtual double RealTimeSinceStart() const = 0; // seconds, monotonic
+    virtual DateTime UtcNow() const = 0;           // kind Utc
+    virtual DateTime LocalNow() const = 0;         // kind Local
+    virtual int LocalOffsetMinutes() const = 0;    // local − UTC
 
 protected:
     double deltaTime = 0;

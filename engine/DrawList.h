@@ -16,13 +16,13 @@ class Canvas;
 struct DrawItem {
     enum class Kind : uint8_t { Sprite, Solid, Text };
     Kind Type = Kind::Solid;
-    Vec2 Center;             // pixels, origin top-left
-    Vec2 Size;               // pixels, before rotation (scale already applied; may be negative to flip)
-    float Rotation = 0;      // degrees, clockwise on screen
-    Color Tint;              // alpha already multiplied by the group alphas above
-    const std::string* Sprite = nullptr;  // Kind::Sprite: the sprite name
-    const Text* Label = nullptr;          // Kind::Text: the text component
-    float FontPixels = 0;                 // Kind::Text: font size in pixels
+    Vec2 Center;                         // pixels, origin top-left
+    Vec2 Size;                           // pixels, before rotation (scale already applied; may be negative to flip)
+    float Rotation = 0;                  // degrees, clockwise on screen
+    Color Tint;                          // alpha already multiplied by the group alphas above
+    const std::string* Sprite = nullptr; // Kind::Sprite: the sprite name
+    const Text* Label = nullptr;         // Kind::Text: the text component
+    float FontPixels = 0;                // Kind::Text: font size in pixels
     bool PreserveAspect = false;
 };
 

@@ -21,9 +21,9 @@ struct HttpRequest {
 enum class HttpError { None, Network, Timeout, BodyTooLarge, Cancelled };
 
 struct HttpResponse {
-    int Status = 0;                // 0 when no answer arrived
+    int Status = 0; // 0 when no answer arrived
     HttpError Error = HttpError::None;
-    std::string ErrorText;         // empty on success; otherwise what failed and where
+    std::string ErrorText;                      // empty on success; otherwise what failed and where
     std::map<std::string, std::string> Headers; // names in lower case
     std::string Body;
 

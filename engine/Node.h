@@ -31,11 +31,11 @@ public:
     // stretches it over the parent. Layout units, y up, origin at the parent's centre.
     Vec3 Position;
     Vec3 Scale = {1, 1, 1};
-    float Rotation = 0;        // degrees, counter-clockwise
+    float Rotation = 0; // degrees, counter-clockwise
     Vec2 Size;
     Vec2 AnchorMin = {0.5f, 0.5f};
     Vec2 AnchorMax = {0.5f, 0.5f};
-    float Alpha = 1;           // multiplies the alpha of this node and everything under it
+    float Alpha = 1; // multiplies the alpha of this node and everything under it
 
     NodeId Id() const { return id; }
     const std::string& Name() const { return name; }
@@ -87,9 +87,9 @@ public:
     Component* ComponentAt(size_t index) const { return components[index].get(); }
 
     // Geometry. "Canvas space" is the canvas's layout units, origin at the screen centre.
-    Vec2 RectSize() const;                 // the size after anchoring
-    Transform2D LocalTransform() const;    // local space to the parent's space
-    Transform2D CanvasTransform() const;   // local space to canvas space
+    Vec2 RectSize() const;               // the size after anchoring
+    Transform2D LocalTransform() const;  // local space to the parent's space
+    Transform2D CanvasTransform() const; // local space to canvas space
     Vec2 CanvasPosition() const { return CanvasTransform().Apply({0, 0}); }
     // Whether a canvas point falls inside this node's (transformed) rect.
     bool ContainsCanvasPoint(Vec2 point) const;

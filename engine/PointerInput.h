@@ -64,8 +64,8 @@ private:
     bool held = false;
     bool dragging = false;
     bool eligibleForClick = false;
-    NodeId pressId = 0;   // the node that got the press
-    NodeId dragId = 0;    // the node that handles the drag, once it began
+    NodeId pressId = 0; // the node that got the press
+    NodeId dragId = 0;  // the node that handles the drag, once it began
 };
 
 // The first active node from start upwards with an enabled component that handles kind.

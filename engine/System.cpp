@@ -21,10 +21,18 @@ void System::Quit() { quitRequested = true; }
 
 std::string LanguageFromLocale(const std::string& locale) {
     static const std::pair<const char*, const char*> names[] = {
-        {"zh_TW", "ChineseTraditional"}, {"zh_HK", "ChineseTraditional"}, {"zh_MO", "ChineseTraditional"},
-        {"zh", "ChineseSimplified"},     {"fr", "French"},                {"de", "German"},
-        {"es", "Spanish"},               {"it", "Italian"},               {"pt", "Portuguese"},
-        {"ru", "Russian"},               {"ja", "Japanese"},              {"ko", "Korean"},
+        {"zh_TW", "ChineseTraditional"},
+        {"zh_HK", "ChineseTraditional"},
+        {"zh_MO", "ChineseTraditional"},
+        {"zh", "ChineseSimplified"},
+        {"fr", "French"},
+        {"de", "German"},
+        {"es", "Spanish"},
+        {"it", "Italian"},
+        {"pt", "Portuguese"},
+        {"ru", "Russian"},
+        {"ja", "Japanese"},
+        {"ko", "Korean"},
         {"en", "English"},
     };
     for (const auto& [prefix, name] : names) {

@@ -150,11 +150,8 @@ void Tweens::Kill(TweenId id) {
 }
 
 bool Tweens::IsTweening(const Node& node) const {
-    auto running = [&](const std::unique_ptr<Tween>& tween) {
-        return !tween->finished && tween->target == node.Id();
-    };
-    return std::any_of(tweens.begin(), tweens.end(), running) ||
-           std::any_of(added.begin(), added.end(), running);
+    auto running = [&](const std::unique_ptr<Tween>& tween) { return !tween->finished && tween->target == node.Id(); };
+    return std::any_of(tweens.begin(), tweens.end(), running) || std::any_of(added.begin(), added.end(), running);
 }
 
 size_t Tweens::Count() const {

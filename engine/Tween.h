@@ -24,8 +24,13 @@ using NodeId = uint64_t;
 using TweenId = uint64_t;
 
 enum class TweenProperty : uint8_t {
-    Position, PositionX, PositionY, PositionZ,
-    Scale, ScaleX, ScaleY,
+    Position,
+    PositionX,
+    PositionY,
+    PositionZ,
+    Scale,
+    ScaleX,
+    ScaleY,
     Rotation,
     Color,      // the node's Image tint, or its Text tint when it has no Image
     Alpha,      // the alpha of that same tint
@@ -35,15 +40,43 @@ enum class TweenProperty : uint8_t {
 
 class Tween {
 public:
-    Tween& SetDelay(float seconds) { delay = seconds; return *this; }
-    Tween& SetEase(Ease value) { ease = value; return *this; }
-    Tween& SetRealTime(bool value = true) { realTime = value; return *this; }
-    Tween& OnStart(std::function<void()> callback) { onStart = std::move(callback); return *this; }
-    Tween& OnComplete(std::function<void()> callback) { onComplete = std::move(callback); return *this; }
+    Tween& SetDelay(float seconds) {
+        delay = seconds;
+        return *this;
+    }
+    Tween& SetEase(Ease value) {
+        ease = value;
+        return *this;
+    }
+    Tween& SetRealTime(bool value = true) {
+        realTime = value;
+        return *this;
+    }
+    Tween& OnStart(std::function<void()> callback) {
+        onStart = std::move(callback);
+        return *this;
+    }
+    Tween& OnComplete(std::function<void()> callback) {
+        onComplete = std::move(callback);
+        return *this;
+    }
     // Starts from this value instead of the node's value when the delay ends.
-    Tween& From(Vec3 value) { fromVector = value; hasFrom = true; return *this; }
-    Tween& From(float value) { fromVector = {value, value, value}; fromColor.a = value; hasFrom = true; return *this; }
-    Tween& From(Color value) { fromColor = value; hasFrom = true; return *this; }
+    Tween& From(Vec3 value) {
+        fromVector = value;
+        hasFrom = true;
+        return *this;
+    }
+    Tween& From(float value) {
+        fromVector = {value, value, value};
+        fromColor.a = value;
+        hasFrom = true;
+        return *this;
+    }
+    Tween& From(Color value) {
+        fromColor = value;
+        hasFrom = true;
+        return *this;
+    }
 
     TweenId Id() const { return id; }
     NodeId Target() const { return target; }

@@ -84,10 +84,9 @@ std::optional<Vec2> AnchorPoint(const Json& value) {
         Vec2 Point;
     };
     static const Named points[] = {
-        {"center", {0.5f, 0.5f}}, {"centre", {0.5f, 0.5f}}, {"middle", {0.5f, 0.5f}},
-        {"top", {0.5f, 1}},       {"bottom", {0.5f, 0}},    {"left", {0, 0.5f}},
-        {"right", {1, 0.5f}},     {"topleft", {0, 1}},      {"topright", {1, 1}},
-        {"bottomleft", {0, 0}},   {"bottomright", {1, 0}},
+        {"center", {0.5f, 0.5f}}, {"centre", {0.5f, 0.5f}}, {"middle", {0.5f, 0.5f}}, {"top", {0.5f, 1}},
+        {"bottom", {0.5f, 0}},    {"left", {0, 0.5f}},      {"right", {1, 0.5f}},     {"topleft", {0, 1}},
+        {"topright", {1, 1}},     {"bottomleft", {0, 0}},   {"bottomright", {1, 0}},
     };
     for (const Named& named : points) {
         if (key == named.Name) return named.Point;
@@ -167,8 +166,8 @@ private:
     }
 
     void Warn(const std::string& path, std::string_view member, std::string_view expected) const {
-        Log::Warning("UI template " + std::string(templateName) + ": node \"" + path + "\": \"" +
-                     std::string(member) + "\" should be " + std::string(expected) + "; default kept");
+        Log::Warning("UI template " + std::string(templateName) + ": node \"" + path + "\": \"" + std::string(member) +
+                     "\" should be " + std::string(expected) + "; default kept");
     }
 
     // Reads one member through parse and hands the result to apply; warns when it is
@@ -196,10 +195,12 @@ private:
 
     void ApplyPlacement(const Json& object, Node& node, const std::string& path) const {
         Read(object, "active", path, "true or false", Bool, [&](bool v) { node.SetActive(v); });
-        Read(object, "pos", path, "[x, y] or [x, y, z]", [](const Json& v) { return Vector(v, true); },
-             [&](Vec3 v) { node.Position = v; });
-        Read(object, "size", path, "[width, height]", [](const Json& v) { return Vector(v, false); },
-             [&](Vec3 v) { node.Size = v.XY(); });
+        Read(
+            object, "pos", path, "[x, y] or [x, y, z]", [](const Json& v) { return Vector(v, true); },
+            [&](Vec3 v) { node.Position = v; });
+        Read(
+            object, "size", path, "[width, height]", [](const Json& v) { return Vector(v, false); },
+            [&](Vec3 v) { node.Size = v.XY(); });
         Read(
             object, "scale", path, "a number, [sx, sy] or [sx, sy, sz]",
             [](const Json& v) -> std::optional<Vec3> {
@@ -221,10 +222,12 @@ private:
             node.AnchorMin = {0, 0};
             node.AnchorMax = {1, 1};
         });
-        Read(object, "anchorMin", path, "[ax, ay]", [](const Json& v) { return Vector(v, false); },
-             [&](Vec3 v) { node.AnchorMin = v.XY(); });
-        Read(object, "anchorMax", path, "[ax, ay]", [](const Json& v) { return Vector(v, false); },
-             [&](Vec3 v) { node.AnchorMax = v.XY(); });
+        Read(
+            object, "anchorMin", path, "[ax, ay]", [](const Json& v) { return Vector(v, false); },
+            [&](Vec3 v) { node.AnchorMin = v.XY(); });
+        Read(
+            object, "anchorMax", path, "[ax, ay]", [](const Json& v) { return Vector(v, false); },
+            [&](Vec3 v) { node.AnchorMax = v.XY(); });
     }
 
     void ApplyImage(const Json& object, Node& node, const std::string& path) const {
@@ -250,10 +253,12 @@ private:
         Read(object, "key", path, "a string", String, [&](std::string v) { text->LocalizationKey = std::move(v); });
         Read(object, "size", path, "a number", Number, [&](float v) { text->FontSize = v; });
         Read(object, "color", path, "[r, g, b(, a)] or \"#RRGGBB(AA)\"", ParseColor, [&](Color v) { text->Tint = v; });
-        Read(object, "align", path, "\"left\", \"center\" or \"right\"",
-             [](const Json& v) { return Alignment(v, false); }, [&](TextAlign v) { text->HorizontalAlign = v; });
-        Read(object, "valign", path, "\"top\", \"middle\" or \"bottom\"",
-             [](const Json& v) { return Alignment(v, true); }, [&](TextAlign v) { text->VerticalAlign = v; });
+        Read(
+            object, "align", path, "\"left\", \"center\" or \"right\"",
+            [](const Json& v) { return Alignment(v, false); }, [&](TextAlign v) { text->HorizontalAlign = v; });
+        Read(
+            object, "valign", path, "\"top\", \"middle\" or \"bottom\"",
+            [](const Json& v) { return Alignment(v, true); }, [&](TextAlign v) { text->VerticalAlign = v; });
         Read(object, "bold", path, "true or false", Bool, [&](bool v) { text->Bold = v; });
         Read(object, "shrink", path, "true or false", Bool, [&](bool v) { text->ShrinkToFit = v; });
     }

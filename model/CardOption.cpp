@@ -40,8 +40,6 @@ std::optional<float> ParseCoordinate(std::string_view text) {
     return value;
 }
 
-
-
 } // namespace
 
 std::string FormatCoordinate(float value) {
@@ -49,8 +47,8 @@ std::string FormatCoordinate(float value) {
     if (!std::isfinite(value) || value == 0) return "0";
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     std::array<char, 32> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, CoordinateDigits);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general,
+                                      CoordinateDigits);
     return std::string(buffer.data(), result.ptr);
 #else
     // No floating to_chars in this library (the browser build's): a stream on the classic
@@ -65,8 +63,8 @@ std::string FormatCoordinate(float value) {
 
 std::string CardOption::ToString() const {
     return std::to_string(static_cast<int32_t>(CardSuit)) + "_" + std::to_string(Number) + "_" +
-        std::to_string(Column) + "_" + TextForms::BooleanText(IsBack) + "_" + FormatCoordinate(Position.x) + "_" +
-        FormatCoordinate(Position.y) + "_" + FormatCoordinate(Position.z);
+           std::to_string(Column) + "_" + TextForms::BooleanText(IsBack) + "_" + FormatCoordinate(Position.x) + "_" +
+           FormatCoordinate(Position.y) + "_" + FormatCoordinate(Position.z);
 }
 
 std::optional<CardOption> CardOption::StringToCardOption(std::string_view text) {

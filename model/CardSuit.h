@@ -27,7 +27,9 @@ constexpr int32_t ColumnCount = 7;
 constexpr int32_t FirstFoundation = 7; // foundation index + 7
 constexpr int32_t FoundationCount = 4;
 constexpr bool IsColumn(int32_t pile) { return pile >= FirstColumn && pile < FirstColumn + ColumnCount; }
-constexpr bool IsFoundation(int32_t pile) { return pile >= FirstFoundation && pile < FirstFoundation + FoundationCount; }
+constexpr bool IsFoundation(int32_t pile) {
+    return pile >= FirstFoundation && pile < FirstFoundation + FoundationCount;
+}
 } // namespace Pile
 
 // Automation names: rank letter (A 2..9 T J Q K) and suit letter (H D S C), e.g. "TH".

@@ -13,7 +13,7 @@ using TextForms::ParseInt32;
 
 std::string UserAction::ToString() const {
     return std::to_string(From) + "_" + std::to_string(To) + "_" + std::to_string(MoveCount) + "_" +
-        BooleanText(LastCardBack) + "_" + BooleanText(IsResetWashCard);
+           BooleanText(LastCardBack) + "_" + BooleanText(IsResetWashCard);
 }
 
 std::optional<UserAction> UserAction::StringToUserAction(std::string_view text) {

@@ -26,7 +26,8 @@ std::string Encode(std::string_view bytes) {
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
         const uint32_t group = uint32_t{static_cast<unsigned char>(bytes[i])} << 16 |
-            uint32_t{static_cast<unsigned char>(bytes[i + 1])} << 8 | static_cast<unsigned char>(bytes[i + 2]);
+                               uint32_t{static_cast<unsigned char>(bytes[i + 1])} << 8 |
+                               static_cast<unsigned char>(bytes[i + 2]);
         out.push_back(Alphabet[group >> 18 & 63]);
         out.push_back(Alphabet[group >> 12 & 63]);
         out.push_back(Alphabet[group >> 6 & 63]);

@@ -11,8 +11,8 @@ namespace corvella::GZipHelper {
 
 namespace {
 
-constexpr int BlockSize = 9;        // 900 000-byte blocks, the largest
-constexpr size_t ReadChunk = 2048;  // decompressed bytes taken per step
+constexpr int BlockSize = 9;       // 900 000-byte blocks, the largest
+constexpr size_t ReadChunk = 2048; // decompressed bytes taken per step
 
 const char* BZip2ErrorText(int code) {
     switch (code) {

@@ -93,7 +93,8 @@ GameData& GameData::Instance() {
         if (failure.empty()) {
             instance = std::make_unique<GameData>(std::move(*stored));
         } else {
-            Log::Error(std::string("cannot read stored \"") + StoreKey + "\": " + failure + "; starting a new game record");
+            Log::Error(std::string("cannot read stored \"") + StoreKey + "\": " + failure +
+                       "; starting a new game record");
         }
     }
     if (!instance) instance = std::make_unique<GameData>();

@@ -26,18 +26,18 @@ public:
     bool FirstPlayGame = false;
     int32_t Launch = 0;
     bool LeftHandOn = false;
-    DateTime OpenGameDateTime;     // device local time of the last once-a-day check
-    int32_t Orientation = 0;       // 0 follow the device, 1 portrait, 2 landscape
+    DateTime OpenGameDateTime; // device local time of the last once-a-day check
+    int32_t Orientation = 0;   // 0 follow the device, 1 portrait, 2 landscape
     bool RateUs = false;
-    int32_t ScoreMode = 0;         // 1 none, 2 Standard, 3 Vegas
+    int32_t ScoreMode = 0; // 1 none, 2 Standard, 3 Vegas
     bool Sound = false;
     bool Version116 = false;
     std::optional<std::string> DailyDataString;
     std::optional<std::string> MonthDataString;
-    int32_t UserGroup = 0;         // 1 or 2
+    int32_t UserGroup = 0; // 1 or 2
 
     // In memory only; rebuilt from and into the two strings.
-    std::map<int64_t, int32_t> DailyDataDictionary; // day key (ticks of its midnight) → mark 0/1/2
+    std::map<int64_t, int32_t> DailyDataDictionary;     // day key (ticks of its midnight) → mark 0/1/2
     std::map<std::string, int32_t> MonthDataDictionary; // "20203" → completed days
 
     // The one record, read from the store on first use (a fresh Init() record when the key

@@ -24,8 +24,8 @@ class StatisticsData {
 public:
     // Stored members, in document order, at their starting values. Best times and moves of
     // 0 mean none yet; the Vegas high scores start at a fresh Vegas game's score.
-    int32_t OneCardBestTime = 0;              // seconds
-    int32_t ThreeCardBestTime = 0;            // seconds
+    int32_t OneCardBestTime = 0;   // seconds
+    int32_t ThreeCardBestTime = 0; // seconds
     int32_t OneCardBestStep = 0;
     int32_t ThreeCardsStandardHighScore = 0;
     int32_t ThreeCardsVegasHighScore = -52;

@@ -13,9 +13,9 @@ class Prefs;
 class Random;
 
 struct Storage {
-    Prefs* Store = nullptr;  // null: records are neither read nor written
-    Random* Rng = nullptr;   // null: a fixed choice where a record needs one
-    Clock* Time = nullptr;   // null: local date-times are taken as UTC+00:00
+    Prefs* Store = nullptr; // null: records are neither read nor written
+    Random* Rng = nullptr;  // null: a fixed choice where a record needs one
+    Clock* Time = nullptr;  // null: local date-times are taken as UTC+00:00
 
     static Storage& Current() { return RunContext::Current().Get<Storage>(); }
 

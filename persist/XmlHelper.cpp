@@ -71,12 +71,12 @@ std::string OpenDocument(pugi::xml_document& parsed, std::string_view document, 
                          pugi::xml_node& root) {
     // Whitespace-only text is kept: a string member may consist of spaces. No DTD is
     // processed, so a document cannot pull in or expand entities.
-    const pugi::xml_parse_result status = parsed.load_buffer(document.data(), document.size(),
-                                                             pugi::parse_default | pugi::parse_ws_pcdata,
-                                                             pugi::encoding_utf8);
+    const pugi::xml_parse_result status =
+        parsed.load_buffer(document.data(), document.size(), pugi::parse_default | pugi::parse_ws_pcdata,
+                           pugi::encoding_utf8);
     if (!status) {
         return std::string("not an XML document: ") + status.description() + " at byte " +
-            std::to_string(status.offset);
+               std::to_string(status.offset);
     }
     int rootCount = 0;
     for (pugi::xml_node child : parsed.children()) {

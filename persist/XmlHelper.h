@@ -32,7 +32,7 @@ public:
     void operator()(const char* name, bool value);
     void operator()(const char* name, const DateTime& value);
     void operator()(const char* name, GameStatus value);
-    void operator()(const char* name, const std::string& value);      // empty: an empty element
+    void operator()(const char* name, const std::string& value);                // empty: an empty element
     void operator()(const char* name, const std::optional<std::string>& value); // none: left out
 
     std::string Finish(); // closes the root; the writer is spent afterwards

@@ -32,10 +32,8 @@ const char* AlertPanelDescFallback(AlertPanelDesc desc) {
         return "Winnable deals can't be played\nwith Vegas scoring.\nChoose another scoring in Settings.";
     case AlertPanelDesc::DailyNetError:
         return "Today's date could not be checked.\nPlease connect to the internet\nand try again.";
-    case AlertPanelDesc::DailyDataError:
-        return "The daily challenge could not be\nloaded. Please try again later.";
-    case AlertPanelDesc::WaitForTimeAlert:
-        return "Checking today's date.\nPlease try again in a moment.";
+    case AlertPanelDesc::DailyDataError: return "The daily challenge could not be\nloaded. Please try again later.";
+    case AlertPanelDesc::WaitForTimeAlert: return "Checking today's date.\nPlease try again in a moment.";
     }
     return "";
 }
@@ -77,8 +75,9 @@ void AlertPanel::Show(const std::string& text) {
 }
 
 void AlertPanel::Show(AlertPanelDesc panelDesc) {
-    std::string text = LanguageService::Instance().GetFromFile(
-        "UI", std::string("Alert.") + AlertPanelDescName(panelDesc), AlertPanelDescFallback(panelDesc));
+    std::string text =
+        LanguageService::Instance().GetFromFile("UI", std::string("Alert.") + AlertPanelDescName(panelDesc),
+                                                AlertPanelDescFallback(panelDesc));
     waitForTime = panelDesc == AlertPanelDesc::DailyNetError;
     Show(text);
 }

@@ -25,7 +25,7 @@ using BackKeyPressed = std::function<bool()>;
 struct BackKeyPressDelegate {
     std::string Key;
     BackKeyPressed Function;
-    NodeId Owner = 0; // the node whose life bounds the entry; 0 = lives until unregistered
+    NodeId Owner = 0;    // the node whose life bounds the entry; 0 = lives until unregistered
     uint64_t Serial = 0; // unique per registration, so a walk can tell a re-pushed key apart
 };
 

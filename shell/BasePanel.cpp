@@ -53,7 +53,8 @@ void BasePanel::ScreenRotationOnOnScreenRotateChange() {
 void BasePanel::RegisterBackKey() {
     BackKeyManager* manager = BackKeyManager::Instance();
     if (!manager || !GetNode()) return;
-    manager->Register(Key(), [this] { return OnBackKeyPressed(); }, GetNode()->Id());
+    manager->Register(
+        Key(), [this] { return OnBackKeyPressed(); }, GetNode()->Id());
 }
 
 void BasePanel::UnRegisterBackKey() {

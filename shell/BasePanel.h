@@ -79,8 +79,7 @@ protected:
     RoutineId StartRoutine(RoutineStep step, Wait first = Wait::NextFrame());
 
     // The dimmed backdrop: transparent black fading to alpha over duration.
-    void FadeMaskIn(const std::string& maskPath = "MaskImage", float alpha = 180.0f / 255.0f,
-                    float duration = 0.1f);
+    void FadeMaskIn(const std::string& maskPath = "MaskImage", float alpha = 180.0f / 255.0f, float duration = 0.1f);
     // The dialog box grows from 0 to 1 over duration, easing OutBack unless told otherwise.
     void PopIn(const std::string& boxPath = "PanelTransform", float duration = 0.3f, Ease ease = Ease::OutBack);
 

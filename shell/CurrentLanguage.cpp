@@ -7,8 +7,8 @@ namespace corvella {
 namespace {
 
 struct Names {
-    std::string Language;       // worked out from System; empty until asked for
-    std::string System;         // the platform's name
+    std::string Language; // worked out from System; empty until asked for
+    std::string System;   // the platform's name
 };
 
 Names& Kept() { return RunContext::Current().Get<Names>(); }

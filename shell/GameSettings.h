@@ -20,10 +20,10 @@ struct GameSettings {
                                                "https://www.cloudflare.com/", "http://time.corvella.app/time"};
     // How long a daily deal download may take before it counts as failed, seconds.
     double DailyDownloadTimeoutSeconds = 10;
-    float DragThresholdPixels = 10;           // how far a pressed pointer moves before it drags
-    std::string SupportEmail = "support@corvella.app"; // the feedback mail's recipient
+    float DragThresholdPixels = 10;                           // how far a pressed pointer moves before it drags
+    std::string SupportEmail = "support@corvella.app";        // the feedback mail's recipient
     std::string AmazonAppStoreUrl = "https://www.amazon.com"; // base of the Appstore page link
-    std::string AppIdentifier = "com.corvella.klondike";     // the store's name for the application
+    std::string AppIdentifier = "com.corvella.klondike";      // the store's name for the application
 
     // The settings in force (a part of the run's context); the defaults until the application
     // installs its own.

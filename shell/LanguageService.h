@@ -59,7 +59,7 @@ public:
     std::vector<std::string> Languages{"English"}; // as the configuration names them, "English" first
     std::vector<std::string> Files;                // groups loaded, in load order
     std::map<std::string, std::map<std::string, std::string>> StringsByFile;
-    std::map<std::string, std::string> Strings;    // over all groups; the first group defining a key wins
+    std::map<std::string, std::string> Strings; // over all groups; the first group defining a key wins
 
 private:
     LanguageService() = default;

@@ -55,7 +55,8 @@ void LanguageText::AttachAll(Node& root) {
 
 void LanguageText::AttachUnder(Node& node) {
     const corvella::Text* text = node.GetComponent<corvella::Text>();
-    if (text && !text->LocalizationFile.empty() && !text->LocalizationKey.empty() && !node.GetComponent<LanguageText>()) {
+    if (text && !text->LocalizationFile.empty() && !text->LocalizationKey.empty() &&
+        !node.GetComponent<LanguageText>()) {
         LanguageText* component = node.AddComponent<LanguageText>();
         component->File = text->LocalizationFile;
         component->Key = text->LocalizationKey;

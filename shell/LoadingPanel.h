@@ -10,7 +10,6 @@ namespace corvella {
 
 class LoadingPanel final : public BasePanel, public MonoInstance<LoadingPanel> {
 public:
-
     // Set when the panel is created; empty again once it is destroyed (or hidden).
     static LoadingPanel* Instance();
     // Instantiates "LoadingPanel" under PanelManager's node when there is none.

@@ -56,7 +56,8 @@ std::optional<Deal> Deal::FromText(std::string_view text, std::string* error) {
     size_t start = 0;
     for (;;) {
         size_t sep = text.find('_', start);
-        std::string_view piece = Trim(text.substr(start, sep == std::string_view::npos ? text.size() - start : sep - start));
+        std::string_view piece =
+            Trim(text.substr(start, sep == std::string_view::npos ? text.size() - start : sep - start));
         if (count == CardCodeCount) return fail("more than 52 entries");
         std::optional<CardCode> code = ParseEntry(piece);
         if (!code) return fail("entry " + std::to_string(count) + " is not a card: \"" + std::string(piece) + "\"");

@@ -32,7 +32,8 @@ DealGenerator::DealGenerator(const GenerateOptions& generateOptions) : options(g
 GenerateSummary DealGenerator::Run(const std::function<void(const GeneratedDeal&)>& sink) const {
     GenerateSummary summary;
     if (options.Count <= 0) return summary;
-    int threads = options.Threads > 0 ? options.Threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int threads =
+        options.Threads > 0 ? options.Threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
     std::mutex mutex;
     std::condition_variable ready;

@@ -27,8 +27,8 @@ struct GenerateOptions {
 };
 
 struct GeneratedDeal {
-    int Number = 0;          // 0, 1, ... in the order handed out
-    uint64_t Candidate = 0;  // which candidate of the run it was
+    int Number = 0;         // 0, 1, ... in the order handed out
+    uint64_t Candidate = 0; // which candidate of the run it was
     Deal Cards;
     std::vector<SolutionStep> Steps;
 };

@@ -22,13 +22,13 @@ enum class SolveOutcome { Win, Lose, Unknown };
 const char* SolveOutcomeName(SolveOutcome outcome);
 
 struct SolveOptions {
-    int DrawCount = 1;                            // 1 or 3
-    double TimeLimitSeconds = 0;                  // 0: no limit; reaching it gives Unknown
+    int DrawCount = 1;           // 1 or 3
+    double TimeLimitSeconds = 0; // 0: no limit; reaching it gives Unknown
     // The limit counts the solving thread's CPU time instead of wall time, so that a run on a
     // busy machine decides the same deals as one on an idle machine.
     bool LimitThreadCpuTime = false;
-    uint64_t NodeLimit = 0;                       // 0: no limit; a budget that repeats exactly
-    size_t TableByteLimit = size_t{512} << 20;    // closed set; growth briefly needs 1.5 times this
+    uint64_t NodeLimit = 0;                    // 0: no limit; a budget that repeats exactly
+    size_t TableByteLimit = size_t{512} << 20; // closed set; growth briefly needs 1.5 times this
     // Share of the time or node budget for the first, quick pass (short searches, see the solver).
     double QuickPassShare = 0.1;
     // Draw three: share of what is left after it for a draw-one search that can only prove
@@ -45,11 +45,11 @@ struct SolveOptions {
 SolveOptions DealGenerationOptions(int drawCount, uint64_t nodeLimit);
 
 struct SolveStats {
-    uint64_t Nodes = 0;          // positions expanded
-    size_t States = 0;           // distinct positions stored
+    uint64_t Nodes = 0; // positions expanded
+    size_t States = 0;  // distinct positions stored
     size_t PeakTableBytes = 0;
-    double Seconds = 0;          // wall time
-    double CpuSeconds = 0;       // the solving thread's CPU time
+    double Seconds = 0;    // wall time
+    double CpuSeconds = 0; // the solving thread's CPU time
     // Draw three: the loss was proven in the game where every stock card is playable at any
     // time (a superset of draw three's lines), not by the complete search.
     bool LossFromOpenStock = false;

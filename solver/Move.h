@@ -6,7 +6,13 @@
 
 namespace corvella::klondike {
 
-enum class MoveKind : uint8_t { TalonToFoundation, TalonToColumn, ColumnToFoundation, ColumnToColumn, FoundationToColumn };
+enum class MoveKind : uint8_t {
+    TalonToFoundation,
+    TalonToColumn,
+    ColumnToFoundation,
+    ColumnToColumn,
+    FoundationToColumn
+};
 
 // A = waste size that shows the card (talon moves), source column, or suit (foundation);
 // B = target column; N = cards moved between columns.
@@ -15,8 +21,8 @@ struct Move {
     uint8_t A;
     uint8_t B;
     uint8_t N;
-    int32_t Score; // higher is tried first (see MovePriority)
-    uint64_t Key; // position key after the move and its safe moves, filled in by the search
+    int32_t Score;     // higher is tried first (see MovePriority)
+    uint64_t Key;      // position key after the move and its safe moves, filled in by the search
     uint8_t Waste = 0; // ... and the waste class there (see WasteClass)
     // A second move played straight after the first (a swap and its use), if Then is set.
     bool Then = false;
@@ -25,8 +31,18 @@ struct Move {
 };
 
 inline Move MakeMove(MoveKind kind, int a, int b, int n, int score) {
-    Move m{kind, static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(n), score, 0, 0, false,
-           MoveKind::TalonToFoundation, 0, 0, 0};
+    Move m{kind,
+           static_cast<uint8_t>(a),
+           static_cast<uint8_t>(b),
+           static_cast<uint8_t>(n),
+           score,
+           0,
+           0,
+           false,
+           MoveKind::TalonToFoundation,
+           0,
+           0,
+           0};
     return m;
 }
 
@@ -46,10 +62,10 @@ struct Played {
         MoveKind Kind;
         uint8_t A, B, N; // as in Move
     } M;
-    uint8_t Card;      // the card moved (the base card for runs)
-    bool Flipped;      // the source column's new top card was turned face up
-    uint8_t OldWaste;  // waste size before a talon move
-    uint8_t OldTalon;  // stock + waste size before a talon move
+    uint8_t Card;     // the card moved (the base card for runs)
+    bool Flipped;     // the source column's new top card was turned face up
+    uint8_t OldWaste; // waste size before a talon move
+    uint8_t OldTalon; // stock + waste size before a talon move
 };
 
 } // namespace corvella::klondike

@@ -10,9 +10,9 @@
 #include "solver/Move.h"
 #include "solver/Position.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <algorithm>
 
 namespace corvella::klondike {
 

@@ -39,8 +39,8 @@ public:
 private:
     const Position& pos;
     bool draw3;
-    uint64_t soon;     // cards that can be picked up without turning a card or drawing anew
-    uint64_t inReach;  // stock and waste cards a draw can show now
+    uint64_t soon;    // cards that can be picked up without turning a card or drawing anew
+    uint64_t inReach; // stock and waste cards a draw can show now
     bool gapUseful = false;
 };
 

@@ -54,7 +54,7 @@ inline int WasteClass(bool draw3, int waste, int talonSize) {
 struct StockReach {
     uint8_t Sizes[MaxTalon]; // waste sizes at which a card shows on top, the nearest (fewest draws) first
     int Count = 0;
-    uint64_t Cards = 0;      // the cards showing at those sizes, as bits
+    uint64_t Cards = 0; // the cards showing at those sizes, as bits
 };
 
 struct Position {

@@ -100,7 +100,9 @@ private:
     double Elapsed() const;
 
     // One key for the exact position, for the cache of recent ones.
-    static uint64_t ExactKey(uint64_t key, int wasteClass) { return key + static_cast<uint64_t>(wasteClass) * 0x9E3779B97F4A7C15ull; }
+    static uint64_t ExactKey(uint64_t key, int wasteClass) {
+        return key + static_cast<uint64_t>(wasteClass) * 0x9E3779B97F4A7C15ull;
+    }
 
     SolveOptions options;
     const TableLayout& layoutGiven;
@@ -109,13 +111,13 @@ private:
     // from foundations: a game whose wins are real wins, found fast, but whose losses say
     // nothing.
     bool restricted = false;
-    uint64_t nodeCap = 0;   // this pass stops at this many positions (0: none)
-    double timeCap = 0;     // ... or after this many seconds since the start (0: none)
+    uint64_t nodeCap = 0; // this pass stops at this many positions (0: none)
+    double timeCap = 0;   // ... or after this many seconds since the start (0: none)
     size_t peakBytes = 0;
-    int jitter = 0;              // random spread added to move scores (restarts vary the order)
+    int jitter = 0; // random spread added to move scores (restarts vary the order)
     uint64_t jitterState = 1;
     Position pos{};
-    size_t root = 0;             // path length once the first safe moves are played
+    size_t root = 0; // path length once the first safe moves are played
     int startPileOfSuit[4] = {-1, -1, -1, -1};
     StateTable table;
     // The last keys stored, by their low bits: small enough to stay in cache, and most
@@ -199,10 +201,12 @@ bool Search::RelaxedPassLoses() {
     relaxed.QuickPassShare = 0;
     relaxed.RelaxedPassShare = 0;
     relaxed.NodeLimit = options.NodeLimit
-                            ? std::max<uint64_t>(1, static_cast<uint64_t>(static_cast<double>(options.NodeLimit) * options.RelaxedPassShare))
+                            ? std::max<uint64_t>(1, static_cast<uint64_t>(static_cast<double>(options.NodeLimit) *
+                                                                          options.RelaxedPassShare))
                             : 0;
-    relaxed.TimeLimitSeconds = options.TimeLimitSeconds > 0 ? std::max(1e-3, options.TimeLimitSeconds - Elapsed()) * options.RelaxedPassShare
-                                                            : 0;
+    relaxed.TimeLimitSeconds = options.TimeLimitSeconds > 0
+                                   ? std::max(1e-3, options.TimeLimitSeconds - Elapsed()) * options.RelaxedPassShare
+                                   : 0;
     if (relaxed.NodeLimit == 0 && relaxed.TimeLimitSeconds == 0) relaxed.NodeLimit = 4'000'000;
     Search draw1(relaxed, layoutGiven);
     SolveResult verdict = draw1.Run();

@@ -107,7 +107,8 @@ private:
             if (i > first) {
                 const TableCard& below = (*source)[i - 1];
                 const TableCard& above = (*source)[i];
-                if (above.Rank + 1 != below.Rank || Red(above) == Red(below)) return "the cards picked up are not a run";
+                if (above.Rank + 1 != below.Rank || Red(above) == Red(below))
+                    return "the cards picked up are not a run";
             }
         }
         const TableCard& base = (*source)[first];

@@ -13,9 +13,9 @@
 namespace corvella {
 
 struct ReplayResult {
-    bool Won = false;      // every step legal and all four foundations full at the end
-    int FailedStep = -1;   // index of the first illegal step, -1 when all were legal
-    std::string Error;     // why that step was refused, or why the end is not a win
+    bool Won = false;    // every step legal and all four foundations full at the end
+    int FailedStep = -1; // index of the first illegal step, -1 when all were legal
+    std::string Error;   // why that step was refused, or why the end is not a win
 };
 
 // Deals `deal` the way the game does (seven sweeps from the stock's top) and replays.

@@ -53,7 +53,8 @@ std::optional<std::vector<SolutionStep>> SolutionFromString(std::string_view tex
             continue;
         }
         size_t end = start;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text[end] != '\t' && text[end] != '\r') ++end;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text[end] != '\t' && text[end] != '\r')
+            ++end;
         std::optional<SolutionStep> step = SolutionStep::FromString(text.substr(start, end - start));
         if (!step) return std::nullopt;
         steps.push_back(*step);

@@ -32,7 +32,8 @@ StateTable::Slots::Slots(size_t count) : bytes(count * sizeof(uint64_t)) {
 StateTable::Slots::~Slots() { Release(); }
 
 StateTable::Slots::Slots(Slots&& other) noexcept
-    : data(std::exchange(other.data, nullptr)), bytes(std::exchange(other.bytes, 0)), mapped(std::exchange(other.mapped, false)) {}
+    : data(std::exchange(other.data, nullptr)), bytes(std::exchange(other.bytes, 0)),
+      mapped(std::exchange(other.mapped, false)) {}
 
 StateTable::Slots& StateTable::Slots::operator=(Slots&& other) noexcept {
     if (this != &other) {

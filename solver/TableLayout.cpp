@@ -26,7 +26,8 @@ std::string TableLayout::Problem() const {
     };
     for (int c = 0; c < 7; ++c) {
         const Column& column = Columns[c];
-        if (column.Up.empty() && !column.Down.empty()) return "column " + std::to_string(c) + " has a face-down top card";
+        if (column.Up.empty() && !column.Down.empty())
+            return "column " + std::to_string(c) + " has a face-down top card";
         for (CardCode code : column.Down) {
             if (!add(code)) return "a card repeats or is out of range";
         }

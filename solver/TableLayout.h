@@ -18,8 +18,8 @@ struct TableLayout {
     };
 
     std::array<Column, 7> Columns;
-    std::vector<CardCode> Stock;                    // top card (the next one drawn) last
-    std::vector<CardCode> Waste;                    // top card (the playable one) last
+    std::vector<CardCode> Stock;                      // top card (the next one drawn) last
+    std::vector<CardCode> Waste;                      // top card (the playable one) last
     std::array<std::vector<CardCode>, 4> Foundations; // piles 7..10, Ace first
 
     static TableLayout FromDeal(const Deal& deal);

@@ -18,8 +18,8 @@ constexpr uint64_t Mix(uint64_t z) {
 }
 
 struct ZobristKeys {
-    uint64_t Card[CardCodeCount]{};   // a face-up card in a column
-    uint64_t Talon[CardCodeCount]{};  // a card in the stock or waste
+    uint64_t Card[CardCodeCount]{};  // a face-up card in a column
+    uint64_t Talon[CardCodeCount]{}; // a card in the stock or waste
     // Column c with this many face-down cards (0 for none). A dealt table has at most six,
     // but a position given by hand may hold any number of the 52.
     uint64_t Down[ColumnCount][CardCodeCount + 1]{};

@@ -209,8 +209,8 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 void PrintTimes(const char* label, const std::vector<double>& ms) {
-    std::printf("%s median %.2f ms, 90%% %.1f ms, 99%% %.0f ms, max %.0f ms\n", label, Percentile(ms, 0.5), Percentile(ms, 0.9),
-                Percentile(ms, 0.99), Percentile(ms, 1.0));
+    std::printf("%s median %.2f ms, 90%% %.1f ms, 99%% %.0f ms, max %.0f ms\n", label, Percentile(ms, 0.5),
+                Percentile(ms, 0.9), Percentile(ms, 0.99), Percentile(ms, 1.0));
 }
 
 // Wilson score interval for k successes in n trials, 95 %.
@@ -232,7 +232,8 @@ int Bench(const Arguments& args) {
     }
     uint64_t seed = static_cast<uint64_t>(args.Number("seed").value_or(20240601));
     uint64_t first = static_cast<uint64_t>(args.Number("first").value_or(0));
-    int jobs = static_cast<int>(args.Number("jobs").value_or(static_cast<long long>(std::thread::hardware_concurrency())));
+    int jobs =
+        static_cast<int>(args.Number("jobs").value_or(static_cast<long long>(std::thread::hardware_concurrency())));
     SolveOptions options;
     options.DrawCount = *draw;
     options.TimeLimitSeconds = args.Real("timeout", 10);
@@ -270,12 +271,12 @@ int Bench(const Arguments& args) {
         for (size_t i = next++; i < records.size(); i = next++) {
             Deal deal = DealGenerator::Candidate(seed, indices[i]);
             SolveResult result = solver.Solve(deal);
-            records[i] = {result.Outcome, result.Stats.Seconds, result.Stats.CpuSeconds, result.Stats.Nodes,
-                          result.Stats.PeakTableBytes, result.Stats.LossFromOpenStock};
+            records[i] = {result.Outcome,     result.Stats.Seconds,        result.Stats.CpuSeconds,
+                          result.Stats.Nodes, result.Stats.PeakTableBytes, result.Stats.LossFromOpenStock};
             if (verbose) {
                 std::lock_guard<std::mutex> lock(printMutex);
-                std::cerr << indices[i] << " " << SolveOutcomeName(result.Outcome) << " " << result.Stats.Seconds << " s "
-                          << result.Stats.CpuSeconds << " s cpu " << result.Stats.Nodes << " nodes"
+                std::cerr << indices[i] << " " << SolveOutcomeName(result.Outcome) << " " << result.Stats.Seconds
+                          << " s " << result.Stats.CpuSeconds << " s cpu " << result.Stats.Nodes << " nodes"
                           << (result.Note.empty() ? "" : " (" + result.Note + ")") << "\n";
             }
         }
@@ -308,8 +309,8 @@ int Bench(const Arguments& args) {
                 100 * decided / n, wins, losses, n - decided, openStockLosses);
     std::printf("won among decided: %.2f%% (95%% interval %.2f%% .. %.2f%%); all unknown won/lost: %.2f%% .. %.2f%%\n",
                 100 * wins / std::max(1.0, decided), 100 * low, 100 * high, 100 * wins / n, 100 * (n - losses) / n);
-    std::printf("largest closed set per worker: %.0f MB; process peak RSS %.0f MB\n", static_cast<double>(peak) / 1048576.0,
-                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("largest closed set per worker: %.0f MB; process peak RSS %.0f MB\n",
+                static_cast<double>(peak) / 1048576.0, static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
 }
 

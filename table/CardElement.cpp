@@ -29,7 +29,9 @@ const Color RedInk = Color::FromBytes(0xC6, 0x28, 0x28);
 const Color BlackInk = Color::FromBytes(0x1B, 0x1B, 0x1B);
 
 // The pile numbers that have a layer.
-constexpr bool HasLayer(int32_t pile) { return pile >= Pile::Stock && pile < Pile::FirstFoundation + Pile::FoundationCount; }
+constexpr bool HasLayer(int32_t pile) {
+    return pile >= Pile::Stock && pile < Pile::FirstFoundation + Pile::FoundationCount;
+}
 
 const char* RankText(int32_t number) {
     static constexpr const char* ranks[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
@@ -333,7 +335,8 @@ void CardElement::HintInit(Node& parenTransform, Vec3 localPosition, Vec3 scale,
     HintImageEffect->Touchable = false;
     HintImageEffect->Tint = {1, 1, 1, 0};
     if (const ResourceLoader* loader = GetEngine().Platform().Resources) {
-        HintImageEffect->Sprite = ResourcesLoader::SpriteGet(*loader, "GamePlay", first ? "cardEffect" : "cardEffect_empty");
+        HintImageEffect->Sprite =
+            ResourcesLoader::SpriteGet(*loader, "GamePlay", first ? "cardEffect" : "cardEffect_empty");
         if (!HintImageEffect->Sprite.empty()) {
             if (std::optional<Vec2> size = loader->SpriteNativeSize(HintImageEffect->Sprite)) root.Size = *size;
         }
@@ -352,10 +355,13 @@ void CardElement::HintShow(Vec3 targetPosition) {
     engine.GetTweens().Move(root, targetPosition, 0.5f).SetDelay(0.3f).SetEase(Ease::OutQuad);
     // Owned by the ghost: it ends with the ghost if the table clears it first.
     const NodeId id = root.Id();
-    engine.StartRoutine(&root, [&engine, id] {
-        if (Node* ghost = engine.FindNode(id)) ghost->Destroy();
-        return Wait::Done();
-    }, Wait::GameSeconds(1.0));
+    engine.StartRoutine(
+        &root,
+        [&engine, id] {
+            if (Node* ghost = engine.FindNode(id)) ghost->Destroy();
+            return Wait::Done();
+        },
+        Wait::GameSeconds(1.0));
 }
 
 void CardElement::OnCardSelected() {

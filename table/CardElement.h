@@ -30,10 +30,10 @@ public:
     Vec3 CurrentPosition() const { return currentPosition; }
     void SetCurrentPosition(Vec3 position); // also moves the node there at once
     bool IsBack() const { return isBack; }
-    void SetIsBack(bool value);             // true also clears IsSelecting and shows the back
-    std::string CardColor;                  // "Red" or "Black"
-    int32_t CardColumn = -2;                // pile number; while picked up, the pile it came from
-    int32_t CardNumber = 0;                 // 1..13
+    void SetIsBack(bool value); // true also clears IsSelecting and shows the back
+    std::string CardColor;      // "Red" or "Black"
+    int32_t CardColumn = -2;    // pile number; while picked up, the pile it came from
+    int32_t CardNumber = 0;     // 1..13
     corvella::CardSuit CardSuit = corvella::CardSuit::Heart;
     bool DragThisCard = false;
     bool IsSelecting = false;
@@ -42,13 +42,13 @@ public:
     // View (found by Init on the card template's nodes).
     Button* BtnCardBack = nullptr;
     ElementPress* BtnCardFace = nullptr;
-    CardDrag* CardDragHandler = nullptr;    // the face's drag handler (CardDrag)
+    CardDrag* CardDragHandler = nullptr; // the face's drag handler (CardDrag)
     Image* CardFaceImage = nullptr;
     Image* CardBackImage = nullptr;
-    CardScale* CardScaleEffect = nullptr;   // the landing pulse on the root
-    Node* mTransform = nullptr;             // the root node
+    CardScale* CardScaleEffect = nullptr; // the landing pulse on the root
+    Node* mTransform = nullptr;           // the root node
     Node* CardFaceTransform = nullptr;
-    Image* HintImageEffect = nullptr;       // only on hint ghosts
+    Image* HintImageEffect = nullptr; // only on hint ghosts
     // The rank-and-suit corner under the face ("Label"), shown only while the face picture
     // is missing, so an unfinished asset set still plays readably.
     Node* CardLabelTransform = nullptr;

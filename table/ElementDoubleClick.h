@@ -11,8 +11,8 @@ namespace corvella {
 
 class ElementDoubleClick final : public Component {
 public:
-    bool click = false;          // a first click was seen and its window is open
-    float delayTime = 0;         // seconds left in the window
+    bool click = false;  // a first click was seen and its window is open
+    float delayTime = 0; // seconds left in the window
     float DoubleClickDeltaTime = 0.3f;
     std::function<void()> OnDoubleClickAction;
 

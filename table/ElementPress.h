@@ -10,10 +10,10 @@ namespace corvella {
 
 class ElementPress final : public Component {
 public:
-    bool IsAutoScale = true;  // scale the node when pressed
-    bool IsEnable = true;     // false: the press is ignored entirely
+    bool IsAutoScale = true; // scale the node when pressed
+    bool IsEnable = true;    // false: the press is ignored entirely
     EventList OnPointerDownEvent;
-    float PressScale = 1.1f;  // on all three axes
+    float PressScale = 1.1f; // on all three axes
 
     PointerMask Handles() const override { return Mask(PointerKind::Down); }
     void OnPointerDown(const PointerEvent& event) override;

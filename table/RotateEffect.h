@@ -24,7 +24,7 @@ public:
 
 private:
     bool started = false;
-    Vec3 angle;          // degrees about x, y (vertical) and z (depth)
+    Vec3 angle;           // degrees about x, y (vertical) and z (depth)
     float baseScaleX = 1; // the node's horizontal scale when it first ran
 };
 

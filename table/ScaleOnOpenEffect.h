@@ -23,7 +23,7 @@ public:
 private:
     void Open();
 
-    uint64_t lastFrame = 0;   // the engine frame of the last step; a gap means it was inactive
+    uint64_t lastFrame = 0; // the engine frame of the last step; a gap means it was inactive
     uint64_t tweenId = 0;
 };
 

@@ -42,12 +42,10 @@ void ReadPressFields(const ComponentFields& fields, Handler& handler) {
 
 void RegisterTableComponents() {
     if (UiTemplate::IsComponentRegistered("CardElement")) return;
-    UiTemplate::RegisterComponent("CardElement", [](Node& node, const ComponentFields&) {
-        node.AddComponent<CardElement>();
-    });
-    UiTemplate::RegisterComponent("CardScale", [](Node& node, const ComponentFields&) {
-        node.AddComponent<CardScale>();
-    });
+    UiTemplate::RegisterComponent("CardElement",
+                                  [](Node& node, const ComponentFields&) { node.AddComponent<CardElement>(); });
+    UiTemplate::RegisterComponent("CardScale",
+                                  [](Node& node, const ComponentFields&) { node.AddComponent<CardScale>(); });
     UiTemplate::RegisterComponent("ElementPress", [](Node& node, const ComponentFields& fields) {
         ReadPressFields(fields, *node.AddComponent<ElementPress>());
     });
@@ -63,9 +61,8 @@ void RegisterTableComponents() {
     UiTemplate::RegisterComponent("ElementDoubleClick", [](Node& node, const ComponentFields& fields) {
         Read(fields, "DoubleClickDeltaTime", node.AddComponent<ElementDoubleClick>()->DoubleClickDeltaTime);
     });
-    UiTemplate::RegisterComponent("ScreenRotation", [](Node& node, const ComponentFields&) {
-        node.AddComponent<ScreenRotation>();
-    });
+    UiTemplate::RegisterComponent("ScreenRotation",
+                                  [](Node& node, const ComponentFields&) { node.AddComponent<ScreenRotation>(); });
     UiTemplate::RegisterComponent("ScaleEffect", [](Node& node, const ComponentFields& fields) {
         auto* effect = node.AddComponent<ScaleEffect>();
         Read(fields, "MaxScale", effect->MaxScale);

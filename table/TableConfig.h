@@ -11,9 +11,10 @@ namespace corvella::Config {
 constexpr Vec3 CardCommonScale = {1, 1, 1};
 constexpr std::array<const char*, 2> CardFaceList = {"bigcard", "standard"};
 constexpr std::array<const char*, 2> CardTextureList = {"GamePlay", "GamePlay"};
-constexpr std::array<Color, 4> BackgroundColorList = {
-    Color{0.5372549f, 0.8901961f, 0.36078432f, 1}, Color{0.44705883f, 0.49803922f, 1, 1},
-    Color{1, 0.8901961f, 0.007843138f, 1}, Color{0, 0.8352941f, 1, 1}};
+constexpr std::array<Color, 4> BackgroundColorList = {Color{0.5372549f, 0.8901961f, 0.36078432f, 1},
+                                                      Color{0.44705883f, 0.49803922f, 1, 1},
+                                                      Color{1, 0.8901961f, 0.007843138f, 1},
+                                                      Color{0, 0.8352941f, 1, 1}};
 
 // The chosen card face's button in the appearance picker.
 constexpr Color SettingSelectColor = {0.09019608f, 0.8235294f, 0.21568628f, 1};

@@ -10,7 +10,7 @@ HttpRequestId FakeHttp::Get(const HttpRequest& request, HttpCallback done) {
     entry.Id = nextId++;
     entry.Done = std::move(done);
     auto rule = std::find_if(rules.begin(), rules.end(),
-        [&](const Rule& candidate) { return request.Url.starts_with(candidate.UrlPrefix); });
+                             [&](const Rule& candidate) { return request.Url.starts_with(candidate.UrlPrefix); });
     if (rule == rules.end()) {
         entry.Response.Error = HttpError::Network;
         entry.Response.ErrorText = "no fake rule for " + request.Url;
@@ -38,7 +38,7 @@ HttpRequestId FakeHttp::Get(const HttpRequest& request, HttpCallback done) {
 
 void FakeHttp::Cancel(HttpRequestId id) {
     pending.erase(std::remove_if(pending.begin(), pending.end(), [id](const Pending& entry) { return entry.Id == id; }),
-        pending.end());
+                  pending.end());
 }
 
 void FakeHttp::Poll() {
@@ -52,7 +52,8 @@ void FakeHttp::Poll() {
         }
     }
     for (HttpRequestId id : due) {
-        auto found = std::find_if(pending.begin(), pending.end(), [id](const Pending& entry) { return entry.Id == id; });
+        auto found =
+            std::find_if(pending.begin(), pending.end(), [id](const Pending& entry) { return entry.Id == id; });
         if (found == pending.end()) {
             continue;
         }

@@ -12,10 +12,10 @@ namespace corvella {
 class FakeHttp final : public Http {
 public:
     struct Rule {
-        std::string UrlPrefix;   // empty matches every URL
+        std::string UrlPrefix; // empty matches every URL
         HttpResponse Response;
-        int DelayPolls = 0;      // polls before the answer arrives
-        bool Repeat = true;      // false: used by one request only
+        int DelayPolls = 0; // polls before the answer arrives
+        bool Repeat = true; // false: used by one request only
     };
     void AddRule(Rule rule) { rules.push_back(std::move(rule)); }
     void ClearRules() { rules.clear(); }

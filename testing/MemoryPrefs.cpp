@@ -1,5 +1,5 @@
-#include "engine/Prefs.h"
 #include "testing/MemoryPrefs.h"
+#include "engine/Prefs.h"
 
 #include <map>
 

@@ -164,20 +164,20 @@ private:
         // Zero means "no limit" to libcurl, so the shortest time-out is one millisecond.
         long timeoutMs = std::max(1L, std::lround(request.TimeoutSeconds * 1000.0));
         bool ok = curl_easy_setopt(easy, CURLOPT_URL, request.Url.c_str()) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.ErrorBuffer) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.MaxBodyBytes)) ==
-                CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttp::OnBody) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlHttp::OnHeader) == CURLE_OK &&
-            curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
+                  curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer) == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.ErrorBuffer) == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs) == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects) == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.MaxBodyBytes)) ==
+                      CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttp::OnBody) == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlHttp::OnHeader) == CURLE_OK &&
+                  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
         if (!ok) {
             return false;
         }
@@ -212,9 +212,9 @@ private:
             response.Body.clear();
         } else if (transfer.Result != CURLE_OK) {
             response.Error = transfer.Result == CURLE_OPERATION_TIMEDOUT ? HttpError::Timeout : HttpError::Network;
-            response.ErrorText = where +
-                (transfer.ErrorBuffer[0] != '\0' ? std::string(transfer.ErrorBuffer)
-                                                 : std::string(curl_easy_strerror(transfer.Result)));
+            response.ErrorText =
+                where + (transfer.ErrorBuffer[0] != '\0' ? std::string(transfer.ErrorBuffer)
+                                                         : std::string(curl_easy_strerror(transfer.Result)));
         } else if (!response.Ok()) {
             response.ErrorText = where + "HTTP " + std::to_string(response.Status);
         }

@@ -36,7 +36,7 @@ private:
     bool subsystemStarted = false;
     bool deviceOpen = false;
     bool busyReported = false;
-    std::unordered_map<std::string, ChunkHandle> clips; // null: unreadable, reported once
+    std::unordered_map<std::string, ChunkHandle> clips;         // null: unreadable, reported once
     mutable std::unordered_map<std::string, std::string> files; // clip → file ("" = missing), looked up once
 };
 

@@ -15,14 +15,14 @@ namespace {
 
 constexpr Uint32 TargetFormat = SDL_PIXELFORMAT_ARGB8888;
 
-Uint8 ToByte(float channel) {
-    return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-}
+Uint8 ToByte(float channel) { return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
 
 SurfaceHandle MakeTarget(PixelSize size, std::string& error) {
-    SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, size.Width), std::max(1, size.Height), 32, TargetFormat));
-    if (!surface) error = "cannot make a " + std::to_string(size.Width) + "x" + std::to_string(size.Height) +
-                          " drawing surface: " + SdlError();
+    SurfaceHandle surface(
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(1, size.Width), std::max(1, size.Height), 32, TargetFormat));
+    if (!surface)
+        error = "cannot make a " + std::to_string(size.Width) + "x" + std::to_string(size.Height) +
+                " drawing surface: " + SdlError();
     return surface;
 }
 
@@ -35,17 +35,18 @@ RendererHandle MakeSoftwareRenderer(SDL_Surface* surface, std::string& error) {
 } // namespace
 
 SdlRenderer::SdlRenderer(RendererHandle madeRenderer, SurfaceHandle madeTarget, const SdlRendererOptions& options)
-    : target(std::move(madeTarget)),
-      renderer(std::move(madeRenderer)),
+    : target(std::move(madeTarget)), renderer(std::move(madeRenderer)),
       sprites(renderer.get(), options.Resources, options.SpriteBudgetBytes),
       texts(renderer.get(), options.Fonts, options.TextBudgetBytes) {}
 
 SdlRenderer::~SdlRenderer() = default;
 
-std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, SdlRendererOptions options, std::string& error) {
+std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, SdlRendererOptions options,
+                                                    std::string& error) {
     // Textures made elsewhere (by SDL itself) scale smoothly too.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    Uint32 accelerated = SDL_RENDERER_ACCELERATED | (options.VSync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+    Uint32 accelerated =
+        SDL_RENDERER_ACCELERATED | (options.VSync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
     RendererHandle renderer(SDL_CreateRenderer(window, -1, accelerated));
     if (!renderer) {
         std::string acceleratedError = SdlError();
@@ -64,8 +65,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, SdlRende
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(made->Native(), &info) == 0) {
         PixelSize size = made->OutputSize();
-        Log::Info(std::string("renderer ") + info.name + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync, " : ", ") +
-                  std::to_string(size.Width) + "x" + std::to_string(size.Height) + " pixels");
+        Log::Info(std::string("renderer ") + info.name +
+                  ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync, " : ", ") + std::to_string(size.Width) +
+                  "x" + std::to_string(size.Height) + " pixels");
     }
     return made;
 }

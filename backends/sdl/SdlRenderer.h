@@ -75,7 +75,9 @@ public:
 
     SdlTextureCache& Sprites() { return sprites; }
     SdlTextCache& Texts() { return texts; }
-    Vec2 MeasureText(std::string_view text, float pixelSize, bool bold) { return texts.MeasureText(text, pixelSize, bold); }
+    Vec2 MeasureText(std::string_view text, float pixelSize, bool bold) {
+        return texts.MeasureText(text, pixelSize, bold);
+    }
     SDL_Renderer* Native() const { return renderer.get(); }
 
 private:
@@ -110,7 +112,7 @@ private:
 
     SurfaceHandle target; // headless only; declared first so it outlives the renderer
     RendererHandle renderer;
-    TextureHandle white;  // 1×1 white, for solid rectangles that may rotate
+    TextureHandle white; // 1×1 white, for solid rectangles that may rotate
     SdlTextureCache sprites;
     SdlTextCache texts;
     SdlTextureWork lastRenderWork;

@@ -90,7 +90,8 @@ TTF_Font* SdlTextCache::Open(Face face, int pixels) {
     if (!font) {
         bool fallback = face == Face::Fallback || face == Face::FallbackBold;
         if (fallback) {
-            Log::Warning("no fallback font " + path + " (" + SdlError() + "): characters the main font lacks are not drawn");
+            Log::Warning("no fallback font " + path + " (" + SdlError() +
+                         "): characters the main font lacks are not drawn");
         } else {
             Log::Error("cannot open font " + path + ": " + SdlError() + "; text in it draws nothing");
         }
@@ -100,8 +101,9 @@ TTF_Font* SdlTextCache::Open(Face face, int pixels) {
     if (face == Face::FallbackBold) TTF_SetFontStyle(font.get(), TTF_STYLE_BOLD);
 
     if (openFonts.size() >= MaxOpenFonts) {
-        auto oldest = std::min_element(openFonts.begin(), openFonts.end(),
-                                       [](const auto& a, const auto& b) { return a.second.LastUsed < b.second.LastUsed; });
+        auto oldest = std::min_element(openFonts.begin(), openFonts.end(), [](const auto& a, const auto& b) {
+            return a.second.LastUsed < b.second.LastUsed;
+        });
         openFonts.erase(oldest);
     }
     TTF_Font* opened = font.get();

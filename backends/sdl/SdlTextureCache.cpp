@@ -80,7 +80,8 @@ SdlTextureCache::Entry& SdlTextureCache::Lookup(const std::string& sprite) {
     // The proportions from the file's own width and height when it declares them (reading
     // the root element costs far less than a raster, and start-up rasterises every face);
     // otherwise as the rasteriser reads the file, from a small raster.
-    if (std::optional<Vec2> declared = resources->SpriteNativeSize(sprite); declared && declared->x > 0 && declared->y > 0) {
+    if (std::optional<Vec2> declared = resources->SpriteNativeSize(sprite);
+        declared && declared->x > 0 && declared->y > 0) {
         entry.Shape = *declared;
         return entry;
     }

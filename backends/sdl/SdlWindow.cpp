@@ -26,8 +26,8 @@ PixelSize RoomOnDisplay(SDL_Window* window) {
 // wanted, shrunk to fit room with its shape kept.
 PixelSize FitInside(PixelSize wanted, PixelSize room) {
     if (room.Width <= 0 || room.Height <= 0 || wanted.Width <= 0 || wanted.Height <= 0) return wanted;
-    double scale = std::min({1.0, static_cast<double>(room.Width) / wanted.Width,
-                             static_cast<double>(room.Height) / wanted.Height});
+    double scale = std::min(
+        {1.0, static_cast<double>(room.Width) / wanted.Width, static_cast<double>(room.Height) / wanted.Height});
     return {std::max(1, static_cast<int>(std::floor(wanted.Width * scale))),
             std::max(1, static_cast<int>(std::floor(wanted.Height * scale)))};
 }
@@ -64,8 +64,10 @@ void SdlWindow::SwapShape() {
 
 void SdlWindow::ApplyOrientation(ScreenOrientation orientation) {
     PixelSize size = WindowSize();
-    bool wantPortrait = orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
-    bool wantLandscape = orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
+    bool wantPortrait =
+        orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
+    bool wantLandscape =
+        orientation == ScreenOrientation::LandscapeLeft || orientation == ScreenOrientation::LandscapeRight;
     if ((wantPortrait && size.Width > size.Height) || (wantLandscape && size.Height > size.Width)) SwapShape();
 }
 
@@ -164,7 +166,8 @@ void SdlWindow::HandleEvent(const SDL_Event& event, Engine& engine, Screen& scre
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID || fingerActive) break;
-        Pointer(engine, PointerPhase::Move, ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+        Pointer(engine, PointerPhase::Move,
+                ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
         break;
 
     case SDL_FINGERDOWN:
@@ -172,7 +175,8 @@ void SdlWindow::HandleEvent(const SDL_Event& event, Engine& engine, Screen& scre
     case SDL_FINGERUP: {
         if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
         PixelSize pixels = DrawableSize();
-        Vec2 at = {event.tfinger.x * static_cast<float>(pixels.Width), event.tfinger.y * static_cast<float>(pixels.Height)};
+        Vec2 at = {event.tfinger.x * static_cast<float>(pixels.Width),
+                   event.tfinger.y * static_cast<float>(pixels.Height)};
         if (event.type == SDL_FINGERDOWN) {
             if (fingerActive || pointerHeld) break; // a second finger (or the mouse) already leads
             fingerActive = true;

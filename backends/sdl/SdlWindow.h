@@ -28,8 +28,8 @@ struct SdlPumpResult {
     bool Quit = false;
     bool Paused = false;
     bool Resumed = false;
-    bool Resized = false;       // the screen and engine already have the new size
-    bool TexturesLost = false;  // call SdlRenderer::ForgetTextures
+    bool Resized = false;      // the screen and engine already have the new size
+    bool TexturesLost = false; // call SdlRenderer::ForgetTextures
 };
 
 class SdlWindow {

@@ -100,8 +100,7 @@ public:
 
     // The text must outlive the run (bound without a copy).
     bool Bind(int index, const std::string& text) {
-        return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
-            SQLITE_OK;
+        return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
     }
     int Step() { return sqlite3_step(stmt); }
     std::string ColumnText(int column) const {
@@ -150,13 +149,12 @@ public:
             }
             if (run.ColumnText(0) != "wal") {
                 Log::Warning("prefs database " + path + " runs without a write-ahead log (journal mode " +
-                    run.ColumnText(0) + ")");
+                             run.ColumnText(0) + ")");
             }
         }
         if (sqlite3_exec(connection.Db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_exec(connection.Db,
-                "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value TEXT NOT NULL)", nullptr,
-                nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(connection.Db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+                         nullptr, nullptr, nullptr) != SQLITE_OK) {
             return Fail(error, "cannot set up");
         }
 
@@ -167,8 +165,8 @@ public:
             {&existsStatement, "SELECT 1 FROM prefs WHERE key = ?1"},
             {&readStatement, "SELECT value FROM prefs WHERE key = ?1"},
             {&writeStatement,
-                "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+             "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+             "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
             {&deleteStatement, "DELETE FROM prefs WHERE key = ?1"},
             {&deleteAllStatement, "DELETE FROM prefs"},
             {&beginStatement, "BEGIN IMMEDIATE"},
@@ -249,7 +247,7 @@ private:
 
     bool Fail(std::string& error, const std::string& what) const {
         error = what + " prefs database " + path + ": " +
-            (connection.Db != nullptr ? sqlite3_errmsg(connection.Db) : "out of memory");
+                (connection.Db != nullptr ? sqlite3_errmsg(connection.Db) : "out of memory");
         return false;
     }
 

@@ -118,7 +118,8 @@ public:
         HttpRequestId id = nextId++;
         pending[id] = Pending{request.Url, request.MaxBodyBytes, std::move(done)};
         double timeoutMs = std::max(1.0, std::round(request.TimeoutSeconds * 1000.0));
-        corvella_fetch_start(static_cast<double>(id), request.Url.c_str(), timeoutMs, static_cast<double>(request.MaxBodyBytes));
+        corvella_fetch_start(static_cast<double>(id), request.Url.c_str(), timeoutMs,
+                             static_cast<double>(request.MaxBodyBytes));
         return id;
     }
 

@@ -93,13 +93,15 @@ public:
 
     void DeleteAll() override {
         unsaved.clear();
-        if (!corvella_storage_remove_prefixed(prefix.c_str())) Log::Error("the browser refused to clear the saved data");
+        if (!corvella_storage_remove_prefixed(prefix.c_str()))
+            Log::Error("the browser refused to clear the saved data");
     }
 
     bool Flush() override {
         // Space may have come free since: the refused values get another try.
         for (auto it = unsaved.begin(); it != unsaved.end();) {
-            it = corvella_storage_write((prefix + it->first).c_str(), it->second.c_str()) ? unsaved.erase(it) : std::next(it);
+            it = corvella_storage_write((prefix + it->first).c_str(), it->second.c_str()) ? unsaved.erase(it)
+                                                                                          : std::next(it);
         }
         if (unsaved.empty()) return true;
         Log::Error(std::to_string(unsaved.size()) + " saved values could not be stored in the browser");

@@ -15,9 +15,9 @@ enum class Scoring : int32_t { None = 1, Standard = 2, Vegas = 3 };
 Scoring ScoringOf(int32_t scoreMode);
 
 enum class MoveKind : uint8_t {
-    Deal,                   // a new game on the table (Vegas's stake)
-    Draw,                   // stock to waste
-    Redeal,                 // the waste turned back into the stock
+    Deal,   // a new game on the table (Vegas's stake)
+    Draw,   // stock to waste
+    Redeal, // the waste turned back into the stock
     WasteToColumn,
     WasteToFoundation,
     ColumnToColumn,

@@ -30,8 +30,8 @@ void TablePiles::Clear() {
 
 void TablePiles::ReserveRoom() {
     constexpr size_t Deck = 52;
-    constexpr size_t ColumnMost = 6 + 13;     // six face-down cards under a King's whole run
-    constexpr size_t WasteMost = Deck - 28;   // every card not dealt to a column
+    constexpr size_t ColumnMost = 6 + 13;   // six face-down cards under a King's whole run
+    constexpr size_t WasteMost = Deck - 28; // every card not dealt to a column
     Stock.reserve(Deck);
     Waste.reserve(WasteMost);
     for (Cards& column : Columns) column.reserve(ColumnMost);

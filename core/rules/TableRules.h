@@ -159,8 +159,8 @@ private:
     TableTally tally;
     TablePiles piles;
     std::vector<UserAction> history;
-    bool checked = false;  // the piles began whole, so every change must keep them so
-    size_t cardCount = 0;  // the cards on the table; no move or undo changes it
+    bool checked = false; // the piles began whole, so every change must keep them so
+    size_t cardCount = 0; // the cards on the table; no move or undo changes it
 };
 
 } // namespace corvella

@@ -45,9 +45,10 @@ std::vector<CardRecord> FixedDeal() {
     return deal;
 }
 
-const char* AllUpButTheKingOfSpades[4] = {
-    "AH 2H 3H 4H 5H 6H 7H 8H 9H TH JH QH KH", "AD 2D 3D 4D 5D 6D 7D 8D 9D TD JD QD KD",
-    "AC 2C 3C 4C 5C 6C 7C 8C 9C TC JC QC KC", "AS 2S 3S 4S 5S 6S 7S 8S 9S TS JS QS"};
+const char* AllUpButTheKingOfSpades[4] = {"AH 2H 3H 4H 5H 6H 7H 8H 9H TH JH QH KH",
+                                          "AD 2D 3D 4D 5D 6D 7D 8D 9D TD JD QD KD",
+                                          "AC 2C 3C 4C 5C 6C 7C 8C 9C TC JC QC KC",
+                                          "AS 2S 3S 4S 5S 6S 7S 8S 9S TS JS QS"};
 
 class GameDialogsScriptTest : public ScriptTest {
 protected:

@@ -12,9 +12,9 @@
 namespace corvella {
 
 TEST(OptionsTest, ReadsTheAutomationOptions) {
-    OptionsResult result = ParseOptions({"--headless", "--script", "-", "--size", "1080x2340", "--dt", "0.02",
-                                         "--seed", "42", "--utc", "2026-12-23T10:00:00Z", "--tz-offset", "-300",
-                                         "--language", "French", "--render-every-frame", "--data-dir", "/tmp/x"});
+    OptionsResult result = ParseOptions({"--headless", "--script", "-", "--size", "1080x2340", "--dt", "0.02", "--seed",
+                                         "42", "--utc", "2026-12-23T10:00:00Z", "--tz-offset", "-300", "--language",
+                                         "French", "--render-every-frame", "--data-dir", "/tmp/x"});
     ASSERT_EQ(result.Error, "");
     const Options& o = result.Values;
     EXPECT_TRUE(o.Headless);
@@ -30,23 +30,40 @@ TEST(OptionsTest, ReadsTheAutomationOptions) {
 
 TEST(OptionsTest, RejectsMissingAndMalformedValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--size"}, {"--size", "720"}, {"--size", "0x0"}, {"--size", "720x1280x3"}, {"--dt", "0"},
-        {"--dt", "fast"}, {"--seed", "-1"}, {"--tz-offset", "9999"}, {"--script"}, {"--bogus"},
+        {"--size"},
+        {"--size", "720"},
+        {"--size", "0x0"},
+        {"--size", "720x1280x3"},
+        {"--dt", "0"},
+        {"--dt", "fast"},
+        {"--seed", "-1"},
+        {"--tz-offset", "9999"},
+        {"--script"},
+        {"--bogus"},
         // Past the ends of each range: a frame too short for a step ever to end (or not a number at
         // all), a screen side too small or too large, a seed past 64 bits, an offset past UTC+-14 h.
-        {"--dt", "1e-300"}, {"--dt", "0.00009"}, {"--dt", "1.01"}, {"--dt", "nan"}, {"--dt", "inf"},
-        {"--size", "63x64"}, {"--size", "64x16385"}, {"--seed", "18446744073709551616"},
-        {"--tz-offset", "841"}, {"--tz-offset", "-841"},
+        {"--dt", "1e-300"},
+        {"--dt", "0.00009"},
+        {"--dt", "1.01"},
+        {"--dt", "nan"},
+        {"--dt", "inf"},
+        {"--size", "63x64"},
+        {"--size", "64x16385"},
+        {"--seed", "18446744073709551616"},
+        {"--tz-offset", "841"},
+        {"--tz-offset", "-841"},
     };
     for (const auto& arguments : bad) {
-        EXPECT_NE(ParseOptions(arguments).Error, "") << arguments[0] << (arguments.size() > 1 ? " " + arguments[1] : "");
+        EXPECT_NE(ParseOptions(arguments).Error, "")
+            << arguments[0] << (arguments.size() > 1 ? " " + arguments[1] : "");
     }
 }
 
 TEST(OptionsTest, AcceptsBothEndsOfEachRange) {
     const std::vector<std::vector<std::string>> good = {
-        {"--dt", "0.0001"}, {"--dt", "1"}, {"--size", "64x16384"}, {"--size", "16384x64"},
-        {"--seed", "0"}, {"--seed", "18446744073709551615"}, {"--tz-offset", "-840"}, {"--tz-offset", "840"},
+        {"--dt", "0.0001"},      {"--dt", "1"},          {"--size", "64x16384"},
+        {"--size", "16384x64"},  {"--seed", "0"},        {"--seed", "18446744073709551615"},
+        {"--tz-offset", "-840"}, {"--tz-offset", "840"},
     };
     for (const auto& arguments : good) {
         EXPECT_EQ(ParseOptions(arguments).Error, "") << arguments[0] << " " << arguments[1];
@@ -97,7 +114,8 @@ TEST(AppConfigTest, TheShippedSettingsAreTheDefaultsAndTheOverridesWinOverThem) 
     namespace fs = std::filesystem;
     fs::path folder = fs::temp_directory_path() / ("corvella-settings-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    std::ofstream(folder / "Settings.json") << R"({"DealStoreUrl":"https://file.example/","DailyDownloadTimeoutSeconds":4,
+    std::ofstream(folder / "Settings.json")
+        << R"({"DealStoreUrl":"https://file.example/","DailyDownloadTimeoutSeconds":4,
         "Unknown":1})";
     AppConfig config;
     ApplyConfigText(R"({"DealStoreUrl":"http://127.0.0.1:9/"})", config);

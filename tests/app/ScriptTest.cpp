@@ -140,9 +140,9 @@ TEST_F(ScriptTest, AScriptThatCannotBeReadExitsWithAMessage) {
 
 TEST_F(ScriptTest, UnknownCommandsAndBadLinesStopTheRunWithAMessage) {
     // NaN and a number past a double's range are not JSON: they must not become a silent infinity.
-    for (const std::string& bad : {std::string(R"({"cmd":"teleport"})"), std::string("{not json"),
-                                   std::string(R"({"seconds":1})"), std::string(R"({"cmd":"step","seconds":NaN})"),
-                                   std::string(R"({"cmd":"step","seconds":1e400})")}) {
+    for (const std::string& bad :
+         {std::string(R"({"cmd":"teleport"})"), std::string("{not json"), std::string(R"({"seconds":1})"),
+          std::string(R"({"cmd":"step","seconds":NaN})"), std::string(R"({"cmd":"step","seconds":1e400})")}) {
         ScriptRun run = Play({R"({"cmd":"frames","n":1})", bad, R"({"cmd":"quit"})"});
         EXPECT_NE(run.ExitCode, 0) << bad;
         ASSERT_EQ(run.Answers.size(), 2u) << bad;
@@ -201,15 +201,12 @@ TEST_F(ScriptTest, APressedCardIsHeldWhileDraggedAndGoesHomeWhenDroppedNowhere) 
     const json& columns = opening.Answers[1]["state"]["piles"]["columns"];
     std::string card = columns[6].back()["card"].get<std::string>();
     std::filesystem::remove_all(folder / "data");
-    ScriptRun run = Play({R"({"cmd":"step","seconds":3})",
-                          R"({"cmd":"card","card":")" + card + R"(","action":"press"})",
-                          R"({"cmd":"pointer","phase":"move","x":360,"y":900})",
-                          R"({"cmd":"state"})",
-                          R"({"cmd":"pointer","phase":"up","x":360,"y":900})",
-                          R"({"cmd":"step","seconds":0.5})",
-                          R"({"cmd":"drag","card":")" + card + R"(","to":{"x":0,"y":-300}})",
-                          R"({"cmd":"step","seconds":0.5})",
-                          R"({"cmd":"state"})", R"({"cmd":"quit"})"});
+    ScriptRun run =
+        Play({R"({"cmd":"step","seconds":3})", R"({"cmd":"card","card":")" + card + R"(","action":"press"})",
+              R"({"cmd":"pointer","phase":"move","x":360,"y":900})", R"({"cmd":"state"})",
+              R"({"cmd":"pointer","phase":"up","x":360,"y":900})", R"({"cmd":"step","seconds":0.5})",
+              R"({"cmd":"drag","card":")" + card + R"(","to":{"x":0,"y":-300}})", R"({"cmd":"step","seconds":0.5})",
+              R"({"cmd":"state"})", R"({"cmd":"quit"})"});
     ASSERT_EQ(run.ExitCode, 0) << Stderr();
     for (const json& answer : run.Answers) EXPECT_TRUE(answer["ok"].get<bool>()) << answer.dump();
     EXPECT_EQ(run.Answers[3]["state"]["piles"]["selected"], json::array({card}));

@@ -23,8 +23,8 @@ struct Picture {
     int Width() const { return Surface ? Surface->w : 0; }
     int Height() const { return Surface ? Surface->h : 0; }
     uint32_t At(int x, int y) const {
-        return static_cast<const uint32_t*>(Surface->pixels)[static_cast<size_t>(y) * static_cast<size_t>(Surface->pitch / 4) +
-                                                             static_cast<size_t>(x)];
+        return static_cast<const uint32_t*>(
+            Surface->pixels)[static_cast<size_t>(y) * static_cast<size_t>(Surface->pitch / 4) + static_cast<size_t>(x)];
     }
 };
 

@@ -28,8 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The system language names that pick each shipped language.
-const char* const SystemLanguages[] = {"English", "ChineseSimplified", "ChineseTraditional",
-                                       "French",  "German",            "Spanish"};
+const char* const SystemLanguages[] = {"English", "ChineseSimplified", "ChineseTraditional", "French", "German",
+                                       "Spanish"};
 
 // A shrinking text drawn at less than this share of its size reads as a layout fault.
 constexpr float SmallestShrink = 0.6f;

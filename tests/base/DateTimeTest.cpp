@@ -41,7 +41,7 @@ TEST(DateTimeTest, KnownInstantsHaveTheirTicksAndParts) {
     EXPECT_EQ(last.Day(), 31);
     EXPECT_EQ(last.Hour(), 23);
     EXPECT_EQ(last.Second(), 59);
-    EXPECT_EQ(last.DayOfWeek(), 5); // a Friday
+    EXPECT_EQ(last.DayOfWeek(), 5);                 // a Friday
     EXPECT_EQ(DateTime::MinValue().DayOfWeek(), 1); // a Monday
 }
 
@@ -56,8 +56,8 @@ TEST(DateTimeTest, EveryDayOfTheCalendarRoundTripsThroughItsParts) {
         const bool nextDay = year == previousYear && month == previousMonth && day == previousDay + 1;
         const bool nextMonth = year == previousYear && month == previousMonth + 1 && day == 1 &&
                                previousDay == DateTime::DaysInMonth(previousYear, previousMonth);
-        const bool nextYear = year == previousYear + 1 && month == 1 && day == 1 && previousMonth == 12 &&
-                              previousDay == 31;
+        const bool nextYear =
+            year == previousYear + 1 && month == 1 && day == 1 && previousMonth == 12 && previousDay == 31;
         ASSERT_TRUE(nextDay || nextMonth || nextYear) << year << "-" << month << "-" << day;
         ASSERT_EQ(At(year, month, day).Ticks(), date.Ticks()) << year << "-" << month << "-" << day;
         if (dayNumber > 0) {
@@ -78,8 +78,14 @@ TEST(DateTimeTest, LeapYearsAndMonthLengths) {
         int Year;
         bool Leap;
     };
-    for (const Case& c : std::vector<Case>{{1900, false}, {2000, true}, {2020, true}, {2021, false},
-                                           {2100, false}, {2400, true}, {4, true}, {1, false}}) {
+    for (const Case& c : std::vector<Case>{{1900, false},
+                                           {2000, true},
+                                           {2020, true},
+                                           {2021, false},
+                                           {2100, false},
+                                           {2400, true},
+                                           {4, true},
+                                           {1, false}}) {
         EXPECT_EQ(DateTime::IsLeapYear(c.Year), c.Leap) << c.Year;
         EXPECT_EQ(DateTime::DaysInMonth(c.Year, 2), c.Leap ? 29 : 28) << c.Year;
     }
@@ -108,10 +114,10 @@ TEST(DateTimeTest, AddMonthsClampsTheDayToTheTargetMonth) {
         DateTime Expected;
     };
     const std::vector<Case> cases = {
-        {At(2020, 1, 31), 1, At(2020, 2, 29)},   {At(2021, 1, 31), 1, At(2021, 2, 28)},
-        {At(2020, 2, 29), 12, At(2021, 2, 28)},  {At(2020, 2, 29), 48, At(2024, 2, 29)},
-        {At(2020, 3, 31), -1, At(2020, 2, 29)},  {At(2020, 5, 31), 1, At(2020, 6, 30)},
-        {At(2020, 12, 15), 1, At(2021, 1, 15)},  {At(2021, 1, 15), -1, At(2020, 12, 15)},
+        {At(2020, 1, 31), 1, At(2020, 2, 29)},    {At(2021, 1, 31), 1, At(2021, 2, 28)},
+        {At(2020, 2, 29), 12, At(2021, 2, 28)},   {At(2020, 2, 29), 48, At(2024, 2, 29)},
+        {At(2020, 3, 31), -1, At(2020, 2, 29)},   {At(2020, 5, 31), 1, At(2020, 6, 30)},
+        {At(2020, 12, 15), 1, At(2021, 1, 15)},   {At(2021, 1, 15), -1, At(2020, 12, 15)},
         {At(2020, 1, 31), -13, At(2018, 12, 31)}, {At(2020, 8, 31), 0, At(2020, 8, 31)},
         {At(2000, 2, 29), 1200, At(2100, 2, 28)},
     };
@@ -138,13 +144,15 @@ TEST(DateTimeTest, AdditionsStepExactlyAndClampAtTheEnds) {
     EXPECT_EQ(start.AddTicks(-1).Ticks(), March2020 - 1);
 
     const DateTime last(DateTime::MaxTicks, DateTimeKind::Local);
-    const std::vector<DateTime> toMax = {start.AddDays(INT_MAX), start.AddMonths(INT_MAX), start.AddSeconds(1e300),
-                                         start.AddSeconds(INFINITY), start.AddTicks(INT64_MAX), last.AddTicks(1),
-                                         last.AddMonths(1), last.AddDays(1)};
+    const std::vector<DateTime> toMax = {start.AddDays(INT_MAX),    start.AddMonths(INT_MAX),
+                                         start.AddSeconds(1e300),   start.AddSeconds(INFINITY),
+                                         start.AddTicks(INT64_MAX), last.AddTicks(1),
+                                         last.AddMonths(1),         last.AddDays(1)};
     for (const DateTime& value : toMax) EXPECT_EQ(value.Ticks(), DateTime::MaxTicks) << value.ToXmlText();
-    const std::vector<DateTime> toMin = {start.AddDays(INT_MIN), start.AddMonths(INT_MIN), start.AddSeconds(-1e300),
-                                         start.AddTicks(INT64_MIN), DateTime::MinValue().AddTicks(-1),
-                                         DateTime::MinValue().AddMonths(-1), DateTime::MinValue().AddDays(-1)};
+    const std::vector<DateTime> toMin = {
+        start.AddDays(INT_MIN),          start.AddMonths(INT_MIN),          start.AddSeconds(-1e300),
+        start.AddTicks(INT64_MIN),       DateTime::MinValue().AddTicks(-1), DateTime::MinValue().AddMonths(-1),
+        DateTime::MinValue().AddDays(-1)};
     for (const DateTime& value : toMin) EXPECT_EQ(value.Ticks(), 0) << value.ToXmlText();
     EXPECT_EQ(last.AddMonths(1).Kind(), DateTimeKind::Local);
 }

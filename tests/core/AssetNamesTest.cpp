@@ -314,9 +314,10 @@ TEST_F(AssetNamesTest, EveryPictureTheCodeBuildsByNameExists) {
             }
         }
     }
-    for (const char* sprite : {"GamePlay/bg_cardback_0", "GamePlay/bg_cardback_1", "GamePlay/bg_cardback_2",
-                               "GamePlay/bg_cardback_3", "GamePlay/background_0", "GamePlay/bg_4", "GamePlay/bg_4_h",
-                               "GamePlay/bg_5", "GamePlay/bg_5_h", "GamePlay/cardEffect", "GamePlay/cardEffect_empty"}) {
+    for (const char* sprite :
+         {"GamePlay/bg_cardback_0", "GamePlay/bg_cardback_1", "GamePlay/bg_cardback_2", "GamePlay/bg_cardback_3",
+          "GamePlay/background_0", "GamePlay/bg_4", "GamePlay/bg_4_h", "GamePlay/bg_5", "GamePlay/bg_5_h",
+          "GamePlay/cardEffect", "GamePlay/cardEffect_empty"}) {
         EXPECT_TRUE(resources.HasSprite(sprite)) << sprite;
     }
 
@@ -365,8 +366,8 @@ TEST_F(AssetNamesTest, EveryTemplateTheCodeOpensExistsAndEveryTemplateIsOpened) 
                                               "QuitPanel", "RateUsPanel"};
     const std::set<std::string> templates = Templates();
     const std::set<std::string> registered = FirstNamesPassedTo(sources, "Register<\\w+>");
-    const std::set<std::string> opened = FirstNamesPassedTo(
-        sources, "Open(?:<\\w+>)?|OpenUnder|OpenPanel|OpenPicker|ShowOrOpen|FindOpen|Instantiate");
+    const std::set<std::string> opened =
+        FirstNamesPassedTo(sources, "Open(?:<\\w+>)?|OpenUnder|OpenPanel|OpenPicker|ShowOrOpen|FindOpen|Instantiate");
     EXPECT_TRUE(registered.count("AlertPanel") && registered.count("SettingPanel")) << "the scan found nothing";
     EXPECT_TRUE(opened.count("GamePlay") && opened.count("CardElement")) << "the scan found nothing";
 

@@ -69,8 +69,9 @@ TEST_F(DailyDealTest, AFailedDownloadLeavesAnEmptyTableAndTheDataErrorAlert) {
         {"no store", DealStore::Behaviour(), true, false},
         {"an empty body", DealStore::Behaviour::WithBody(""), false, true},
         {"an error page with a success status", DealStore::Behaviour::WithBody("<html>busy</html>"), false, true},
-        {"a card twice", DealStore::Behaviour::WithBody(deal.substr(0, deal.rfind('_')) + "_" + deal.substr(0, deal.find('_'))),
-         false, true},
+        {"a card twice",
+         DealStore::Behaviour::WithBody(deal.substr(0, deal.rfind('_')) + "_" + deal.substr(0, deal.find('_'))), false,
+         true},
         {"a body over 16 KiB", DealStore::Behaviour::WithBody(deal + std::string(17 * 1024, '\n')), false, false},
     };
     Open();

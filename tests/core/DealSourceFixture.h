@@ -47,7 +47,9 @@ inline std::string SeededDeal(uint32_t seed) {
 }
 // What the store serves as deal {number} of the draw count, and the local files' deals.
 inline std::string StoreDeal(int draw, int number) { return SeededDeal(static_cast<uint32_t>(draw * 100000 + number)); }
-inline std::string LocalDeal(int draw, int number) { return SeededDeal(static_cast<uint32_t>(9000000 + draw * 1000 + number)); }
+inline std::string LocalDeal(int draw, int number) {
+    return SeededDeal(static_cast<uint32_t>(9000000 + draw * 1000 + number));
+}
 
 // The deal store under "/deals/": data2/data{draw}/{number}.
 class DealStore {
@@ -63,7 +65,8 @@ public:
     };
 
     DealStore() {
-        server.Get(R"(/deals/data2/data(\d+)/(\d+))", [this](const httplib::Request& request, httplib::Response& response) {
+        server.Get(R"(/deals/data2/data(\d+)/(\d+))", [this](const httplib::Request& request,
+                                                             httplib::Response& response) {
             Behaviour behaviour;
             {
                 std::unique_lock<std::mutex> lock(mutex);
@@ -72,8 +75,9 @@ public:
                 if (behaviour.Hold) changed.wait(lock, [this] { return released || stopping; });
             }
             response.status = behaviour.Status;
-            response.set_content(behaviour.Body ? *behaviour.Body
-                                                : StoreDeal(std::stoi(request.matches[1]), std::stoi(request.matches[2])),
+            response.set_content(behaviour.Body
+                                     ? *behaviour.Body
+                                     : StoreDeal(std::stoi(request.matches[1]), std::stoi(request.matches[2])),
                                  "text/plain");
         });
         port = server.bind_to_any_port("127.0.0.1");

@@ -49,8 +49,10 @@ TEST_F(DealTableTest, DealRecordEntriesGoToTheColumnsSweepBySweep) {
     }
     // The 24 cards left are entries 0..23, entry 23 on top.
     ASSERT_EQ(table->WashedCardsList.size(), 24u);
-    EXPECT_EQ(CardName(table->WashedCardsList.back()->CardNumber, table->WashedCardsList.back()->CardSuit), EntryName(deal, 23));
-    EXPECT_EQ(CardName(table->WashedCardsList.front()->CardNumber, table->WashedCardsList.front()->CardSuit), EntryName(deal, 0));
+    EXPECT_EQ(CardName(table->WashedCardsList.back()->CardNumber, table->WashedCardsList.back()->CardSuit),
+              EntryName(deal, 23));
+    EXPECT_EQ(CardName(table->WashedCardsList.front()->CardNumber, table->WashedCardsList.front()->CardSuit),
+              EntryName(deal, 0));
 }
 
 TEST_F(DealTableTest, TheDealTakesItsStaggerThenPlayBegins) {

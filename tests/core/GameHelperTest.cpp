@@ -5,9 +5,9 @@
 #include "core/GameHelper.h"
 #include "engine/Analytics.h"
 #include "engine/Engine.h"
-#include "engine/RunContext.h"
 #include "engine/Prefs.h"
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "engine/System.h"
 #include "persist/PermanentData.h"
 #include "persist/Storage.h"
@@ -109,8 +109,9 @@ TEST_F(ApplicationServiceTest, StartCountsTheLaunchChecksTheDayAndDetectsTheStor
 
         GameHelper::RateUs();
         ASSERT_FALSE(device.OpenedUrls().empty());
-        EXPECT_EQ(device.OpenedUrls().back(), c.Amazon ? "https://www.amazon.com/gp/mas/dl/android?p=com.corvella.klondike"
-                                                       : "market://details?id=com.corvella.klondike");
+        EXPECT_EQ(device.OpenedUrls().back(), c.Amazon
+                                                  ? "https://www.amazon.com/gp/mas/dl/android?p=com.corvella.klondike"
+                                                  : "market://details?id=com.corvella.klondike");
     }
 }
 

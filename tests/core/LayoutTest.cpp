@@ -39,7 +39,8 @@ TEST_F(LayoutTableTest, PortraitLayoutPlacesEverySlot) {
     OpenAt(Spread());
     for (int k = 0; k < 7; ++k) {
         EXPECT_FLOAT_EQ(table->dealcardbgground[static_cast<size_t>(k)]->Position.y, 360);
-        EXPECT_FLOAT_EQ(table->dealcardbgground[static_cast<size_t>(k)]->Position.x, -300.0f + 100.0f * static_cast<float>(k));
+        EXPECT_FLOAT_EQ(table->dealcardbgground[static_cast<size_t>(k)]->Position.x,
+                        -300.0f + 100.0f * static_cast<float>(k));
     }
     for (int f = 0; f < 4; ++f) {
         Vec3 slot = table->cardCollectionbgground[static_cast<size_t>(f)]->Position;
@@ -55,7 +56,8 @@ TEST_F(LayoutTableTest, PortraitLayoutPlacesEverySlot) {
 
 TEST_F(LayoutTableTest, TurningToLandscapeMovesSlotsAndCardsKeepingEachColumnsSpacing) {
     OpenAt(Spread());
-    const float spacing = table->DealCardTotalList[1][2]->CurrentPosition().y - table->DealCardTotalList[1][0]->CurrentPosition().y;
+    const float spacing =
+        table->DealCardTotalList[1][2]->CurrentPosition().y - table->DealCardTotalList[1][0]->CurrentPosition().y;
     Resize(2400, 1080);
     Run(0.2);
     ASSERT_TRUE(table->IsLandscape());

@@ -64,12 +64,10 @@ TEST_F(MoveTableTest, DropTargetThresholdsInPortrait) {
         float Dx, Dy;
         bool Lands;
     } cases[] = {
-        {240, 0, true},   // 60 units beside the column
-        {239, 0, false},  // 61
-        {360, 0, true},
-        {361, 0, false},
-        {300, 35, true},  // level with the slot row plus 35: still the columns
-        {300, 36, false}, // above it only foundations count
+        {240, 0, true},                                     // 60 units beside the column
+        {239, 0, false},                                    // 61
+        {360, 0, true},   {361, 0, false}, {300, 35, true}, // level with the slot row plus 35: still the columns
+        {300, 36, false},                                   // above it only foundations count
     };
     for (const Case& c : cases) {
         GameData::ResetInstance();
@@ -116,7 +114,8 @@ TEST_F(MoveTableTest, DropTargetThresholdsInLandscape) {
         Run(0.3);
         EXPECT_EQ(Column(3), c.Column3) << c.Card << " " << c.Dx << "," << c.Dy;
         for (int f = 0; f < 4; ++f)
-            EXPECT_EQ(Foundation(f), f == c.Foundation ? "AH" : "") << c.Card << " " << c.Dx << "," << c.Dy << " f" << f;
+            EXPECT_EQ(Foundation(f), f == c.Foundation ? "AH" : "")
+                << c.Card << " " << c.Dx << "," << c.Dy << " f" << f;
         scene->Destroy();
         Frame();
         Resize(720, 1280);

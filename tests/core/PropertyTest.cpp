@@ -25,11 +25,14 @@ protected:
         auto visit = [&](const GamePlay::CardList& list, int pile, const char* name) {
             for (size_t i = 0; i < list.size(); ++i) {
                 const CardElement* card = list[i];
-                std::string id = std::string(name) + "[" + std::to_string(i) + "] " + CardName(card->CardNumber, card->CardSuit);
+                std::string id =
+                    std::string(name) + "[" + std::to_string(i) + "] " + CardName(card->CardNumber, card->CardSuit);
                 if (!seen.insert(card).second) fail("card twice: " + id);
-                if (!faces.insert({card->CardNumber, static_cast<int>(card->CardSuit)}).second) fail("face twice: " + id);
+                if (!faces.insert({card->CardNumber, static_cast<int>(card->CardSuit)}).second)
+                    fail("face twice: " + id);
                 if (!card->GetNode() || card->GetNode()->IsDestroyed()) fail("destroyed card in a pile: " + id);
-                if (pile != 99 && card->CardColumn != pile) fail("pile number " + std::to_string(card->CardColumn) + " for " + id);
+                if (pile != 99 && card->CardColumn != pile)
+                    fail("pile number " + std::to_string(card->CardColumn) + " for " + id);
                 // A card that is not animating rests where its position says.
                 if (!card->IsSelecting && !engine->GetTweens().IsTweening(*card->GetNode()) &&
                     !(card->GetNode()->Position == card->CurrentPosition()))
@@ -57,7 +60,8 @@ protected:
             const auto& foundation = t.CollectCardTotalList[static_cast<size_t>(f)];
             for (size_t i = 0; i < foundation.size(); ++i) {
                 if (foundation[i]->IsBack()) fail("face-down card on a foundation");
-                if (foundation[i]->CardNumber != static_cast<int>(i) + 1 || foundation[i]->CardSuit != foundation[0]->CardSuit)
+                if (foundation[i]->CardNumber != static_cast<int>(i) + 1 ||
+                    foundation[i]->CardSuit != foundation[0]->CardSuit)
                     fail("foundation " + std::to_string(f) + " out of order");
             }
         }
@@ -65,7 +69,8 @@ protected:
             const auto& column = t.DealCardTotalList[static_cast<size_t>(k)];
             bool faceUpSeen = false;
             for (size_t i = 0; i < column.size(); ++i) {
-                if (column[i]->IsBack() && faceUpSeen) fail("face-down card over a face-up one in column " + std::to_string(k));
+                if (column[i]->IsBack() && faceUpSeen)
+                    fail("face-down card over a face-up one in column " + std::to_string(k));
                 if (!column[i]->IsBack()) {
                     if (faceUpSeen) {
                         const CardElement& below = *column[i - 1];
@@ -75,7 +80,8 @@ protected:
                     faceUpSeen = true;
                 }
             }
-            if (settled && !column.empty() && column.back()->IsBack()) fail("face-down top card in column " + std::to_string(k));
+            if (settled && !column.empty() && column.back()->IsBack())
+                fail("face-down top card in column " + std::to_string(k));
         }
         if (settled && !t.SelectedCardsList.empty()) fail("cards held with no pointer down");
         if (settled && t.BtnUndo->Interactable == t.UserActionList.empty()) fail("undo button does not match the list");
@@ -87,7 +93,8 @@ protected:
 
     Vec2 RandomPoint(Random& random) {
         const Canvas& canvas = engine->GetCanvas();
-        return {static_cast<float>(random.Range(0, canvas.ScreenWidth())), static_cast<float>(random.Range(0, canvas.ScreenHeight()))};
+        return {static_cast<float>(random.Range(0, canvas.ScreenWidth())),
+                static_cast<float>(random.Range(0, canvas.ScreenHeight()))};
     }
     Vec2 RandomCardPoint(Random& random) {
         for (int tries = 0; tries < 8; ++tries) {
@@ -121,8 +128,8 @@ TEST_F(PropertyTableTest, RandomPlayKeepsTheCardModel) {
     const char* seedText = std::getenv("CORVELLA_PROPERTY_SEED");
     Random random(seedText ? std::strtoull(seedText, nullptr, 10) : 777);
     Open(); // the first game ever
-    const char* buttons[] = {"Bottom/BtnHint", "Bottom/BtnUndo", "Bottom/BtnStart", "Bottom/BtnSetting", "Bottom/BtnStatic",
-                             "Bottom/BtnDaily", "BtnAutoComplete"};
+    const char* buttons[] = {"Bottom/BtnHint",   "Bottom/BtnUndo",  "Bottom/BtnStart", "Bottom/BtnSetting",
+                             "Bottom/BtnStatic", "Bottom/BtnDaily", "BtnAutoComplete"};
     std::deque<std::string> recent;
     int wins = 0;
     for (int step = 0; step < 3000; ++step) {
@@ -216,9 +223,7 @@ TEST_F(PropertyTableTest, RandomPlayKeepsTheCardModel) {
                 Pointer(PointerPhase::Up, RandomPoint(random));
             }
             break;
-        default:
-            action = "frames";
-            break;
+        default: action = "frames"; break;
         }
         RandomFrames(random);
         recent.push_back(action);
@@ -238,7 +243,8 @@ TEST_F(PropertyTableTest, RandomPlayKeepsTheCardModel) {
             std::string trail;
             for (const std::string& last : recent) trail += "\n  " + last;
             FAIL() << "step " << step << ": " << error << "\nlast actions:" << trail << "\n"
-                   << TableAutomation::Piles(*table).dump() << "\n" << TableAutomation::Undo(*table).dump();
+                   << TableAutomation::Piles(*table).dump() << "\n"
+                   << TableAutomation::Undo(*table).dump();
         }
     }
     RecordProperty("wins", wins);

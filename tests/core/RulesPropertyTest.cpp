@@ -56,7 +56,7 @@ std::string CheckModel(const TableRules& rules) {
         const TablePiles::Cards& column = piles.Columns[k];
         bool faceUpSeen = false;
         for (size_t i = 0; i < column.size(); ++i) {
-            if (!column[i].FaceUp && faceUpSeen) 
+            if (!column[i].FaceUp && faceUpSeen)
                 fail("face-down card over a face-up one in column " + std::to_string(k));
             if (column[i].FaceUp && faceUpSeen) {
                 const TableCard& below = column[i - 1];

@@ -99,9 +99,8 @@ TEST(GameHelperTest, DurationTexts) {
         bool ShowHour;
         const char* Text;
     } cases[] = {
-        {0, true, "00:00:00"},    {59, true, "00:00:59"},      {3600, true, "01:00:00"},
-        {360000, true, "100:00:00"}, {754, false, "12:34"}, {3725, false, "01:02:05"},
-        {59.9f, false, "00:59"},
+        {0, true, "00:00:00"}, {59, true, "00:00:59"},    {3600, true, "01:00:00"}, {360000, true, "100:00:00"},
+        {754, false, "12:34"}, {3725, false, "01:02:05"}, {59.9f, false, "00:59"},
     };
     for (const Case& c : cases) EXPECT_EQ(GameHelper::CaculateTime(c.Seconds, c.ShowHour), c.Text) << c.Seconds;
 }

@@ -48,7 +48,7 @@ TEST_F(StartupTableTest, GreetingsByLaunchCount) {
         bool RatePanel;
         bool Promotion;
     } cases[] = {
-        {3, false, true, false}, {6, true, false, false}, {5, false, false, true},
+        {3, false, true, false},  {6, true, false, false}, {5, false, false, true},
         {15, false, true, false}, {15, true, false, true}, {7, false, false, false},
     };
     for (const Case& c : cases) {
@@ -100,7 +100,8 @@ TEST_F(StartupTableTest, BottomButtonsOpenTheirDialogsByName) {
     struct Case {
         const char* Button;
         const char* Panel;
-    } cases[] = {{"Bottom/BtnStart", "NewGamePanel"}, {"Bottom/BtnSetting", "SettingPanel"},
+    } cases[] = {{"Bottom/BtnStart", "NewGamePanel"},
+                 {"Bottom/BtnSetting", "SettingPanel"},
                  {"Bottom/BtnStatic", "StatisticsPanel"}};
     for (const Case& c : cases) {
         LogCapture log;

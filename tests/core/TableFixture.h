@@ -176,7 +176,8 @@ protected:
             option.Position = at;
             return option;
         };
-        for (const std::string& word : Split(position.Stock)) lists[0].push_back(card(word, Pile::Stock, {306, 523, 0}));
+        for (const std::string& word : Split(position.Stock))
+            lists[0].push_back(card(word, Pile::Stock, {306, 523, 0}));
         std::vector<std::string> waste = Split(position.Waste);
         for (size_t i = 0, n = waste.size(); i < n; ++i) {
             float x = 120; // the fan: older cards stacked under the left place
@@ -187,27 +188,28 @@ protected:
         for (int k = 0; k < 7; ++k) {
             float y = 360;
             for (const std::string& word : Split(position.Columns[static_cast<size_t>(k)])) {
-                lists[static_cast<size_t>(2 + k)].push_back(card(word, k, {-300.0f + 100.0f * static_cast<float>(k), y, 0}));
+                lists[static_cast<size_t>(2 + k)].push_back(
+                    card(word, k, {-300.0f + 100.0f * static_cast<float>(k), y, 0}));
                 y -= word[0] == '#' ? 10.0f : 40.0f;
             }
         }
         for (int f = 0; f < 4; ++f) {
             for (const std::string& word : Split(position.Foundations[static_cast<size_t>(f)]))
-                lists[static_cast<size_t>(9 + f)].push_back(card(word, f + 7, {-300.0f + 100.0f * static_cast<float>(f), 523, 0}));
+                lists[static_cast<size_t>(9 + f)].push_back(
+                    card(word, f + 7, {-300.0f + 100.0f * static_cast<float>(f), 523, 0}));
         }
         return lists;
     }
 
     // ---- Time and screen ----------------------------------------------------------------
 
-    void Frame(double dt = 1.0 / 60) {
-        engine->Frame(dt);
-    }
+    void Frame(double dt = 1.0 / 60) { engine->Frame(dt); }
     void Run(double seconds, double dt = 1.0 / 60) {
         for (double t = 0; t + 1e-9 < seconds; t += dt) Frame(dt);
     }
     void Resize(int width, int height) {
-        engine->GetCanvas().SetReferenceResolution(width > height ? Canvas::LandscapeReference : Canvas::PortraitReference);
+        engine->GetCanvas().SetReferenceResolution(width > height ? Canvas::LandscapeReference
+                                                                  : Canvas::PortraitReference);
         engine->SetScreenSize(width, height);
         screen.SetSize(width, height);
     }

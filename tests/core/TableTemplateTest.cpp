@@ -22,12 +22,16 @@ TEST_F(TableTemplateTest, HasEveryAnchorInTheOrderTheRulesNeed) {
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->RectSize(), engine->Root().RectSize());
 
-    std::vector<std::string> paths = {"BackGroundImage", "UiParneTransform/Top/ScoreText",
-                                      "UiParneTransform/Top/TimeText", "UiParneTransform/Top/StepText",
+    std::vector<std::string> paths = {"BackGroundImage",
+                                      "UiParneTransform/Top/ScoreText",
+                                      "UiParneTransform/Top/TimeText",
+                                      "UiParneTransform/Top/StepText",
                                       "UiParneTransform/Middle/OpenCardAreaTransform",
                                       "UiParneTransform/Middle/BtnResetBackCards/BtnResetBackEffect",
-                                      "UiParneTransform/Middle/VegasSpriteGo", "UiParneTransform/HintText",
-                                      "UiParneTransform/WinText", "UiParneTransform/BtnAutoComplete",
+                                      "UiParneTransform/Middle/VegasSpriteGo",
+                                      "UiParneTransform/HintText",
+                                      "UiParneTransform/WinText",
+                                      "UiParneTransform/BtnAutoComplete",
                                       "UiParneTransform/Bottom/BtnUndo/UndoText"};
     for (int i = 0; i < 7; ++i) {
         paths.push_back("UiParneTransform/Middle/dealcardbgground" + std::to_string(i));
@@ -40,9 +44,9 @@ TEST_F(TableTemplateTest, HasEveryAnchorInTheOrderTheRulesNeed) {
     for (const std::string& path : paths) EXPECT_NE(built->Find(path), nullptr) << path;
 
     // Hidden until the rules show them.
-    for (const char* path : {"UiParneTransform/Middle/VegasSpriteGo", "UiParneTransform/WinText",
-                             "UiParneTransform/MaskForDeal", "UiParneTransform/MaskForCheck",
-                             "UiParneTransform/MaskForWin"}) {
+    for (const char* path :
+         {"UiParneTransform/Middle/VegasSpriteGo", "UiParneTransform/WinText", "UiParneTransform/MaskForDeal",
+          "UiParneTransform/MaskForCheck", "UiParneTransform/MaskForWin"}) {
         ASSERT_NE(built->Find(path), nullptr) << path;
         EXPECT_FALSE(built->Find(path)->IsActiveSelf()) << path;
     }

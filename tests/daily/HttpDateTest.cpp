@@ -15,12 +15,12 @@ TEST(HttpDateTest, ReadsTheGmtFormIntoUtc) {
 }
 
 TEST(HttpDateTest, RefusesOtherFormsAndImpossibleDates) {
-    for (const char* text : {
-             "", "Sun, 01 Mar 2020 23:30:00", "Sun, 01 Mar 2020 23:30:00 UTC", "Sun, 1 Mar 2020 23:30:00 GMT",
-             "Sunday, 01-Mar-20 23:30:00 GMT", "Sun Mar  1 23:30:00 2020", "Sun, 01 Mrz 2020 23:30:00 GMT",
-             "Xyz, 01 Mar 2020 23:30:00 GMT", "Sat, 29 Feb 2019 00:00:00 GMT", "Sun, 00 Mar 2020 23:30:00 GMT",
-             "Sun, 01 Mar 2020 24:00:00 GMT", "Sun, 01 Mar 2020 23:60:00 GMT", "Sun, 01 Mar 2020 23:30:61 GMT",
-             "Sun, 01 Mar 2020 2a:30:00 GMT", "Sun, 01 Mar 2020 23:30:00 GMT x", "Sun, 01 Mar 0000 23:30:00 GMT"}) {
+    for (const char* text :
+         {"", "Sun, 01 Mar 2020 23:30:00", "Sun, 01 Mar 2020 23:30:00 UTC", "Sun, 1 Mar 2020 23:30:00 GMT",
+          "Sunday, 01-Mar-20 23:30:00 GMT", "Sun Mar  1 23:30:00 2020", "Sun, 01 Mrz 2020 23:30:00 GMT",
+          "Xyz, 01 Mar 2020 23:30:00 GMT", "Sat, 29 Feb 2019 00:00:00 GMT", "Sun, 00 Mar 2020 23:30:00 GMT",
+          "Sun, 01 Mar 2020 24:00:00 GMT", "Sun, 01 Mar 2020 23:60:00 GMT", "Sun, 01 Mar 2020 23:30:61 GMT",
+          "Sun, 01 Mar 2020 2a:30:00 GMT", "Sun, 01 Mar 2020 23:30:00 GMT x", "Sun, 01 Mar 0000 23:30:00 GMT"}) {
         EXPECT_FALSE(ParseHttpDate(text)) << '"' << text << '"';
     }
 }

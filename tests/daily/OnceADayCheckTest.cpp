@@ -47,10 +47,10 @@ TEST_F(OnceADayCheckTest, StampsAndSavesOnlyAfterAFullDayOnTheDeviceClock) {
         DateTime Now;
         bool Saves;
     } cases[] = {
-        {Local(2020, 3, 2, 1, 0), false},     // past midnight, two hours later
+        {Local(2020, 3, 2, 1, 0), false},       // past midnight, two hours later
         {Local(2020, 3, 2, 22, 59, 59), false}, // a second short of a day
-        {Local(2020, 3, 2, 23, 0), true},     // a full day
-        {Local(2020, 3, 3, 22, 0), false},    // the stamp moved with the last save
+        {Local(2020, 3, 2, 23, 0), true},       // a full day
+        {Local(2020, 3, 3, 22, 0), false},      // the stamp moved with the last save
         {Local(2020, 3, 10, 8, 0), true},
     };
     for (const Case& c : cases) {

@@ -35,8 +35,8 @@
 
 namespace corvella::testing {
 
-inline const std::vector<std::string> TestProbes = {"http://probe0.test/", "http://probe1.test/",
-                                                     "http://probe2.test/", "http://probe3.test/time"};
+inline const std::vector<std::string> TestProbes = {"http://probe0.test/", "http://probe1.test/", "http://probe2.test/",
+                                                    "http://probe3.test/time"};
 
 // Passes requests on to another Http and notes each address with the real time it was sent at.
 class RecordingHttp final : public Http {
@@ -65,7 +65,8 @@ private:
 // Virtual time whose device clock (in a fixed zone) can also be moved on its own.
 class TestClock final : public Clock {
 public:
-    TestClock(DateTime startUtc, int offsetMinutes) : utc(startUtc.WithKind(DateTimeKind::Utc)), offset(offsetMinutes) {}
+    TestClock(DateTime startUtc, int offsetMinutes)
+        : utc(startUtc.WithKind(DateTimeKind::Utc)), offset(offsetMinutes) {}
     void BeginFrame(double dt) override {
         deltaTime = dt;
         real += dt;

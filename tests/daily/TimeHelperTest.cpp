@@ -211,7 +211,8 @@ TEST_F(TimeHelperTest, PruningKeepsThePreviousAndCurrentMonthTwoSecondsAfterTheS
         for (int64_t day : c.DaysKept) EXPECT_EQ(record.DailyDataDictionary.count(day), 1u) << c.Date;
         for (int64_t day : c.DaysRemoved) EXPECT_EQ(record.DailyDataDictionary.count(day), 0u) << c.Date;
         for (const std::string& month : c.MonthsKept) EXPECT_EQ(record.MonthDataDictionary.count(month), 1u) << month;
-        for (const std::string& month : c.MonthsRemoved) EXPECT_EQ(record.MonthDataDictionary.count(month), 0u) << month;
+        for (const std::string& month : c.MonthsRemoved)
+            EXPECT_EQ(record.MonthDataDictionary.count(month), 0u) << month;
 
         // Once per run, and only in memory: the record is saved at the next save moment.
         record.DailyDataDictionary[Day(2000, 1, 1)] = 1;

@@ -77,7 +77,8 @@ protected:
 
 private:
     static Node* FindButton(Node& node, int index) {
-        if (const Button* button = node.GetComponent<Button>(); button && button->OnClickIndex == index && node.IsActiveInHierarchy())
+        if (const Button* button = node.GetComponent<Button>();
+            button && button->OnClickIndex == index && node.IsActiveInHierarchy())
             return &node;
         for (size_t i = 0; i < node.ChildCount(); ++i) {
             if (Node* found = FindButton(*node.Child(i), index)) return found;

@@ -3,7 +3,6 @@
 namespace corvella::testing {
 namespace {
 
-
 // A lost game: the hint finds no move and the table opens the game-over dialog. The deal
 // record is the fixed deal.
 class GameOverPanelTest : public DialogTest {

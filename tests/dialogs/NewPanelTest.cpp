@@ -61,7 +61,8 @@ TEST_F(NewPanelTest, ReplayDealsTheSameDealAgainAndKeepsADailyChallengeOne) {
     OpenWithDeal(FixedDeal());
     Run(1.5);
     const std::string stock = Stock();
-    const std::array<std::string, 7> columns = {Column(0), Column(1), Column(2), Column(3), Column(4), Column(5), Column(6)};
+    const std::array<std::string, 7> columns = {Column(0), Column(1), Column(2), Column(3),
+                                                Column(4), Column(5), Column(6)};
     Game().DailyGame = true;
     TapStock();
     Run(0.5);

@@ -37,65 +37,97 @@ namespace fs = std::filesystem;
 bool Names(SettingPanelButton button) {
     using enum SettingPanelButton;
     switch (button) {
-    case Close: case Sound: case Draw3: case ScoreNone: case ScoreStandard: case ScoreVegas: case BackgroundPicker:
-    case CardFacePicker: case CardBackPicker: case OrientationPortrait: case OrientationLandscape:
-    case OrientationAuto: case Feedback: case Privacy: return true;
+    case Close:
+    case Sound:
+    case Draw3:
+    case ScoreNone:
+    case ScoreStandard:
+    case ScoreVegas:
+    case BackgroundPicker:
+    case CardFacePicker:
+    case CardBackPicker:
+    case OrientationPortrait:
+    case OrientationLandscape:
+    case OrientationAuto:
+    case Feedback:
+    case Privacy: return true;
     }
     return false;
 }
 bool Names(NewPanelButton button) {
     using enum NewPanelButton;
     switch (button) {
-    case Close: case RandomDeal: case WinnableDeal: case ReplayDeal: case DailyChallenge: return true;
+    case Close:
+    case RandomDeal:
+    case WinnableDeal:
+    case ReplayDeal:
+    case DailyChallenge: return true;
     }
     return false;
 }
 bool Names(StatisticsPanelButton button) {
     using enum StatisticsPanelButton;
     switch (button) {
-    case Close: case Reset: return true;
+    case Close:
+    case Reset: return true;
     }
     return false;
 }
 bool Names(ResetDataPanelButton button) {
     using enum ResetDataPanelButton;
     switch (button) {
-    case Cancel: case Confirm: return true;
+    case Cancel:
+    case Confirm: return true;
     }
     return false;
 }
 bool Names(WinPanelButton button) {
     using enum WinPanelButton;
     switch (button) {
-    case Close: case NewGame: return true;
+    case Close:
+    case NewGame: return true;
     }
     return false;
 }
 bool Names(GameOverPanelButton button) {
     using enum GameOverPanelButton;
     switch (button) {
-    case Close: case Replay: case NewGame: return true;
+    case Close:
+    case Replay:
+    case NewGame: return true;
     }
     return false;
 }
 bool Names(BackgroundPanelButton button) {
     using enum BackgroundPanelButton;
     switch (button) {
-    case Close: case GreenFelt: case BlueFelt: case YellowFelt: case CyanFelt: case Velvet: case Wood: return true;
+    case Close:
+    case GreenFelt:
+    case BlueFelt:
+    case YellowFelt:
+    case CyanFelt:
+    case Velvet:
+    case Wood: return true;
     }
     return false;
 }
 bool Names(CardFacePanelButton button) {
     using enum CardFacePanelButton;
     switch (button) {
-    case Close: case BigCard: case Standard: return true;
+    case Close:
+    case BigCard:
+    case Standard: return true;
     }
     return false;
 }
 bool Names(CardBackPanelButton button) {
     using enum CardBackPanelButton;
     switch (button) {
-    case Close: case Navy: case Crimson: case Forest: case Plum: return true;
+    case Close:
+    case Navy:
+    case Crimson:
+    case Forest:
+    case Plum: return true;
     }
     return false;
 }

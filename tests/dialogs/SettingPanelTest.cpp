@@ -51,8 +51,12 @@ protected:
     static std::string Marks(const Node* left, const Node* middle, const Node* right) {
         std::string marks;
         marks += Sprite(left) == "Setting/btn_left_blue" ? 'L' : Sprite(left) == "Setting/btn_left_white" ? '-' : '?';
-        marks += Sprite(middle) == "Setting/btn_middle_blue" ? 'M' : Sprite(middle) == "Setting/btn_middle_white" ? '-' : '?';
-        marks += Sprite(right) == "Setting/btn_right_blue" ? 'R' : Sprite(right) == "Setting/btn_right_white" ? '-' : '?';
+        marks += Sprite(middle) == "Setting/btn_middle_blue"    ? 'M'
+                 : Sprite(middle) == "Setting/btn_middle_white" ? '-'
+                                                                : '?';
+        marks += Sprite(right) == "Setting/btn_right_blue"    ? 'R'
+                 : Sprite(right) == "Setting/btn_right_white" ? '-'
+                                                              : '?';
         return marks;
     }
     std::vector<CardElement*> AllCards() const {
@@ -236,9 +240,12 @@ struct Picker {
 
 TEST_F(SettingPanelTest, EveryPickShowsOnTheTableAndTheSettingsPanelHearsOfTheFirstOnly) {
     const Picker pickers[] = {
-        {"BackgroundPanel", 6, SettingEnum::Background, []() -> int32_t& { return PermanentData::Instance().BackGroundIndex; }},
-        {"CardFacePanel", 7, SettingEnum::CardFace, []() -> int32_t& { return PermanentData::Instance().CardFaceIndex; }},
-        {"CardBackPanel", 8, SettingEnum::CardBack, []() -> int32_t& { return PermanentData::Instance().CardBackIndex; }},
+        {"BackgroundPanel", 6, SettingEnum::Background,
+         []() -> int32_t& { return PermanentData::Instance().BackGroundIndex; }},
+        {"CardFacePanel", 7, SettingEnum::CardFace,
+         []() -> int32_t& { return PermanentData::Instance().CardFaceIndex; }},
+        {"CardBackPanel", 8, SettingEnum::CardBack,
+         []() -> int32_t& { return PermanentData::Instance().CardBackIndex; }},
     };
     // The choices the table's pictures offer: four felt tints and every photo background
     // after them, the face styles, and every card back picture.
@@ -292,7 +299,8 @@ TEST_F(SettingPanelTest, EveryPickShowsOnTheTableAndTheSettingsPanelHearsOfTheFi
                 for (const CardElement* card : AllCards())
                     EXPECT_EQ(card->CardFaceImage->Sprite.rfind(style, 0), 0u) << card->CardFaceImage->Sprite;
                 for (size_t k = 0; k < counts[p]; ++k)
-                    EXPECT_EQ(panel->ItemList[k]->GetComponent<Image>()->Tint, k == i ? Config::SettingSelectColor : Color::White());
+                    EXPECT_EQ(panel->ItemList[k]->GetComponent<Image>()->Tint,
+                              k == i ? Config::SettingSelectColor : Color::White());
             }
         }
         EXPECT_EQ(told, std::vector<SettingEnum>{picker.Kind});

@@ -10,7 +10,8 @@ using StatisticsPanelTest = DialogTest;
 // The eight rows of one column, top to bottom.
 std::vector<std::string> ColumnTexts(const std::string& column) {
     std::vector<std::string> texts;
-    for (const char* row : {"Games", "Wins", "Losses", "BestTime", "BestMoves", "StandardScore", "VegasScore", "WinStreak"})
+    for (const char* row :
+         {"Games", "Wins", "Losses", "BestTime", "BestMoves", "StandardScore", "VegasScore", "WinStreak"})
         texts.push_back(TextOf("StatisticsPanel", std::string("PanelTransform/Rows/") + row + "/" + column));
     return texts;
 }
@@ -25,16 +26,46 @@ TEST_F(StatisticsPanelTest, ColumnsCountTheGameInProgressOfTheirModeAsNotLost) {
         Texts Draw1, Draw3;
     };
     const Case cases[] = {
-        {"fresh record", 0, 0, 0, 0, 0,
-         {"0", "0", "0", "00:00", "0", "0", "-52", "0"}, {"0", "0", "0", "00:00", "0", "0", "-52", "0"}},
-        {"one in eight, rate 12.5 rounds up", 8, 1, 0, 0, 0,
-         {"8", "1 (13%)", "7", "00:00", "0", "0", "-52", "0"}, {"0", "0", "0", "00:00", "0", "0", "-52", "0"}},
-        {"the same with a draw-one game on", 8, 1, 5, 2, 1,
-         {"7", "1 (14%)", "6", "00:00", "0", "0", "-52", "0"}, {"5", "2 (40%)", "3", "00:00", "0", "0", "-52", "0"}},
-        {"all won with a draw-three game on", 0, 0, 3, 3, 3,
-         {"0", "0", "0", "00:00", "0", "0", "-52", "0"}, {"3", "3 (100%)", "0", "00:00", "0", "0", "-52", "0"}},
-        {"more wins than plays", 2, 5, 0, 0, 0,
-         {"5", "5 (100%)", "0", "00:00", "0", "0", "-52", "0"}, {"0", "0", "0", "00:00", "0", "0", "-52", "0"}},
+        {"fresh record",
+         0,
+         0,
+         0,
+         0,
+         0,
+         {"0", "0", "0", "00:00", "0", "0", "-52", "0"},
+         {"0", "0", "0", "00:00", "0", "0", "-52", "0"}},
+        {"one in eight, rate 12.5 rounds up",
+         8,
+         1,
+         0,
+         0,
+         0,
+         {"8", "1 (13%)", "7", "00:00", "0", "0", "-52", "0"},
+         {"0", "0", "0", "00:00", "0", "0", "-52", "0"}},
+        {"the same with a draw-one game on",
+         8,
+         1,
+         5,
+         2,
+         1,
+         {"7", "1 (14%)", "6", "00:00", "0", "0", "-52", "0"},
+         {"5", "2 (40%)", "3", "00:00", "0", "0", "-52", "0"}},
+        {"all won with a draw-three game on",
+         0,
+         0,
+         3,
+         3,
+         3,
+         {"0", "0", "0", "00:00", "0", "0", "-52", "0"},
+         {"3", "3 (100%)", "0", "00:00", "0", "0", "-52", "0"}},
+        {"more wins than plays",
+         2,
+         5,
+         0,
+         0,
+         0,
+         {"5", "5 (100%)", "0", "00:00", "0", "0", "-52", "0"},
+         {"0", "0", "0", "00:00", "0", "0", "-52", "0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

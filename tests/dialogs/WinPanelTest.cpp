@@ -3,7 +3,6 @@
 namespace corvella::testing {
 namespace {
 
-
 class WinPanelTest : public DialogTest {
 protected:
     // Wins a game by dropping the last king on its foundation; the counters are set so that
@@ -48,11 +47,15 @@ TEST_F(WinPanelTest, RecordsTheWinOnceAndShowsItBesideTheRecords) {
     better.OneCardBestTime = 100;
     better.OneCardBestStep = 60;
     const Case cases[] = {
-        {"first Standard win, 140 s", 2, 1, 500, 140, 90, fresh, "Score: 5500", "Score: 5500", "Time: 00:02:20", "Moves: 90", true},
-        {"Standard, 301 s", 2, 1, 1500, 301, 120, fresh, "Score: 3825", "Score: 3825", "Time: 00:05:01", "Moves: 120", true},
-        {"equal to every record", 2, 1, 500, 140, 90, equal, "Score: 5500", "Score: 5500", "Time: 00:02:20", "Moves: 90", false},
+        {"first Standard win, 140 s", 2, 1, 500, 140, 90, fresh, "Score: 5500", "Score: 5500", "Time: 00:02:20",
+         "Moves: 90", true},
+        {"Standard, 301 s", 2, 1, 1500, 301, 120, fresh, "Score: 3825", "Score: 3825", "Time: 00:05:01", "Moves: 120",
+         true},
+        {"equal to every record", 2, 1, 500, 140, 90, equal, "Score: 5500", "Score: 5500", "Time: 00:02:20",
+         "Moves: 90", false},
         {"no scoring", 1, 1, 0, 200, 80, better, "Score: 0", "", "Time: 00:01:40", "Moves: 60", false},
-        {"Vegas draw three, no bonus", 3, 3, -12, 100, 70, fresh, "Score: -12", "Score: -12", "Time: 00:01:40", "Moves: 70", true},
+        {"Vegas draw three, no bonus", 3, 3, -12, 100, 70, fresh, "Score: -12", "Score: -12", "Time: 00:01:40",
+         "Moves: 70", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -64,7 +67,8 @@ TEST_F(WinPanelTest, RecordsTheWinOnceAndShowsItBesideTheRecords) {
         Run(1.1); // the stamp has landed
 
         EXPECT_EQ(Figure("ThisGame/YourScoreText"), c.YourScore);
-        EXPECT_EQ(Figure("ThisGame/YourTimeText"), "Time: " + GameHelper::CaculateTime(static_cast<float>(c.Seconds), true));
+        EXPECT_EQ(Figure("ThisGame/YourTimeText"),
+                  "Time: " + GameHelper::CaculateTime(static_cast<float>(c.Seconds), true));
         EXPECT_EQ(Figure("ThisGame/YourMoveText"), "Moves: " + std::to_string(c.Moves));
         EXPECT_EQ(Shown("WinPanel", "PanelTransform/Best/BestScoreText"), !c.BestScore.empty());
         if (!c.BestScore.empty()) {

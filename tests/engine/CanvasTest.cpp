@@ -13,9 +13,9 @@ TEST(CanvasTest, ScaleFitsTheReferenceInsideTheScreen) {
     const Case cases[] = {
         {720, 1280, Canvas::PortraitReference, 1.0f},
         {1080, 1920, Canvas::PortraitReference, 1.5f},
-        {1080, 2340, Canvas::PortraitReference, 1.5f},        // long phone: limited by width
+        {1080, 2340, Canvas::PortraitReference, 1.5f},              // long phone: limited by width
         {2400, 1080, Canvas::LandscapeReference, 1080.0f / 720.0f}, // limited by height
-        {2048, 1536, Canvas::LandscapeReference, 1.6f},       // tablet: limited by width
+        {2048, 1536, Canvas::LandscapeReference, 1.6f},             // tablet: limited by width
     };
     for (const Case& c : cases) {
         Canvas canvas;

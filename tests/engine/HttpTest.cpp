@@ -56,9 +56,8 @@ public:
         });
         server.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
         server.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-        server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/hostname");
-        });
+        server.Get("/to-file",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
 
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -93,7 +92,7 @@ private:
 // A local port that nothing listens on (bound for a moment, then released).
 int ClosedPort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
@@ -318,7 +317,7 @@ TEST(FakeHttp, DelaysAndSingleUseRules) {
     EXPECT_EQ(answers[1].Error, HttpError::Network);
     EXPECT_EQ(answers[1].ErrorText, "no fake rule for https://deals.example/data1/7");
     EXPECT_EQ(http.RequestedUrls(),
-        (std::vector<std::string> {"https://deals.example/data1/7", "https://deals.example/data1/7"}));
+              (std::vector<std::string>{"https://deals.example/data1/7", "https://deals.example/data1/7"}));
 }
 
 TEST(FakeHttp, FirstMatchingRuleAnswersAndCallbacksMayGetAndCancel) {
@@ -345,10 +344,10 @@ TEST(FakeHttp, FirstMatchingRuleAnswersAndCallbacksMayGetAndCancel) {
     http.Cancel(cancelled);
     EXPECT_EQ(http.PendingCount(), 3u);
     http.Poll();
-    EXPECT_EQ(statuses, (std::vector<int> {204, 503}));
+    EXPECT_EQ(statuses, (std::vector<int>{204, 503}));
     EXPECT_EQ(http.PendingCount(), 1u);
     http.Poll();
-    EXPECT_EQ(statuses, (std::vector<int> {204, 503, 204}));
+    EXPECT_EQ(statuses, (std::vector<int>{204, 503, 204}));
     EXPECT_EQ(http.PendingCount(), 0u);
 }
 

@@ -18,7 +18,10 @@ public:
     void OnPointerUp(const PointerEvent&) override { Add("up"); }
     void OnClick(const PointerEvent&) override { Add("click"); }
     void OnBeginDrag(const PointerEvent&) override { Add("begin"); }
-    void OnDrag(const PointerEvent& e) override { Add("drag"); lastDelta = e.Delta; }
+    void OnDrag(const PointerEvent& e) override {
+        Add("drag");
+        lastDelta = e.Delta;
+    }
     void OnEndDrag(const PointerEvent&) override { Add("end"); }
     Vec2 lastDelta;
 
@@ -96,8 +99,8 @@ TEST_F(PointerInputTest, DragStartsOnlyPastTheThresholdAndReleaseReachesThePress
     engine.Frame(1.0 / 60);
     // Same node handles press and drag: it keeps its press; no click, since it was
     // released elsewhere.
-    EXPECT_EQ(log, (std::vector<std::string>{"Card:down", "Card:begin", "Card:drag", "Card:drag", "Card:up",
-                                             "Card:end"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Card:down", "Card:begin", "Card:drag", "Card:drag", "Card:up", "Card:end"}));
     EXPECT_NEAR(recorder->lastDelta.x, 288, 1e-3);
 }
 
@@ -111,8 +114,8 @@ TEST_F(PointerInputTest, ADragOnAnotherNodeReleasesThePressWithoutAClick) {
     Pointer(PointerPhase::Move, {0, 30});
     Pointer(PointerPhase::Up, {0, 0});
     engine.Frame(1.0 / 60);
-    EXPECT_EQ(log, (std::vector<std::string>{"Item:down", "List:begin", "Item:up", "List:drag", "List:drag",
-                                             "List:end"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Item:down", "List:begin", "Item:up", "List:drag", "List:drag", "List:end"}));
 }
 
 TEST_F(PointerInputTest, ButtonClicksOnlyWhileInteractable) {

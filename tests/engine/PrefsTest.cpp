@@ -147,9 +147,10 @@ TEST_P(PrefsBehaviour, DeleteAllEmptiesTheStoreAndWritingGoesOn) {
     EXPECT_FALSE(store->Exists("Flushed"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PrefsBehaviour,
+INSTANTIATE_TEST_SUITE_P(
+    Backends, PrefsBehaviour,
     testing::Values(Backend{"Memory", [](const TempFolder&) { return MakeMemoryPrefs(); }},
-        Backend{"Sqlite", [](const TempFolder& folder) { return OpenOrFail(folder.File("prefs.db")); }}),
+                    Backend{"Sqlite", [](const TempFolder& folder) { return OpenOrFail(folder.File("prefs.db")); }}),
     [](const testing::TestParamInfo<Backend>& backend) { return std::string(backend.param.Name); });
 
 // ---- The SQLite file ----
@@ -371,12 +372,11 @@ TEST_F(SqlitePrefsTest, UnusableFilesGiveAnErrorNamingThem) {
     };
     const std::vector<Case> cases = {
         {"garbage", folder.File("garbage.db"),
-            [&](const std::string& file) { std::ofstream(file, std::ios::binary) << garbage; },
-            "file is not a database"},
-        {"folder", folder.File("folder.db"),
-            [](const std::string& file) { std::filesystem::create_directory(file); }, "Is a directory"},
+         [&](const std::string& file) { std::ofstream(file, std::ios::binary) << garbage; }, "file is not a database"},
+        {"folder", folder.File("folder.db"), [](const std::string& file) { std::filesystem::create_directory(file); },
+         "Is a directory"},
         {"file as parent", folder.File("plain/prefs.db"),
-            [&](const std::string&) { std::ofstream(folder.File("plain")) << "x"; }, "Not a directory"},
+         [&](const std::string&) { std::ofstream(folder.File("plain")) << "x"; }, "Not a directory"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.Name);

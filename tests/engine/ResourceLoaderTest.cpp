@@ -142,10 +142,10 @@ TEST_F(ResourceLoaderTest, BrokenOrMissingTemplatesBuildNothingAndSayWhich) {
         const char* Expected;
     };
     const Case cases[] = {
-        {"Malformed", nullptr, "Malformed"},         // a trailing comma and no closing brace
-        {"ArrayRoot", nullptr, "ArrayRoot"},         // valid JSON, but not a node object
+        {"Malformed", nullptr, "Malformed"}, // a trailing comma and no closing brace
+        {"ArrayRoot", nullptr, "ArrayRoot"}, // valid JSON, but not a node object
         {"Nope", nullptr, "missing UI template: Nope"},
-        {"../Config", nullptr, "../Config"},         // UI/../Config.json exists, outside UI/
+        {"../Config", nullptr, "../Config"}, // UI/../Config.json exists, outside UI/
         {"Empty", "", "Empty"},
         {"Cut", R"({ "name": "Cut", "children": [ { "name": )", "Cut"},
         {"Number", "42", "Number"},
@@ -195,9 +195,9 @@ TEST_F(ResourceLoaderTest, MembersOfTheWrongTypeKeepDefaultsAndWarnWithTheNodePa
     const std::vector<LogLine>& lines = log.Lines();
     EXPECT_EQ(CountLevel(lines, LogLevel::Warning), 15u) << "one warning per bad member";
     EXPECT_EQ(CountLevel(lines, LogLevel::Warning), lines.size());
-    for (const char* member : {"\"pos\"", "\"size\"", "\"active\"", "\"scale\"", "\"anchor\"", "\"sprite\"",
-                               "\"color\"", "\"touchable\"", "\"value\"", "\"align\"", "\"onClick\"",
-                               "\"disabledColor\""}) {
+    for (const char* member :
+         {"\"pos\"", "\"size\"", "\"active\"", "\"scale\"", "\"anchor\"", "\"sprite\"", "\"color\"", "\"touchable\"",
+          "\"value\"", "\"align\"", "\"onClick\"", "\"disabledColor\""}) {
         EXPECT_TRUE(log.Contains(std::string("UI template WrongTypes: node \"WrongTypes/Child\": ") + member))
             << member;
     }
@@ -221,8 +221,7 @@ TEST_F(ResourceLoaderTest, SpritesPreferSvgAndListOneFolderLevel) {
     EXPECT_EQ(loader.SpriteFile("../Sprites/Test/both"), "");
     EXPECT_EQ(loader.SpriteFile("Test/../Test/both"), "");
 
-    const std::vector<std::string> expected = {"Test/bad", "Test/both", "Test/half", "Test/only_png",
-                                               "Test/viewbox"};
+    const std::vector<std::string> expected = {"Test/bad", "Test/both", "Test/half", "Test/only_png", "Test/viewbox"};
     EXPECT_EQ(loader.SpritesUnder("Test"), expected);
     EXPECT_EQ(loader.SpritesUnder("Test/"), expected);
     EXPECT_EQ(loader.SpritesUnder("Test/Sub"), std::vector<std::string>{"Test/Sub/deep"});
@@ -237,7 +236,7 @@ TEST_F(ResourceLoaderTest, NativeSizeComesFromThePngHeaderOrTheSvgRoot) {
     };
     const Case cases[] = {
         {"Test/only_png", Vec2{3, 5}},
-        {"Test/both", Vec2{40, 24}},    // the SVG ("40px" by "24"), not the 7 × 7 PNG next to it
+        {"Test/both", Vec2{40, 24}},     // the SVG ("40px" by "24"), not the 7 × 7 PNG next to it
         {"Test/viewbox", Vec2{92, 128}}, // a percentage width gives way to the view box
         {"Test/half", Vec2{46, 64}},     // one length keeps the view box's proportions
         {"Test/bad", std::nullopt},      // a ".png" that is not one

@@ -20,10 +20,13 @@ TEST_F(RoutinesTest, WaitsOfGameTimeRealTimeFramesAndEndOfFrame) {
                                     .Then([&] { log.push_back("frame"); })
                                     .Build());
     bool drawn = false;
-    engine.StartRoutine(&owner, [&] {
-        log.push_back(drawn ? "end-of-frame after draw" : "end-of-frame before draw");
-        return Wait::Done();
-    }, Wait::EndOfFrame());
+    engine.StartRoutine(
+        &owner,
+        [&] {
+            log.push_back(drawn ? "end-of-frame after draw" : "end-of-frame before draw");
+            return Wait::Done();
+        },
+        Wait::EndOfFrame());
 
     engine.Frame(0.1, [&] { drawn = true; });
     EXPECT_EQ(log, (std::vector<std::string>{"end-of-frame after draw"}));

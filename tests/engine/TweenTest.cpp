@@ -30,11 +30,9 @@ TEST_F(TweenTest, DelayCapturesTheStartLateAndEndsExactlyOnce) {
     int starts = 0;
     std::vector<uint64_t> completedInFrame;
     // 2.1 → 10.3 is a pair where a plain lerp at 1 misses the end by an ulp.
-    tweens.Move(card, {10.3f, 0, 0}, 1)
-        .SetDelay(0.5f)
-        .SetEase(Ease::Linear)
-        .OnStart([&] { ++starts; })
-        .OnComplete([&] { completedInFrame.push_back(engine.FrameCount()); });
+    tweens.Move(card, {10.3f, 0, 0}, 1).SetDelay(0.5f).SetEase(Ease::Linear).OnStart([&] { ++starts; }).OnComplete([&] {
+        completedInFrame.push_back(engine.FrameCount());
+    });
 
     Run(2);
     EXPECT_EQ(card.Position, (Vec3{0, 0, 0}));
@@ -116,8 +114,8 @@ TEST_F(TweenTest, CompleteJumpsToTheEndAndKillStopsWhereItStands) {
         bool atEnd;
         bool endSteps;
     };
-    for (const Case c : {Case{Stop::CompleteWithEndSteps, true, true},
-                         Case{Stop::CompleteQuietly, true, false}, Case{Stop::Kill, false, false}}) {
+    for (const Case c : {Case{Stop::CompleteWithEndSteps, true, true}, Case{Stop::CompleteQuietly, true, false},
+                         Case{Stop::Kill, false, false}}) {
         SCOPED_TRACE(static_cast<int>(c.how));
         Node& node = Make("node");
         node.AddComponent<Image>();
@@ -144,8 +142,7 @@ TEST_F(TweenTest, CompleteJumpsToTheEndAndKillStopsWhereItStands) {
         }
         EXPECT_EQ(node.GetComponent<Image>()->Tint.a, c.atEnd ? 0.0f : 1.0f);
         const std::vector<std::string> expected =
-            c.endSteps ? std::vector<std::string>{"move end", "fade start", "fade end"}
-                       : std::vector<std::string>{};
+            c.endSteps ? std::vector<std::string>{"move end", "fade start", "fade end"} : std::vector<std::string>{};
         EXPECT_EQ(calls, expected);
         Run(60);
         EXPECT_EQ(calls, expected);
@@ -213,17 +210,15 @@ TEST_F(TweenTest, EndStepsMayStopStartAndCompleteOthersDuringTheWalk) {
     TweenId later = 0;
     tweens.MoveX(a, 1, 0.1f).SetEase(Ease::Linear).OnComplete([&] {
         calls.push_back("a");
-        tweens.Kill(later);   // would also end this frame
-        tweens.Complete(c);   // ends c now, once
+        tweens.Kill(later); // would also end this frame
+        tweens.Complete(c); // ends c now, once
         tweens.MoveX(a, 3, 0.2f).SetEase(Ease::Linear).OnComplete([&] { calls.push_back("a2"); });
     });
     later = tweens.MoveX(b, 1, 0.1f).OnComplete([&] { calls.push_back("b"); }).Id();
     tweens.MoveX(c, 1, 5).OnComplete([&] { calls.push_back("c"); });
     Node& d = Make("d");
     TweenId self = 0;
-    self = tweens.MoveX(d, 1, 0.1f).OnStart([&] { tweens.Kill(self); }).OnComplete([&] {
-        calls.push_back("d");
-    }).Id();
+    self = tweens.MoveX(d, 1, 0.1f).OnStart([&] { tweens.Kill(self); }).OnComplete([&] { calls.push_back("d"); }).Id();
 
     Run(1);
     EXPECT_EQ(d.Position.x, 0.0f);

@@ -16,7 +16,8 @@ namespace {
 GameData GameInProgress(int steps) {
     GameData game;
     for (int suit = 0; suit < 4; ++suit)
-        for (int number = 1; number <= 13; ++number) game.CardRecordList.push_back({number, static_cast<CardSuit>(suit)});
+        for (int number = 1; number <= 13; ++number)
+            game.CardRecordList.push_back({number, static_cast<CardSuit>(suit)});
     game.PokerCardOptionsLists.assign(13, {});
     int placed = 0;
     auto place = [&](size_t list, int count, bool back) {
@@ -31,9 +32,9 @@ GameData GameInProgress(int steps) {
             game.PokerCardOptionsLists[list].push_back(option);
         }
     };
-    place(0, 20, true);  // stock
+    place(0, 20, true); // stock
     for (size_t column = 2; column <= 8; ++column) place(column, 4, column % 2 == 0);
-    place(9, 2, false);  // two foundations hold cards
+    place(9, 2, false); // two foundations hold cards
     place(10, 2, false);
     for (int i = 0; i < steps; ++i) {
         UserAction step;

@@ -116,8 +116,11 @@ TEST_F(PermanentDataTest, DayAndMonthKeys) {
     EXPECT_EQ(settings.GetDailyDay(DateTime::FromParts(2020, 3, 1, 0, 0, 0, DateTimeKind::Local)), 2);
     EXPECT_EQ(settings.GetDailyDay(SecondOfMarch2020), 0);
 
-    const std::pair<std::pair<int, int>, const char*> months[] = {
-        {{2020, 1}, "20201"}, {{2020, 3}, "20203"}, {{2020, 11}, "202011"}, {{2020, 12}, "202012"}, {{2021, 1}, "20211"}};
+    const std::pair<std::pair<int, int>, const char*> months[] = {{{2020, 1}, "20201"},
+                                                                  {{2020, 3}, "20203"},
+                                                                  {{2020, 11}, "202011"},
+                                                                  {{2020, 12}, "202012"},
+                                                                  {{2021, 1}, "20211"}};
     for (const auto& [month, key] : months) EXPECT_EQ(PermanentData::MonthKey(month.first, month.second), key);
     EXPECT_EQ(settings.GetMonthData(DateTime::FromParts(2020, 12, 31, 23, 0, 0)), 0);
     EXPECT_EQ(settings.GetMonthData("20203"), 0);

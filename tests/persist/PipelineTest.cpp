@@ -22,8 +22,12 @@ constexpr const char* Declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
 std::string Document(const std::string& body) { return std::string(Bom) + Declaration + body; }
 
 TEST(Base64, RfcVectorsAndEveryByte) {
-    const std::pair<const char*, const char*> vectors[] = {{"", ""},         {"f", "Zg=="},     {"fo", "Zm8="},
-                                                           {"foo", "Zm9v"},  {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+    const std::pair<const char*, const char*> vectors[] = {{"", ""},
+                                                           {"f", "Zg=="},
+                                                           {"fo", "Zm8="},
+                                                           {"foo", "Zm9v"},
+                                                           {"foob", "Zm9vYg=="},
+                                                           {"fooba", "Zm9vYmE="},
                                                            {"foobar", "Zm9vYmFy"}};
     for (const auto& [bytes, text] : vectors) {
         EXPECT_EQ(Base64::Encode(bytes), text);
@@ -38,8 +42,8 @@ TEST(Base64, RfcVectorsAndEveryByte) {
 }
 
 TEST(Base64, DecoderIsStrict) {
-    for (const char* bad : {"Zg=", "Zg", "Zh==", "Zm9=", "Z===", "====", "Zm9v\n", "Zm 9v", "Zm9v====", "Zm=v",
-                            "Zm9-", "Zm9_", "Zg==Zg==", "%%%%"}) {
+    for (const char* bad : {"Zg=", "Zg", "Zh==", "Zm9=", "Z===", "====", "Zm9v\n", "Zm 9v", "Zm9v====", "Zm=v", "Zm9-",
+                            "Zm9_", "Zg==Zg==", "%%%%"}) {
         EXPECT_EQ(Base64::Decode(bad), std::nullopt) << bad;
     }
 }
@@ -79,14 +83,15 @@ TEST_F(PipelineTest, StatisticsDocumentIsExact) {
     StatisticsData statistics;
     statistics.OneCardWonCounts = 3;
     EXPECT_EQ(XmlHelper::SerializeObjectToString(statistics, 0),
-              Document("<StatisticsData><OneCardBestTime>0</OneCardBestTime><ThreeCardBestTime>0</ThreeCardBestTime>"
-                       "<OneCardBestStep>0</OneCardBestStep><ThreeCardsStandardHighScore>0</ThreeCardsStandardHighScore>"
-                       "<ThreeCardsVegasHighScore>-52</ThreeCardsVegasHighScore><OneCardPlayCounts>0</OneCardPlayCounts>"
-                       "<OneCardWonCounts>3</OneCardWonCounts><OneCardStandardHighScore>0</OneCardStandardHighScore>"
-                       "<OneCardVegasHighScore>-52</OneCardVegasHighScore><ThreeCardBestStep>0</ThreeCardBestStep>"
-                       "<OneCardWinStreak>0</OneCardWinStreak><ThreeCardsPlayCounts>0</ThreeCardsPlayCounts>"
-                       "<ThreeCardsWonCounts>0</ThreeCardsWonCounts><ThreeCardWinStreak>0</ThreeCardWinStreak>"
-                       "</StatisticsData>"));
+              Document(
+                  "<StatisticsData><OneCardBestTime>0</OneCardBestTime><ThreeCardBestTime>0</ThreeCardBestTime>"
+                  "<OneCardBestStep>0</OneCardBestStep><ThreeCardsStandardHighScore>0</ThreeCardsStandardHighScore>"
+                  "<ThreeCardsVegasHighScore>-52</ThreeCardsVegasHighScore><OneCardPlayCounts>0</OneCardPlayCounts>"
+                  "<OneCardWonCounts>3</OneCardWonCounts><OneCardStandardHighScore>0</OneCardStandardHighScore>"
+                  "<OneCardVegasHighScore>-52</OneCardVegasHighScore><ThreeCardBestStep>0</ThreeCardBestStep>"
+                  "<OneCardWinStreak>0</OneCardWinStreak><ThreeCardsPlayCounts>0</ThreeCardsPlayCounts>"
+                  "<ThreeCardsWonCounts>0</ThreeCardsWonCounts><ThreeCardWinStreak>0</ThreeCardWinStreak>"
+                  "</StatisticsData>"));
 }
 
 TEST_F(PipelineTest, PermanentDocumentWritesSchemaForms) {
@@ -96,11 +101,12 @@ TEST_F(PipelineTest, PermanentDocumentWritesSchemaForms) {
     std::string document = XmlHelper::SerializeObjectToString(settings, 60);
     // No strings yet: both are left out.
     EXPECT_EQ(document,
-              Document("<PermanentData><BackGroundIndex>0</BackGroundIndex><CardBackIndex>0</CardBackIndex>"
-                       "<CardFaceIndex>0</CardFaceIndex><Draw3Card>false</Draw3Card><FirstPlayGame>false</FirstPlayGame>"
-                       "<Launch>0</Launch><LeftHandOn>false</LeftHandOn><OpenGameDateTime>0001-01-01T00:00:00"
-                       "</OpenGameDateTime><Orientation>0</Orientation><RateUs>false</RateUs><ScoreMode>2</ScoreMode>"
-                       "<Sound>true</Sound><Version116>true</Version116><UserGroup>2</UserGroup></PermanentData>"));
+              Document(
+                  "<PermanentData><BackGroundIndex>0</BackGroundIndex><CardBackIndex>0</CardBackIndex>"
+                  "<CardFaceIndex>0</CardFaceIndex><Draw3Card>false</Draw3Card><FirstPlayGame>false</FirstPlayGame>"
+                  "<Launch>0</Launch><LeftHandOn>false</LeftHandOn><OpenGameDateTime>0001-01-01T00:00:00"
+                  "</OpenGameDateTime><Orientation>0</Orientation><RateUs>false</RateUs><ScoreMode>2</ScoreMode>"
+                  "<Sound>true</Sound><Version116>true</Version116><UserGroup>2</UserGroup></PermanentData>"));
 
     settings.DailyDataString = "";
     settings.MonthDataString = "20203_1";
@@ -128,7 +134,8 @@ TEST_F(PipelineTest, DateTimeFormsByKind) {
         game.DailyGameTime = c.Value;
         const std::string document = XmlHelper::SerializeObjectToString(game, -330);
         EXPECT_NE(document.find(std::string("<DailyGameTime>") + c.Text + "</DailyGameTime>"), std::string::npos)
-            << c.Text << "\n" << document;
+            << c.Text << "\n"
+            << document;
     }
 }
 
@@ -245,8 +252,9 @@ struct Damage {
 std::string Packed(const std::string& document) { return GZipHelper::Compress(document); }
 
 std::string TruncatedStream() {
-    std::string stream = GZipHelper::BZip2Compress(Document("<StatisticsData><OneCardWonCounts>3</OneCardWonCounts>"
-                                                            "</StatisticsData>"));
+    std::string stream =
+        GZipHelper::BZip2Compress(Document("<StatisticsData><OneCardWonCounts>3</OneCardWonCounts>"
+                                           "</StatisticsData>"));
     return Base64::Encode(stream.substr(0, stream.size() / 2));
 }
 
@@ -264,31 +272,48 @@ TEST_F(PipelineTest, DamagedValuesGiveFreshRecordsAndOneErrorLine) {
         {"truncated bzip2", "StatisticsData", TruncatedStream},
         {"damaged bzip2", "GameData", FlippedStream},
         {"not XML", "PermanentData", [] { return Packed("hello"); }},
-        {"wrong root", "StatisticsData", [] { return Packed(Document("<GameData><GameStep>1</GameStep></GameData>")); }},
+        {"wrong root", "StatisticsData",
+         [] { return Packed(Document("<GameData><GameStep>1</GameStep></GameData>")); }},
         {"two roots", "StatisticsData", [] { return Packed(Document("<StatisticsData /><StatisticsData />")); }},
         {"truncated document", "GameData",
          [] { return Packed(Document("<GameData><GameStep>4</GameStep><GameScore>1")); }},
         {"int32 overflow", "StatisticsData",
-         [] { return Packed(Document("<StatisticsData><OneCardWonCounts>2147483648</OneCardWonCounts></StatisticsData>")); }},
+         [] {
+             return Packed(
+                 Document("<StatisticsData><OneCardWonCounts>2147483648</OneCardWonCounts></StatisticsData>"));
+         }},
         {"letters for a number", "PermanentData",
          [] { return Packed(Document("<PermanentData><Launch>abc</Launch></PermanentData>")); }},
-        {"bad boolean", "PermanentData", [] { return Packed(Document("<PermanentData><Sound>yes</Sound></PermanentData>")); }},
+        {"bad boolean", "PermanentData",
+         [] { return Packed(Document("<PermanentData><Sound>yes</Sound></PermanentData>")); }},
         {"bad date", "GameData",
          [] { return Packed(Document("<GameData><DailyGameTime>2020-02-30T00:00:00Z</DailyGameTime></GameData>")); }},
         {"bad status", "GameData",
          [] { return Packed(Document("<GameData><GameStatus>Paused</GameStatus></GameData>")); }},
         {"bad undo text", "GameData",
-         [] { return Packed(Document("<GameData><GameStep>5</GameStep><StepActionSaveString>4_1_x_True_False"
-                                     "</StepActionSaveString></GameData>")); }},
+         [] {
+             return Packed(
+                 Document("<GameData><GameStep>5</GameStep><StepActionSaveString>4_1_x_True_False"
+                          "</StepActionSaveString></GameData>"));
+         }},
         {"bad deal text", "GameData",
-         [] { return Packed(Document("<GameData><CardRecordListString>5|Spade_0|Joker</CardRecordListString>"
-                                     "</GameData>")); }},
+         [] {
+             return Packed(
+                 Document("<GameData><CardRecordListString>5|Spade_0|Joker</CardRecordListString>"
+                          "</GameData>"));
+         }},
         {"bad table text", "GameData",
-         [] { return Packed(Document("<GameData><CardOptionsSaveString>&&2_13_3_True_99_x_0&&&&&&&&&&"
-                                     "</CardOptionsSaveString></GameData>")); }},
+         [] {
+             return Packed(
+                 Document("<GameData><CardOptionsSaveString>&&2_13_3_True_99_x_0&&&&&&&&&&"
+                          "</CardOptionsSaveString></GameData>"));
+         }},
         {"impossible undo pile", "GameData",
-         [] { return Packed(Document("<GameData><StepActionSaveString>40_1_2_True_False</StepActionSaveString>"
-                                     "</GameData>")); }},
+         [] {
+             return Packed(
+                 Document("<GameData><StepActionSaveString>40_1_2_True_False</StepActionSaveString>"
+                          "</GameData>"));
+         }},
         {"impossible card", "GameData",
          [] { return Packed(Document("<GameData><CardRecordListString>14|Heart</CardRecordListString></GameData>")); }},
     };

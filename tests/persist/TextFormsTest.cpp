@@ -66,9 +66,9 @@ TEST(UserActionText, ExamplesBothWays) {
 }
 
 TEST(UserActionText, RejectsMalformedEntries) {
-    for (const char* bad : {"", "4_1_2_True", "4_1_2_True_False_0", "4_1_x_True_False", "4_1_2_Yes_False",
-                            "4_1_2_True_", "_1_2_True_False", "4__2_True_False", "4_1_99999999999_True_False",
-                            "4_1_2_1_0"}) {
+    for (const char* bad :
+         {"", "4_1_2_True", "4_1_2_True_False_0", "4_1_x_True_False", "4_1_2_Yes_False", "4_1_2_True_",
+          "_1_2_True_False", "4__2_True_False", "4_1_99999999999_True_False", "4_1_2_1_0"}) {
         EXPECT_EQ(UserAction::StringToUserAction(bad), std::nullopt) << bad;
     }
 }
@@ -100,9 +100,16 @@ TEST(CardOptionText, CoordinatesUseShortestSevenDigitForm) {
         float Value;
         const char* Text;
     };
-    const Case cases[] = {{99, "99"},          {116, "116"},       {-85.5f, "-85.5"},   {0, "0"},
-                          {-0.0f, "0"},        {0.1f, "0.1"},      {-201, "-201"},      {1234.567f, "1234.567"},
-                          {1.0f / 3, "0.3333333"}, {123456.78f, "123456.8"}};
+    const Case cases[] = {{99, "99"},
+                          {116, "116"},
+                          {-85.5f, "-85.5"},
+                          {0, "0"},
+                          {-0.0f, "0"},
+                          {0.1f, "0.1"},
+                          {-201, "-201"},
+                          {1234.567f, "1234.567"},
+                          {1.0f / 3, "0.3333333"},
+                          {123456.78f, "123456.8"}};
     for (const Case& c : cases) EXPECT_EQ(FormatCoordinate(c.Value), c.Text) << c.Value;
     EXPECT_EQ(FormatCoordinate(std::numeric_limits<float>::quiet_NaN()), "0");
 }
@@ -170,10 +177,10 @@ TEST(CardOptionText, DecimalPointIgnoresTheProcessLocale) {
 }
 
 TEST(CardOptionText, RejectsMalformedCards) {
-    for (const char* bad : {"", "2_13_3_True_99_116", "2_13_3_True_99_116_0_1", "4_13_3_True_99_116_0",
-                            "2_x_3_True_99_116_0", "2_13_3_Maybe_99_116_0", "2_13_3_True_99,5_116_0",
-                            "2_13_3_True_nan_116_0", "2_13_3_True_inf_116_0", "2_13_3_True_1e99_116_0",
-                            "2_13_3_True__116_0", "2_13_3000000000_True_99_116_0"}) {
+    for (const char* bad :
+         {"", "2_13_3_True_99_116", "2_13_3_True_99_116_0_1", "4_13_3_True_99_116_0", "2_x_3_True_99_116_0",
+          "2_13_3_Maybe_99_116_0", "2_13_3_True_99,5_116_0", "2_13_3_True_nan_116_0", "2_13_3_True_inf_116_0",
+          "2_13_3_True_1e99_116_0", "2_13_3_True__116_0", "2_13_3000000000_True_99_116_0"}) {
         EXPECT_EQ(CardOption::StringToCardOption(bad), std::nullopt) << bad;
     }
 }

@@ -69,7 +69,8 @@ TEST_F(SdlAudioTest, ClipsReallyPlayAndOverlap) {
             EXPECT_EQ(log.Lines().size(), 1u);
         }
         // Wait (bounded) until the mixer has written the clip out.
-        for (int tries = 0; tries < 300 && Mix_Playing(-1) > 0; ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int tries = 0; tries < 300 && Mix_Playing(-1) > 0; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::ifstream in(output, std::ios::binary);
     std::string samples((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

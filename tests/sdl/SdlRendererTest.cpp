@@ -27,26 +27,36 @@ struct Probe {
 void ExpectPixels(SDL_Surface* frame, const std::vector<Probe>& probes) {
     for (const Probe& probe : probes) {
         Rgba got = PixelAt(frame, probe.X, probe.Y);
-        EXPECT_TRUE(Near(got, probe.Want)) << "at (" << probe.X << "," << probe.Y << ") got " << got << " want " << probe.Want;
+        EXPECT_TRUE(Near(got, probe.Want))
+            << "at (" << probe.X << "," << probe.Y << ") got " << got << " want " << probe.Want;
     }
 }
 
 TEST_F(SdlRendererTest, SolidRectsAreTintedBlendedInOrderAndRotatedAboutTheirCentre) {
     std::vector<DrawItem> items = {
-        Solid({60, 50}, {80, 40}, {1, 0, 0, 1}),     // x 20..100, y 30..70
-        Solid({100, 50}, {40, 20}, {0, 0, 1, 0.5f}), // half-transparent blue over red and black
+        Solid({60, 50}, {80, 40}, {1, 0, 0, 1}),         // x 20..100, y 30..70
+        Solid({100, 50}, {40, 20}, {0, 0, 1, 0.5f}),     // half-transparent blue over red and black
         Solid({160, 100}, {60, 10}, Color::White(), 90), // turns into x 155..165, y 70..130
     };
     renderer->Render(items, Color::Black());
     SurfaceHandle frame = Frame();
     ASSERT_TRUE(frame);
     ExpectPixels(frame.get(), {
-        {21, 31, Red}, {99, 69, Red}, {19, 50, Black}, {60, 29, Black}, {60, 71, Black},
-        {90, 50, {128, 0, 128, 255}},   // blue at half alpha over red
-        {110, 50, {0, 0, 128, 255}},    // over black
-        {160, 72, White}, {160, 128, White}, {156, 100, White},
-        {140, 100, Black}, {175, 100, Black}, {160, 66, Black}, {160, 134, Black},
-    });
+                                  {21, 31, Red},
+                                  {99, 69, Red},
+                                  {19, 50, Black},
+                                  {60, 29, Black},
+                                  {60, 71, Black},
+                                  {90, 50, {128, 0, 128, 255}}, // blue at half alpha over red
+                                  {110, 50, {0, 0, 128, 255}},  // over black
+                                  {160, 72, White},
+                                  {160, 128, White},
+                                  {156, 100, White},
+                                  {140, 100, Black},
+                                  {175, 100, Black},
+                                  {160, 66, Black},
+                                  {160, 134, Black},
+                              });
 }
 
 TEST_F(SdlRendererTest, SpritesFillTheirRectTintedFlippedAndFitted) {
@@ -64,12 +74,22 @@ TEST_F(SdlRendererTest, SpritesFillTheirRectTintedFlippedAndFitted) {
     SurfaceHandle frame = Frame();
     ASSERT_TRUE(frame);
     ExpectPixels(frame.get(), {
-        {20, 30, Red}, {80, 30, Blue}, {5, 30, Black}, {50, 5, Black},
-        {120, 30, Blue}, {180, 30, Red},
-        {25, 100, {0, 128, 0, 255}}, {75, 100, {255, 128, 255, 255}},
-        {130, 105, Red}, {170, 105, Blue}, {150, 80, Black}, {150, 130, Black},
-        {100, 58, Red}, {100, 76, Blue}, {90, 67, Black},
-    });
+                                  {20, 30, Red},
+                                  {80, 30, Blue},
+                                  {5, 30, Black},
+                                  {50, 5, Black},
+                                  {120, 30, Blue},
+                                  {180, 30, Red},
+                                  {25, 100, {0, 128, 0, 255}},
+                                  {75, 100, {255, 128, 255, 255}},
+                                  {130, 105, Red},
+                                  {170, 105, Blue},
+                                  {150, 80, Black},
+                                  {150, 130, Black},
+                                  {100, 58, Red},
+                                  {100, 76, Blue},
+                                  {90, 67, Black},
+                              });
 }
 
 TEST_F(SdlRendererTest, MissingOrBrokenSpritesDrawNothingAndAreReportedOnce) {
@@ -120,8 +140,8 @@ TEST_F(SdlRendererTest, ARasterOfTheNeighbouringBucketServesADrawScaledUpSlightl
         bool Reused;
     };
     const Case cases[] = {
-        {{82, 41}, true},   // 2.5% larger: the next bucket, but not worth a raster
-        {{84, 42}, false},  // 5% larger
+        {{82, 41}, true},    // 2.5% larger: the next bucket, but not worth a raster
+        {{84, 42}, false},   // 5% larger
         {{71, 35.5f}, true}, // the bucket below: scaled down, as within a bucket
     };
     for (const Case& c : cases) {

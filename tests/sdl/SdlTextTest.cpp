@@ -173,7 +173,8 @@ TEST_F(SdlTextTest, MissingFontIsReportedOnceAndDrawsNothing) {
         EXPECT_EQ(InkBounds(pixels.get(), Black).w, 0);
     }
     int reports = 0;
-    for (const LogLine& line : log.Lines()) reports += line.Text.find("/nonexistent/Font.ttf") != std::string::npos ? 1 : 0;
+    for (const LogLine& line : log.Lines())
+        reports += line.Text.find("/nonexistent/Font.ttf") != std::string::npos ? 1 : 0;
     EXPECT_EQ(reports, 1);
 }
 

@@ -107,11 +107,12 @@ TEST_F(SdlWindowTest, MouseAndOneFingerMakeOnePointerStream) {
 
     PixelSize pixels = window->DrawableSize();
     Push(Finger(SDL_FINGERDOWN, 0.5f, 0.25f));
-    Push(Finger(SDL_FINGERDOWN, 0.9f, 0.9f, 1, 8)); // a second finger is ignored
+    Push(Finger(SDL_FINGERDOWN, 0.9f, 0.9f, 1, 8));                 // a second finger is ignored
     Push(Finger(SDL_FINGERDOWN, 0.1f, 0.1f, SDL_MOUSE_TOUCHID, 0)); // made from the mouse
     engine.Frame(0.016);
     EXPECT_TRUE(engine.Input().PointerHeld());
-    EXPECT_EQ(engine.Input().PointerPosition(), (Vec2{0.5f * static_cast<float>(pixels.Width), 0.25f * static_cast<float>(pixels.Height)}));
+    EXPECT_EQ(engine.Input().PointerPosition(),
+              (Vec2{0.5f * static_cast<float>(pixels.Width), 0.25f * static_cast<float>(pixels.Height)}));
     Push(Finger(SDL_FINGERUP, 0.9f, 0.9f, 1, 8));
     engine.Frame(0.016);
     EXPECT_TRUE(engine.Input().PointerHeld());

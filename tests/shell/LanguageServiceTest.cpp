@@ -72,7 +72,8 @@ protected:
     // English and Chinese offered, English the default; a French folder the
     // configuration does not name.
     static void WriteTwoLanguages(const TempAssets& assets) {
-        assets.Write("LocalizationConfig.json", R"({"English": "English", "Chinese": "Chinese", "Default": "English"})");
+        assets.Write("LocalizationConfig.json",
+                     R"({"English": "English", "Chinese": "Chinese", "Default": "English"})");
         assets.Write("Localization/English/UI.json", R"({"Probe": "english"})");
         assets.Write("Localization/Chinese/UI.json", R"({"Probe": "chinese"})");
         assets.Write("Localization/French/UI.json", R"({"Probe": "french"})");
@@ -89,8 +90,10 @@ TEST_F(LanguageServiceTest, SystemLanguageNamesTheLanguageTheConfigurationChoose
         bool Chinese;
     };
     const Case cases[] = {
-        {"ChineseSimplified", "Chinese", true}, {"ChineseTraditional", "Traditional", true},
-        {"French", "French", false},            {"English", "English", false},
+        {"ChineseSimplified", "Chinese", true},
+        {"ChineseTraditional", "Traditional", true},
+        {"French", "French", false},
+        {"English", "English", false},
         {"", "", false},
     };
     for (const Case& c : cases) {
@@ -105,7 +108,8 @@ TEST_F(LanguageServiceTest, LanguageIsChosenFromTheConfigurationAndTheSystemLang
     TempAssets two;
     WriteTwoLanguages(two);
     TempAssets frenchDefault;
-    frenchDefault.Write("LocalizationConfig.json", R"({"Default": "French", "English": "English", "French": "French"})");
+    frenchDefault.Write("LocalizationConfig.json",
+                        R"({"Default": "French", "English": "English", "French": "French"})");
     frenchDefault.Write("Localization/English/UI.json", R"({"Probe": "english"})");
     frenchDefault.Write("Localization/French/UI.json", R"({"Probe": "french"})");
     TempAssets noConfiguration;
@@ -170,12 +174,8 @@ TEST_F(LanguageServiceTest, PlaceholdersAreFilledFromTheArguments) {
         const char* Expected;
     };
     const Case cases[] = {
-        {"Moves: {0}", {""}, "Moves: "},
-        {"{1} of {0}", {"12", "3"}, "3 of 12"},
-        {"{0}{0}", {"a"}, "aa"},
-        {"{2} stays", {"a"}, "{2} stays"},
-        {"{x} {} {0", {"a"}, "{x} {} {0"},
-        {"plain", {"a"}, "plain"},
+        {"Moves: {0}", {""}, "Moves: "},   {"{1} of {0}", {"12", "3"}, "3 of 12"}, {"{0}{0}", {"a"}, "aa"},
+        {"{2} stays", {"a"}, "{2} stays"}, {"{x} {} {0", {"a"}, "{x} {} {0"},      {"plain", {"a"}, "plain"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -315,7 +315,8 @@ void CollectTemplateKeys(const Json& value, std::set<std::pair<std::string, std:
 
 // (group, key) of every lookup with literal group and key in the game's sources.
 std::set<std::pair<std::string, std::string>> CodeKeys(const fs::path& sourceRoot) {
-    static const std::regex lookup(R"re((GetFromFile|GetFromFileWithourArgs|SetText)\s*\(\s*"([^"]+)"\s*,\s*"([^"]+)")re");
+    static const std::regex lookup(
+        R"re((GetFromFile|GetFromFileWithourArgs|SetText)\s*\(\s*"([^"]+)"\s*,\s*"([^"]+)")re");
     static const std::regex anyGroup(R"re(GetStringByKey\s*\(\s*"([^"]+)")re");
     std::set<std::pair<std::string, std::string>> keys;
     // Every folder the game's texts may be asked for from; a missing one is a fault of this
@@ -417,7 +418,8 @@ TEST_F(LanguageServiceTest, EveryShippedLanguageHoldsEveryKeyTheGameUses) {
                 EXPECT_FALSE(found->second.empty());
                 EXPECT_EQ(PlaceholdersOf(found->second), PlaceholdersOf(text));
             }
-            for (const auto& [key, text] : translated) EXPECT_TRUE(texts.count(key)) << "only in " << language << ": " << key;
+            for (const auto& [key, text] : translated)
+                EXPECT_TRUE(texts.count(key)) << "only in " << language << ": " << key;
         }
     }
 }

@@ -30,7 +30,8 @@ TEST(DealFilesTest, EveryShippedDealIsWellFormedAndWinnable) {
     for (Set set : {Set{1, Config::Draw1LocalCount}, Set{3, Config::Draw3LocalCount}}) {
         KlondikeSolver solver(DealGenerationOptions(set.Draw, 200'000));
         for (int n = 0; n < set.Count; ++n) {
-            std::string path = std::string(CORVELLA_ASSETS_DIR) + "/SaveData/Draw" + std::to_string(set.Draw) + "/" + std::to_string(n);
+            std::string path = std::string(CORVELLA_ASSETS_DIR) + "/SaveData/Draw" + std::to_string(set.Draw) + "/" +
+                               std::to_string(n);
             std::optional<std::string> text = ReadFile(path);
             ASSERT_TRUE(text) << path;
             std::string error;

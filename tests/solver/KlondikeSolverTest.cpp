@@ -39,8 +39,9 @@ bool HasStep(const std::vector<SolutionStep>& steps, bool (*predicate)(const Sol
 TEST(KlondikeSolverTest, SmallPositionsFollowTheGameRules) {
     // 8S lies on 7S; both red nines are on their foundations, so the only way to uncover 7S is
     // to take a nine back down onto the black ten.
-    TableLayout takeBack = Layout({9, 13, 6, 9}, {{"7S", "8S"}, {"", "TC"}, {"", "TH"}, {"", "JH"}, {"", "QH"}, {"", "KH"}, {"", "9S"}},
-                                  "TS JS QS KS JC QC KC");
+    TableLayout takeBack =
+        Layout({9, 13, 6, 9}, {{"7S", "8S"}, {"", "TC"}, {"", "TH"}, {"", "JH"}, {"", "QH"}, {"", "KH"}, {"", "9S"}},
+               "TS JS QS KS JC QC KC");
     // QH lies on the jack it needs; the black kings are under it. Only a King may take the
     // empty column, so the queen is stuck for good.
     TableLayout queenStuck = Layout({10, 13, 12, 12}, {{"KC KS JH", "QH"}, {}, {"", "KH"}});
@@ -59,9 +60,12 @@ TEST(KlondikeSolverTest, SmallPositionsFollowTheGameRules) {
     // Draw three shows only 4H, which hides the red threes; it has nowhere to go but onto 5S,
     // which has to come down from its foundation onto 6H first. 4D could go onto 5S too,
     // but only the stock card's move gets the threes out.
-    TableLayout stockCardOnFoundationCard =
-        Layout({2, 2, 5, 13}, {{"", "6H"}, {"KD QD JD TD 9D 8D 7D 6D 5D", "4D"}, {"KH QH JH TH 9H 8H 7H", "5H"}, {"KS QS JS TS 9S 8S 7S", "6S"}},
-               "3D 3H 4H");
+    TableLayout stockCardOnFoundationCard = Layout({2, 2, 5, 13},
+                                                   {{"", "6H"},
+                                                    {"KD QD JD TD 9D 8D 7D 6D 5D", "4D"},
+                                                    {"KH QH JH TH 9H 8H 7H", "5H"},
+                                                    {"KS QS JS TS 9S 8S 7S", "6S"}},
+                                                   "3D 3H 4H");
 
     struct Case {
         const char* Name;
@@ -70,7 +74,9 @@ TEST(KlondikeSolverTest, SmallPositionsFollowTheGameRules) {
         SolveOutcome Expected;
         bool (*MustUse)(const SolutionStep&);
     };
-    auto fromFoundation = [](const SolutionStep& s) { return s.Kind == SolutionStep::StepKind::Move && s.From >= 7 && s.To < 7; };
+    auto fromFoundation = [](const SolutionStep& s) {
+        return s.Kind == SolutionStep::StepKind::Move && s.From >= 7 && s.To < 7;
+    };
     const Case cases[] = {
         {"a card comes back from a foundation", &takeBack, 1, SolveOutcome::Win, fromFoundation},
         {"... in draw three too", &takeBack, 3, SolveOutcome::Win, fromFoundation},
@@ -82,7 +88,8 @@ TEST(KlondikeSolverTest, SmallPositionsFollowTheGameRules) {
         {"draw one shows every card", &firstOfThree, 1, SolveOutcome::Win, nullptr},
         {"the waste turns over", &redeal, 1, SolveOutcome::Win, nullptr},
         {"foundations lend cards", &redeal, 3, SolveOutcome::Win, fromFoundation},
-        {"a foundation card comes down to take a stock card", &stockCardOnFoundationCard, 3, SolveOutcome::Win, fromFoundation},
+        {"a foundation card comes down to take a stock card", &stockCardOnFoundationCard, 3, SolveOutcome::Win,
+         fromFoundation},
     };
     for (const Case& c : cases) {
         SolveResult result = SolveLayout(*c.Table, c.Draw);
@@ -111,7 +118,8 @@ TEST(KlondikeSolverTest, DeepColumnsAreSolvedLikeAnyOther) {
     // cards come off one by one onto the foundations.
     TableLayout deep;
     for (int suit = 0; suit < 4; ++suit) {
-        for (int rank = 13; rank >= 1; --rank) deep.Columns[0].Down.push_back(static_cast<CardCode>(MakeCode(suit, rank)));
+        for (int rank = 13; rank >= 1; --rank)
+            deep.Columns[0].Down.push_back(static_cast<CardCode>(MakeCode(suit, rank)));
     }
     deep.Columns[0].Up.push_back(deep.Columns[0].Down.back());
     deep.Columns[0].Down.pop_back();
@@ -145,7 +153,8 @@ TEST(KlondikeSolverTest, EveryWinOfRandomDealsReplaysFromTheDealText) {
             ASSERT_TRUE(again);
             ReplayResult replay = ReplaySolution(*again, draw, result.Steps);
             EXPECT_TRUE(replay.Won) << "draw " << draw << " deal " << i << ": " << replay.Error;
-            redeals += HasStep(result.Steps, [](const SolutionStep& s) { return s.Kind == SolutionStep::StepKind::Redeal; });
+            redeals +=
+                HasStep(result.Steps, [](const SolutionStep& s) { return s.Kind == SolutionStep::StepKind::Redeal; });
         }
         // About 90 % and 80 % are winnable; many wins pass through the stock more than once.
         EXPECT_GE(wins, 20) << "draw " << draw;
@@ -175,7 +184,8 @@ struct PlainTable {
         return key;
     }
     bool Won() const {
-        return std::all_of(std::begin(Foundations), std::end(Foundations), [](const std::vector<int>& p) { return p.size() == 13; });
+        return std::all_of(std::begin(Foundations), std::end(Foundations),
+                           [](const std::vector<int>& p) { return p.size() == 13; });
     }
 };
 
@@ -319,7 +329,8 @@ TableLayout RandomSmallPosition(DealRandom& random, int offTable, int usedColumn
     }
     std::vector<CardCode> cards;
     for (int suit = 0; suit < 4; ++suit) {
-        for (int rank = heights[suit] + 1; rank <= 13; ++rank) cards.push_back(static_cast<CardCode>(MakeCode(suit, rank)));
+        for (int rank = heights[suit] + 1; rank <= 13; ++rank)
+            cards.push_back(static_cast<CardCode>(MakeCode(suit, rank)));
     }
     for (size_t i = cards.size(); i > 1; --i) std::swap(cards[i - 1], cards[random.Below(static_cast<uint32_t>(i))]);
     TableLayout layout = Layout({heights[0], heights[1], heights[2], heights[3]}, {});
@@ -353,7 +364,8 @@ TEST(KlondikeSolverTest, AgreesWithAPlainSearchOnSmallPositions) {
     struct Passes {
         const char* Name;
         double Quick, Relaxed;
-    } passes[] = {{"all passes", SolveOptions{}.QuickPassShare, SolveOptions{}.RelaxedPassShare}, {"complete pass only", 0, 0}};
+    } passes[] = {{"all passes", SolveOptions{}.QuickPassShare, SolveOptions{}.RelaxedPassShare},
+                  {"complete pass only", 0, 0}};
     for (const Passes& p : passes) {
         DealRandom random(20240601);
         int plainWins = 0, plainLosses = 0, solverLosses = 0;
@@ -368,9 +380,11 @@ TEST(KlondikeSolverTest, AgreesWithAPlainSearchOnSmallPositions) {
                 plainLosses += plain == 0;
                 solverLosses += result.Outcome == SolveOutcome::Lose;
                 if (plain == 1) {
-                    EXPECT_EQ(result.Outcome, SolveOutcome::Win) << "position " << i << " draw " << draw << " (" << p.Name << ")";
+                    EXPECT_EQ(result.Outcome, SolveOutcome::Win)
+                        << "position " << i << " draw " << draw << " (" << p.Name << ")";
                 } else if (plain == 0) {
-                    EXPECT_EQ(result.Outcome, SolveOutcome::Lose) << "position " << i << " draw " << draw << " (" << p.Name << ")";
+                    EXPECT_EQ(result.Outcome, SolveOutcome::Lose)
+                        << "position " << i << " draw " << draw << " (" << p.Name << ")";
                 }
             }
         }
@@ -393,18 +407,29 @@ TEST(KlondikeSolverTest, OpenStockProvesOnlyTheLossesOfDrawOne) {
     };
     const Case cases[] = {
         {"lost in draw one too",
-         Layout({9, 2, 11, 6}, {{"KS 7D TD KC", "JH"}, {"QC JC 3D 9C KD", "8C"}, {"6D 9D 8D JD", "TH"}, {"QS 7C 4D TC KH 5D", "QD"}}, "QH"),
+         Layout({9, 2, 11, 6},
+                {{"KS 7D TD KC", "JH"}, {"QC JC 3D 9C KD", "8C"}, {"6D 9D 8D JD", "TH"}, {"QS 7C 4D TC KH 5D", "QD"}},
+                "QH"),
          true},
         {"... another, six columns in use",
          Layout({8, 6, 8, 4},
-                {{"9S 6C", "QS"}, {"JH 5C TC QH 9C 7D", "8D"}, {"9D KC", "KS"}, {"KH 9H", "7C"}, {"JS TH JD", "8C"}, {"KD QD TS QC", "TD"}},
+                {{"9S 6C", "QS"},
+                 {"JH 5C TC QH 9C 7D", "8D"},
+                 {"9D KC", "KS"},
+                 {"KH 9H", "7C"},
+                 {"JS TH JD", "8C"},
+                 {"KD QD TS QC", "TD"}},
                 "JC"),
          true},
         {"won in draw one, lost in draw three",
-         Layout({8, 5, 10, 5}, {{"9H KC KH JD JH", "QD"}, {"6C JS 8D 8C", "6D"}, {"JC KD TD 7C QC", "TC"}, {"QH 7D", "QS"}}, "KS 9C TH", "9D"),
+         Layout({8, 5, 10, 5},
+                {{"9H KC KH JD JH", "QD"}, {"6C JS 8D 8C", "6D"}, {"JC KD TD 7C QC", "TC"}, {"QH 7D", "QS"}},
+                "KS 9C TH", "9D"),
          false},
         {"... another",
-         Layout({9, 9, 7, 7}, {{"9C JH KC KD JD", "QS"}, {"TD 8C KS", "QH"}, {"TH KH", "TC"}, {"TS JC", "9S"}}, "8S JS QD", "QC"), false},
+         Layout({9, 9, 7, 7}, {{"9C JH KC KD JD", "QS"}, {"TD 8C KS", "QH"}, {"TH KH", "TC"}, {"TS JC", "9S"}},
+                "8S JS QD", "QC"),
+         false},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(c.Table.Problem().empty()) << c.Name << ": " << c.Table.Problem();

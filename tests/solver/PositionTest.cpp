@@ -103,8 +103,8 @@ TEST(PositionTest, MovesKeepTheBookkeepingAndTakeBackExactly) {
                     Play(pos, moves[k], path);
                     ExpectBookkeepingHolds(pos, "after a move");
                     TakeBack(pos, path, mark);
-                    EXPECT_TRUE(SameTable(pos, before)) << "draw " << draw << " deal " << i << " step " << step
-                                                        << " move " << k;
+                    EXPECT_TRUE(SameTable(pos, before))
+                        << "draw " << draw << " deal " << i << " step " << step << " move " << k;
                 }
                 const Move& chosen = moves[random.Below(static_cast<uint32_t>(count))];
                 pairs += chosen.Then;

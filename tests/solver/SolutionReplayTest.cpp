@@ -19,7 +19,8 @@ TEST(SolutionReplayTest, StepsHaveATextForm) {
     EXPECT_EQ(steps[1], SolutionStep::MakeRedeal());
     EXPECT_EQ(steps[3], SolutionStep::MakeMove(3, 5, 2));
     EXPECT_EQ(SolutionToString(steps), "D R -1:7:1 3:5:2 9:0:1");
-    for (const char* bad : {"X", "1:2", "1:2:0", "-2:3:1", "3:11:1", "1:2:3:4"}) EXPECT_FALSE(SolutionFromString(bad)) << bad;
+    for (const char* bad : {"X", "1:2", "1:2:0", "-2:3:1", "3:11:1", "1:2:3:4"})
+        EXPECT_FALSE(SolutionFromString(bad)) << bad;
 }
 
 // Each case: a position, a draw count, steps; the checker refuses step `failed` (or accepts all).

@@ -35,7 +35,8 @@ inline std::array<std::vector<CardCode>, 4> Foundations(std::array<int, 4> heigh
     int pile = 0;
     for (int suit = 0; suit < 4; ++suit) {
         if (heights[suit] == 0) continue;
-        for (int rank = 1; rank <= heights[suit]; ++rank) piles[pile].push_back(static_cast<CardCode>(MakeCode(suit, rank)));
+        for (int rank = 1; rank <= heights[suit]; ++rank)
+            piles[pile].push_back(static_cast<CardCode>(MakeCode(suit, rank)));
         ++pile;
     }
     return piles;
@@ -48,8 +49,8 @@ struct ColumnText {
 
 // Columns left to right (missing ones empty); the stock in drawing order (first drawn first);
 // the waste bottom to top.
-inline TableLayout Layout(std::array<int, 4> heights, std::vector<ColumnText> columns, const std::string& stockInDrawOrder = "",
-                          const std::string& waste = "") {
+inline TableLayout Layout(std::array<int, 4> heights, std::vector<ColumnText> columns,
+                          const std::string& stockInDrawOrder = "", const std::string& waste = "") {
     TableLayout layout;
     layout.Foundations = Foundations(heights);
     for (size_t c = 0; c < columns.size() && c < 7; ++c) {

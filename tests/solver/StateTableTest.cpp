@@ -15,17 +15,18 @@ TEST(StateTableTest, APositionSeenWithAWasteSizeCoversTheSizesItReaches) {
         bool Covered;
     };
     const Case cases[] = {
-        {1, 1, true},   {1, 3, true},    {1, 15, true},  {1, 0, true},  // size 1 reaches 4, 7 ... 22 and the cycle
-        {3, 1, false},  {3, 5, true},                                   // size 4 does not reach size 1
-        {2, 4, true},   {2, 16, true},   {2, 1, false},  {2, 3, false}, // sizes 2, 5 ... never meet 1, 4 ...
-        {0, 0, true},   {0, 1, false},   {0, 2, false},                 // the cycle reaches no odd size
+        {1, 1, true},   {1, 3, true},    {1, 15, true}, {1, 0, true},  // size 1 reaches 4, 7 ... 22 and the cycle
+        {3, 1, false},  {3, 5, true},                                  // size 4 does not reach size 1
+        {2, 4, true},   {2, 16, true},   {2, 1, false}, {2, 3, false}, // sizes 2, 5 ... never meet 1, 4 ...
+        {0, 0, true},   {0, 1, false},   {0, 2, false},                // the cycle reaches no odd size
         {16, 16, true}, {16, 14, false},
     };
     for (const Case& c : cases) {
         StateTable table(size_t{1} << 20);
         EXPECT_EQ(table.Insert(key, c.Seen), StateTable::InsertResult::Added);
         EXPECT_EQ(table.Contains(key, c.Asked), c.Covered) << "seen " << c.Seen << ", asked " << c.Asked;
-        EXPECT_EQ(table.Insert(key, c.Asked) == StateTable::InsertResult::Present, c.Covered) << c.Seen << " " << c.Asked;
+        EXPECT_EQ(table.Insert(key, c.Asked) == StateTable::InsertResult::Present, c.Covered)
+            << c.Seen << " " << c.Asked;
         EXPECT_EQ(table.Count(), 1u);
         EXPECT_FALSE(table.Contains(key ^ (uint64_t{1} << 40), c.Asked)) << "another position";
     }

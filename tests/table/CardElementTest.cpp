@@ -162,8 +162,12 @@ TEST_F(CardElementTest, MoveReattachesByPile) {
         int Sibling;       // expected sibling index, -1 = last
     };
     const Case cases[] = {
-        {Pile::Waste, -1, "Pile-1", -1}, {Pile::Stock, -1, "Pile-2", -1}, {3, 0, "Pile3", 0},
-        {3, -1, "Pile3", -1},            {8, 0, "Pile8", -1},            {42, -1, "SelectCardTransform", -1},
+        {Pile::Waste, -1, "Pile-1", -1},
+        {Pile::Stock, -1, "Pile-2", -1},
+        {3, 0, "Pile3", 0},
+        {3, -1, "Pile3", -1},
+        {8, 0, "Pile8", -1},
+        {42, -1, "SelectCardTransform", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Column);

@@ -5,9 +5,9 @@
 
 #include "base/Log.h"
 #include "engine/Engine.h"
-#include "engine/RunContext.h"
 #include "engine/Prefs.h"
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "engine/Screen.h"
 #include "persist/PermanentData.h"
 #include "persist/Storage.h"

@@ -56,8 +56,8 @@ std::string DealServer::HttpDate(int64_t unixSeconds) {
     std::tm utc{};
     gmtime_r(&t, &utc);
     char text[64];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday], utc.tm_mday, months[utc.tm_mon],
-                  utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday], utc.tm_mday,
+                  months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
     return text;
 }
 
@@ -69,7 +69,8 @@ std::optional<std::string> DealServer::SafeFilePath(const std::string& root, con
     for (;;) {
         size_t slash = relative.find('/', start);
         std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (part.empty() || part == "." || part == ".." || part.find_first_of(std::string("\\:\0", 3)) != std::string::npos) {
+        if (part.empty() || part == "." || part == ".." ||
+            part.find_first_of(std::string("\\:\0", 3)) != std::string::npos) {
             return std::nullopt;
         }
         path /= part;
@@ -174,7 +175,8 @@ void DealServer::Install() {
     };
 
     server->Get(options.TimePath, [answer](const httplib::Request& req, httplib::Response& res) {
-        answer(false, req, res, [](const DealServerSwitches&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
+        answer(false, req, res,
+               [](const DealServerSwitches&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
     });
     if (options.Control) {
         server->Get("/__control", [this](const httplib::Request& req, httplib::Response& res) {

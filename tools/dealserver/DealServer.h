@@ -28,33 +28,33 @@ enum class DateMode { Normal, Missing, Garbage };
 
 // How one kind of request (deal downloads or time probes) is answered.
 struct AnswerSwitches {
-    int LatencyMs = 0;  // wait before answering
-    int Status = 0;     // 0: answer normally; otherwise this status with a short body
-    bool Drop = false;  // send the status line and headers, then close before the body
+    int LatencyMs = 0; // wait before answering
+    int Status = 0;    // 0: answer normally; otherwise this status with a short body
+    bool Drop = false; // send the status line and headers, then close before the body
 };
 
 struct DealServerSwitches {
     AnswerSwitches Deals;
     AnswerSwitches Time;
-    BodyMode Body = BodyMode::Normal;         // deal bodies
-    DateMode Date = DateMode::Normal;         // the Date header of every answer
-    int64_t DateSkewSeconds = 0;              // added to the clock for the Date header
-    std::optional<int64_t> FixedDate;         // Unix seconds to report instead of the clock
+    BodyMode Body = BodyMode::Normal; // deal bodies
+    DateMode Date = DateMode::Normal; // the Date header of every answer
+    int64_t DateSkewSeconds = 0;      // added to the clock for the Date header
+    std::optional<int64_t> FixedDate; // Unix seconds to report instead of the clock
 };
 
 struct DealServerOptions {
-    std::string Root;                 // the store folder (holds data2/...)
-    std::string BasePath = "/";       // path of the store's base address, starting and ending with "/"
-    std::string TimePath = "/time";   // the plain time probe
+    std::string Root;               // the store folder (holds data2/...)
+    std::string BasePath = "/";     // path of the store's base address, starting and ending with "/"
+    std::string TimePath = "/time"; // the plain time probe
     std::string Host = "127.0.0.1";
-    int Port = 0;                     // 0: any free port
-    bool Control = false;             // GET /__control?key=value changes switches (for manual runs)
-    std::string Site;                 // empty: no page; else this folder is served from "/"
+    int Port = 0;         // 0: any free port
+    bool Control = false; // GET /__control?key=value changes switches (for manual runs)
+    std::string Site;     // empty: no page; else this folder is served from "/"
     DealServerSwitches Switches;
 };
 
 struct ServedRequest {
-    std::string Path;   // as requested, with the query
+    std::string Path; // as requested, with the query
     int Status = 0;
     std::chrono::steady_clock::time_point At;
 };
@@ -72,8 +72,8 @@ public:
     void Stop();
 
     int Port() const { return port; }
-    std::string Origin() const;   // "http://127.0.0.1:PORT"
-    std::string BaseUrl() const;  // the store's base address, ending with "/"
+    std::string Origin() const;  // "http://127.0.0.1:PORT"
+    std::string BaseUrl() const; // the store's base address, ending with "/"
     std::string TimeUrl() const;
 
     DealServerSwitches Switches() const;

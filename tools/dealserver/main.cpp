@@ -60,7 +60,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     corvella::DealServerSwitches s = server.Switches();
-    auto number = [&](const char* key, int fallback) { return args.count(key) ? std::atoi(args[key].c_str()) : fallback; };
+    auto number = [&](const char* key, int fallback) {
+        return args.count(key) ? std::atoi(args[key].c_str()) : fallback;
+    };
     s.Deals.LatencyMs = number("deal-latency", number("latency", 0));
     s.Time.LatencyMs = number("time-latency", number("latency", 0));
     s.Deals.Status = number("deal-status", number("status", 0));

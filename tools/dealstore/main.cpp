@@ -57,12 +57,14 @@ int main(int argc, char** argv) {
         }
         auto begin = std::chrono::steady_clock::now();
         bool failed = false;
-        corvella::GenerateSummary summary = corvella::DealGenerator(options).Run([&](const corvella::GeneratedDeal& deal) {
-            std::ofstream file(folder / std::to_string(deal.Number), std::ios::binary);
-            file << deal.Cards.ToText(); // exactly one deal text, no line break
-            if (!file) failed = true;
-            if ((deal.Number + 1) % 5000 == 0) std::cerr << "draw " << draw << ": " << deal.Number + 1 << " deals\n";
-        });
+        corvella::GenerateSummary summary =
+            corvella::DealGenerator(options).Run([&](const corvella::GeneratedDeal& deal) {
+                std::ofstream file(folder / std::to_string(deal.Number), std::ios::binary);
+                file << deal.Cards.ToText(); // exactly one deal text, no line break
+                if (!file) failed = true;
+                if ((deal.Number + 1) % 5000 == 0)
+                    std::cerr << "draw " << draw << ": " << deal.Number + 1 << " deals\n";
+            });
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         std::cerr << "draw " << draw << ": " << summary.Deals << " winnable deals from " << summary.Candidates
                   << " candidates in " << seconds << " s\n";

@@ -34,7 +34,8 @@ protected:
         fs::remove_all(base);
     }
 
-    DealServer& Start(DealServerSwitches switches = {}, const std::string& basePath = "/store/", const std::string& site = "") {
+    DealServer& Start(DealServerSwitches switches = {}, const std::string& basePath = "/store/",
+                      const std::string& site = "") {
         DealServerOptions options;
         options.Root = (base / "store").string();
         options.BasePath = basePath;
@@ -142,8 +143,9 @@ TEST_F(DealServerTest, ServesAWebPageBesideTheStoreFromOneOrigin) {
 
 TEST_F(DealServerTest, NeverServesAnythingOutsideTheFolder) {
     Start();
-    for (const char* path : {"/store/../secret", "/store/data2/../../secret", "/store/%2e%2e/secret", "/store/data2/link",
-                             "/store/data2", "/store//data2/data1/17", "/store/./data2/data1/17", "/store/data2\\data1\\17"}) {
+    for (const char* path :
+         {"/store/../secret", "/store/data2/../../secret", "/store/%2e%2e/secret", "/store/data2/link", "/store/data2",
+          "/store//data2/data1/17", "/store/./data2/data1/17", "/store/data2\\data1\\17"}) {
         httplib::Result result = Get(path);
         ASSERT_TRUE(result) << path;
         EXPECT_EQ(result->status, 404) << path;

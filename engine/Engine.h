@@ -2,12 +2,12 @@
 // The engine: one node tree on a canvas, its pointer input, tweens and routines, and the
 // services behind the platform. A backend drives it by calling Frame(dt) once per display
 // frame; nothing inside a frame blocks. One frame, in order:
-//   1. input: queued pointer events are routed; the back key is noted for the frame
-//   2. network: Http polls its transfers
-//   3. the components' per-frame steps, in node order
-//   4. tweens advance (end steps run in the frame a tween ends, older tweens first)
-//   5. routines whose wait is over resume
-//   6. destroyed nodes are removed; the backend draws; end-of-frame waits resume
+//   - input: queued pointer events are routed; the back key is noted for the frame
+//   - network: Http polls its transfers
+//   - the components' per-frame steps, in node order
+//   - tweens advance (end steps run in the frame a tween ends, older tweens first)
+//   - routines whose wait is over resume
+//   - destroyed nodes are removed; the backend draws; end-of-frame waits resume
 
 #include "engine/Canvas.h"
 #include "engine/Node.h"

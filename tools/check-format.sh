@@ -13,7 +13,12 @@ version=$(clang-format --version | sed -n 's/.*version \([0-9]*\)\..*/\1/p')
 clang-format --style=file --dump-config engine/Node.cpp >/dev/null
 
 folders=(base model engine backends testing persist shell table daily core dialogs app solver tools tests bench)
-mapfile -t files < <(git ls-files -- "${folders[@]}" | grep -E '\.(cpp|h)$')
+# The tracked files in a clone; every file in an exported tree (no .git), which has no others.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -t files < <(git ls-files -- "${folders[@]}" | grep -E '\.(cpp|h)$')
+else
+  mapfile -t files < <(find "${folders[@]}" -path '*/node_modules' -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
+fi
 [ ${#files[@]} -gt 0 ] || { echo "check-format: no C++ files found" >&2; exit 1; }
 
 # One clang-format per file, so that the list names exactly the files that differ.

@@ -8,6 +8,7 @@
 #include "engine/DrawList.h"
 #include "engine/Engine.h"
 #include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "persist/PermanentData.h"
 #include "table/CardElement.h"
 #include "table/TableComponents.h"
@@ -19,6 +20,7 @@ using namespace corvella;
 namespace {
 
 void BM_SoftwareFrame(benchmark::State& state) {
+    RunContext run; // the table scene's texts and settings
     Log::SetEcho(false);
     int width = static_cast<int>(state.range(0));
     int height = static_cast<int>(state.range(1));
@@ -52,6 +54,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
 // The first frame after start-up with all 52 faces showing and nothing rasterised yet: the
 // worst case of the deal (target: under 100 ms, so starting never stutters).
 void BM_FirstFrameWithEveryFace(benchmark::State& state) {
+    RunContext run; // the chosen face and the cards' registries
     Log::SetEcho(false);
     int width = static_cast<int>(state.range(0));
     int height = static_cast<int>(state.range(1));

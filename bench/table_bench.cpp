@@ -120,7 +120,7 @@ std::vector<CardOption> Cards(const std::string& text, int pile, Vec3 first, flo
 void Resume(Table& t, const std::vector<std::string>& piles, int draw) {
     GameData& game = GameData::Instance();
     game.Draw3Card = draw;
-    game.ScoreMode = 2;
+    game.ScoreMode = Scoring::Standard;
     game.Init();
     game.Continue = true;
     game.GameStatus = GameStatus::Playing;
@@ -173,7 +173,7 @@ void BM_DealFrames(benchmark::State& state) {
     for (auto _ : state) {
         GameData& game = GameData::Instance();
         game.Draw3Card = 1;
-        game.ScoreMode = 2;
+        game.ScoreMode = Scoring::Standard;
         game.Init();
         t.table->StartGame();
         // From the frame that lays out the columns until play begins.

@@ -45,7 +45,7 @@ int RandomStoreDeal(Random* rng, int drawCount) {
 
 // ---- Winnable deals ------------------------------------------------------------------------
 
-bool DealRequests::WinDealRefused() { return ScoringOf(PermanentData::Instance().ScoreMode) == Scoring::Vegas; }
+bool DealRequests::WinDealRefused() { return PermanentData::Instance().ScoreMode == Scoring::Vegas; }
 
 void DealRequests::StartWinDealGame() {
     // Vegas scoring refuses, and the game on the table stays.
@@ -212,7 +212,7 @@ void DealRequests::ReadyStartDailyGame(const std::string& dealData, DateTime tim
 
     // A new game of the day, always scored as Standard, counted as played.
     GameData& data = GameData::Instance();
-    data.ScoreMode = static_cast<int32_t>(Scoring::Standard);
+    data.ScoreMode = Scoring::Standard;
     data.Draw3Card = PermanentData::Instance().DrawCount();
     data.StartGameDrawStatus = data.Draw3Card;
     data.Init();

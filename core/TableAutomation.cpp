@@ -83,7 +83,7 @@ json Game(const GameData& game) {
         {"GameStep", game.GameStep},
         {"PlayTotalTime", game.PlayTotalTime},
         {"Restart", game.Restart},
-        {"ScoreMode", game.ScoreMode},
+        {"ScoreMode", StoredNumber(game.ScoreMode)},
         {"StartGameDrawStatus", game.StartGameDrawStatus},
         {"WinDeal", game.WinDeal},
         {"CardOptionsSaveString", game.CardOptionsSaveString},

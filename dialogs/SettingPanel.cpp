@@ -76,9 +76,10 @@ void SettingPanel::Refresh(SettingEnum type) {
     case SettingEnum::Sound: SetSprite(BtnSound, settings.Sound ? ToggleOn : ToggleOff); break;
     case SettingEnum::Draw3: SetSprite(BtnDraw3, settings.Draw3Card ? ToggleOn : ToggleOff); break;
     case SettingEnum::Score:
-        MarkPart(BtnScore0, Part::Left, settings.ScoreMode == 1);
-        MarkPart(BtnScore1, Part::Middle, settings.ScoreMode == 2);
-        MarkPart(BtnScore2, Part::Right, settings.ScoreMode != 1 && settings.ScoreMode != 2);
+        MarkPart(BtnScore0, Part::Left, settings.ScoreMode == Scoring::None);
+        MarkPart(BtnScore1, Part::Middle, settings.ScoreMode == Scoring::Standard);
+        MarkPart(BtnScore2, Part::Right,
+                 settings.ScoreMode != Scoring::None && settings.ScoreMode != Scoring::Standard);
         break;
     case SettingEnum::Orientation:
         MarkPart(BtnProtrait, Part::Left, settings.Orientation == 1);
@@ -121,9 +122,9 @@ void SettingPanel::OnClick(int index) {
         GameData::Instance().Draw3Card = settings.DrawCount();
         Refresh(SettingEnum::Draw3);
         break;
-    case SettingPanelButton::ScoreNone: ChooseScoreMode(1); break;
-    case SettingPanelButton::ScoreStandard: ChooseScoreMode(2); break;
-    case SettingPanelButton::ScoreVegas: ChooseScoreMode(3); break;
+    case SettingPanelButton::ScoreNone: ChooseScoreMode(Scoring::None); break;
+    case SettingPanelButton::ScoreStandard: ChooseScoreMode(Scoring::Standard); break;
+    case SettingPanelButton::ScoreVegas: ChooseScoreMode(Scoring::Vegas); break;
     case SettingPanelButton::BackgroundPicker: OpenPicker("BackgroundPanel"); break;
     case SettingPanelButton::CardFacePicker: OpenPicker("CardFacePanel"); break;
     case SettingPanelButton::CardBackPicker: OpenPicker("CardBackPanel"); break;
@@ -135,7 +136,7 @@ void SettingPanel::OnClick(int index) {
     }
 }
 
-void SettingPanel::ChooseScoreMode(int32_t mode) {
+void SettingPanel::ChooseScoreMode(Scoring mode) {
     PermanentData::Instance().ScoreMode = mode;
     Refresh(SettingEnum::Score);
 }

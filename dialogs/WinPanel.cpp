@@ -59,11 +59,12 @@ void WinPanel::Show() {
         const bool drawThree = game.StartGameDrawStatus == 3;
 
         // A game without scoring has no score record to show.
-        const bool scored = (game.ScoreMode == 2 || game.ScoreMode == 3) && (drawOne || drawThree);
+        const bool scored =
+            (game.ScoreMode == Scoring::Standard || game.ScoreMode == Scoring::Vegas) && (drawOne || drawThree);
         if (BestScoreText) BestScoreText->GetNode()->SetActive(scored);
         if (scored) {
             const int32_t best =
-                game.ScoreMode == 2
+                game.ScoreMode == Scoring::Standard
                     ? (drawOne ? statistics.OneCardStandardHighScore : statistics.ThreeCardsStandardHighScore)
                     : (drawOne ? statistics.OneCardVegasHighScore : statistics.ThreeCardsVegasHighScore);
             SetValue(BestScoreText, Labelled("Play.Score", "Score: ", std::to_string(best)));

@@ -5,6 +5,7 @@
 #include "base/DateTime.h"
 #include "model/CardOption.h"
 #include "model/CardRecord.h"
+#include "model/GameModes.h"
 #include "model/GameStatus.h"
 #include "model/UserAction.h"
 
@@ -33,7 +34,7 @@ public:
     std::vector<std::vector<CardOption>> PokerCardOptionsLists; // the saved table (13 lists)
     std::string CardOptionsSaveString;
     bool Restart = false;
-    int32_t ScoreMode = 0; // 1 none, 2 Standard, 3 Vegas
+    Scoring ScoreMode{}; // 0 until a game sets it
     int32_t StartGameDrawStatus = 0;
     std::vector<UserAction> StepActionList; // stored copy of the undo list
     std::string StepActionSaveString;

@@ -111,7 +111,7 @@ void PermanentData::Init() {
     OpenGameDateTime = DateTime::MinValue();
     Orientation = 0;
     RateUs = false;
-    ScoreMode = 2;
+    ScoreMode = Scoring::Standard;
     Sound = true;
     Version116 = true;
     DailyDataString.reset();

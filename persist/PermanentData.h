@@ -4,6 +4,7 @@
 // loaded on first use of Instance(); changes stay in memory until Save().
 
 #include "base/DateTime.h"
+#include "model/GameModes.h"
 
 #include <cstdint>
 #include <map>
@@ -29,7 +30,7 @@ public:
     DateTime OpenGameDateTime; // device local time of the last once-a-day check
     int32_t Orientation = 0;   // 0 follow the device, 1 portrait, 2 landscape
     bool RateUs = false;
-    int32_t ScoreMode = 0; // 1 none, 2 Standard, 3 Vegas
+    Scoring ScoreMode{}; // 0 until Init()
     bool Sound = false;
     bool Version116 = false;
     std::optional<std::string> DailyDataString;

@@ -73,7 +73,7 @@ NewRecordFlags StatisticsData::RecordWin(GameData& game, WinDialog dialog) {
     const bool drawThree = game.StartGameDrawStatus == 3;
 
     // Score: Standard adds the time bonus first; no-score games touch no high score.
-    if (game.ScoreMode == 2) {
+    if (game.ScoreMode == Scoring::Standard) {
         if (game.PlayTotalTime > 0) {
             // Widened: a score read from a damaged record may sit near the limit.
             const int64_t score = int64_t{game.GameScore} + StandardTimeBonus / game.PlayTotalTime;
@@ -81,7 +81,7 @@ NewRecordFlags StatisticsData::RecordWin(GameData& game, WinDialog dialog) {
         }
         if (drawOne) flags.Score = RaiseHigh(OneCardStandardHighScore, game.GameScore);
         if (drawThree) flags.Score = RaiseHigh(ThreeCardsStandardHighScore, game.GameScore);
-    } else if (game.ScoreMode == 3) {
+    } else if (game.ScoreMode == Scoring::Vegas) {
         if (drawOne) flags.Score = RaiseHigh(OneCardVegasHighScore, game.GameScore);
         if (drawThree) flags.Score = RaiseHigh(ThreeCardsVegasHighScore, game.GameScore);
     }

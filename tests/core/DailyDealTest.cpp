@@ -10,7 +10,7 @@ using DailyDealTest = DealSourceTest;
 const DateTime FirstOfMarch = DateTime::FromParts(2020, 3, 1, 0, 0, 0, DateTimeKind::Utc);
 
 TEST_F(DailyDealTest, ADayIsDownloadedOnceThenPlayedFromTheDeviceEvenOffline) {
-    PermanentData::Instance().ScoreMode = 3; // a daily game is scored as Standard whatever the setting
+    PermanentData::Instance().ScoreMode = Scoring::Vegas; // a daily game is scored as Standard whatever the setting
     Open();
     table->StartDailyGame(FirstOfMarch);
     EXPECT_TRUE(Loading());
@@ -24,7 +24,7 @@ TEST_F(DailyDealTest, ADayIsDownloadedOnceThenPlayedFromTheDeviceEvenOffline) {
     EXPECT_EQ(SaveDataHelper::GetString("DailyChallenge/202003011"), deal);
     EXPECT_TRUE(Game().DailyGame);
     EXPECT_EQ(Game().DailyGameTime, FirstOfMarch);
-    EXPECT_EQ(Game().ScoreMode, 2);
+    EXPECT_EQ(Game().ScoreMode, Scoring::Standard);
     EXPECT_EQ(Game().GameScore, 0);
     EXPECT_EQ(Game().Draw3Card, 1);
     EXPECT_EQ(Game().StartGameDrawStatus, 1);

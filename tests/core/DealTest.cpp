@@ -82,7 +82,7 @@ TEST_F(DealTableTest, ADealRecordOfOtherThanFiftyTwoEntriesIsShuffledAnew) {
 }
 
 TEST_F(DealTableTest, VegasDrawOneHidesTheResetButtonFromTheStart) {
-    OpenWithDeal(OrderedDeal(), 1, 3);
+    OpenWithDeal(OrderedDeal(), 1, Scoring::Vegas);
     EXPECT_EQ(Game().FlipCard, 1);
     EXPECT_EQ(Game().GameScore, -52);
     EXPECT_FALSE(table->BtnResetBackCards->IsActiveSelf());

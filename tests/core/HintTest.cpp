@@ -65,7 +65,7 @@ TEST_F(HintTableTest, InDrawThreeOnlyTheCardsThatWouldShowCount) {
 }
 
 TEST_F(HintTableTest, WithoutARedealTheWasteIsNoCandidate) {
-    for (int mode : {2, 3}) {
+    for (Scoring mode : {Scoring::Standard, Scoring::Vegas}) {
         GameData::ResetInstance();
         Position p;
         p.ScoreMode = mode; // Vegas draw one: a single pass
@@ -75,7 +75,7 @@ TEST_F(HintTableTest, WithoutARedealTheWasteIsNoCandidate) {
         OpenAt(p);
         table->haveCanMoveCards = false;
         table->HintOperate(true);
-        EXPECT_EQ(Hints(*table), mode == 2 ? "-2->-3" : "") << mode;
+        EXPECT_EQ(Hints(*table), mode == Scoring::Standard ? "-2->-3" : "") << StoredNumber(mode);
         scene->Destroy();
         Frame();
     }

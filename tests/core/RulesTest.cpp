@@ -68,23 +68,22 @@ TEST(RulesTest, TheScoreTableHoldsEveryKindOnceAndOnlyTheDealIsKeptByUndo) {
         }
         EXPECT_EQ(ScoreChange(row.Kind, Scoring::None), 0);
     }
-    EXPECT_EQ(ScoringOf(2), Scoring::Standard);
-    EXPECT_EQ(ScoringOf(3), Scoring::Vegas);
-    for (int mode : {0, 1, 4}) EXPECT_EQ(ScoringOf(mode), Scoring::None) << mode;
+    for (Scoring scoring : Scorings) EXPECT_EQ(ScoringOf(scoring), scoring);
+    for (int mode : {0, 4, -1}) EXPECT_EQ(ScoringOf(Scoring{mode}), Scoring::None) << mode;
 }
 
 // The current-game record starts its games on its own (GameData::Init); it must start them as
 // the deal's row of the score table and the Vegas passes say.
 TEST(RulesTest, TheRecordStartsAGameAsTheRulesDo) {
-    for (int mode : {1, 2, 3}) {
+    for (Scoring mode : Scorings) {
         for (int draw : {1, 3}) {
             GameData game;
             game.ScoreMode = mode;
             game.Draw3Card = draw;
             game.Init();
-            const TableTally start = TableRules::StartingTally(Terms(draw, ScoringOf(mode)));
-            EXPECT_EQ(game.GameScore, start.Score) << mode << "/" << draw;
-            EXPECT_EQ(game.FlipCard, start.PassesLeft) << mode << "/" << draw;
+            const TableTally start = TableRules::StartingTally(Terms(draw, mode));
+            EXPECT_EQ(game.GameScore, start.Score) << StoredNumber(mode) << "/" << draw;
+            EXPECT_EQ(game.FlipCard, start.PassesLeft) << StoredNumber(mode) << "/" << draw;
         }
     }
 }

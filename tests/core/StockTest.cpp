@@ -69,7 +69,7 @@ TEST_F(StockTableTest, ARedealDealsTheNextPassInTheSameOrder) {
 
 TEST_F(StockTableTest, VegasDrawThreeAllowsTwoRedealsAndUndoGivesOneBack) {
     Position p = Stuck("9C", 3);
-    p.ScoreMode = 3;
+    p.ScoreMode = Scoring::Vegas;
     OpenAt(p);
     ASSERT_EQ(Game().FlipCard, 3);
     auto pass = [&] {
@@ -99,7 +99,7 @@ TEST_F(StockTableTest, VegasDrawThreeAllowsTwoRedealsAndUndoGivesOneBack) {
 
 TEST_F(StockTableTest, AnUndoRightAfterTheLastRedealKeepsTheButton) {
     Position p = Stuck("9C", 3);
-    p.ScoreMode = 3;
+    p.ScoreMode = Scoring::Vegas;
     OpenAt(p);
     for (int i = 0; i < 2; ++i) {
         TapStock();

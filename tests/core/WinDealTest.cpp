@@ -143,10 +143,10 @@ TEST_F(WinDealTest, DrawThreeAsksForData3BelowItsCountAndFallsBackToADrawThreeFi
 }
 
 TEST_F(WinDealTest, VegasScoringRefusesAndLeavesTheGameOnTheTable) {
-    PermanentData::Instance().ScoreMode = 3;
+    PermanentData::Instance().ScoreMode = Scoring::Vegas;
     Open();
     GameData& game = Game();
-    game.ScoreMode = 3;
+    game.ScoreMode = Scoring::Vegas;
     game.Draw3Card = 1;
     game.Init();
     table->StartGame();

@@ -74,16 +74,17 @@ protected:
 TEST_F(SettingPanelTest, OpeningShowsTheStoredSettings) {
     struct Case {
         bool Sound, Draw3;
-        int ScoreMode, Orientation;
+        Scoring ScoreMode;
+        int Orientation;
         const char* ScoreMarks;
         const char* OrientationMarks;
     };
     // A scoring outside 1 and 2 reads as Vegas; an orientation outside 0 and 1 as landscape.
     const Case cases[] = {
-        {true, false, 1, 1, "L--", "L--"},
-        {false, true, 2, 2, "-M-", "-M-"},
-        {true, true, 3, 0, "--R", "--R"},
-        {false, false, 0, 7, "--R", "-M-"},
+        {true, false, Scoring::None, 1, "L--", "L--"},
+        {false, true, Scoring::Standard, 2, "-M-", "-M-"},
+        {true, true, Scoring::Vegas, 0, "--R", "--R"},
+        {false, false, Scoring{0}, 7, "--R", "-M-"},
     };
     OpenAt(MidGame());
     for (const Case& c : cases) {
@@ -95,7 +96,7 @@ TEST_F(SettingPanelTest, OpeningShowsTheStoredSettings) {
         SettingPanel& panel = Settings();
         EXPECT_EQ(Sprite(panel.BtnSound), c.Sound ? "Setting/btn_on" : "Setting/btn_off");
         EXPECT_EQ(Sprite(panel.BtnDraw3), c.Draw3 ? "Setting/btn_on" : "Setting/btn_off");
-        EXPECT_EQ(Marks(panel.BtnScore0, panel.BtnScore1, panel.BtnScore2), c.ScoreMarks) << c.ScoreMode;
+        EXPECT_EQ(Marks(panel.BtnScore0, panel.BtnScore1, panel.BtnScore2), c.ScoreMarks) << StoredNumber(c.ScoreMode);
         EXPECT_EQ(Marks(panel.BtnProtrait, panel.BtnLandScape, panel.BtnAuto), c.OrientationMarks) << c.Orientation;
         EXPECT_EQ(BackKeys().back(), "SettingPanel");
         Click("SettingPanel", 0);
@@ -123,10 +124,14 @@ TEST_F(SettingPanelTest, SoundAndScoringChangeTheRecordAtOnce) {
     EXPECT_EQ(ads.Muted, (std::vector<bool>{true, false}));
     EXPECT_EQ(Sprite(panel.BtnSound), "Setting/btn_on");
 
-    const std::pair<int, const char*> scorings[] = {{3, "L--"}, {5, "--R"}, {4, "-M-"}};
-    for (auto [index, marks] : scorings) {
+    const struct {
+        int Index;
+        Scoring Mode;
+        const char* Marks;
+    } scorings[] = {{3, Scoring::None, "L--"}, {5, Scoring::Vegas, "--R"}, {4, Scoring::Standard, "-M-"}};
+    for (auto [index, mode, marks] : scorings) {
         Click("SettingPanel", index);
-        EXPECT_EQ(settings.ScoreMode, index - 2);
+        EXPECT_EQ(settings.ScoreMode, mode);
         EXPECT_EQ(Marks(panel.BtnScore0, panel.BtnScore1, panel.BtnScore2), marks);
     }
 }
@@ -162,18 +167,18 @@ TEST_F(SettingPanelTest, VegasMidGameWaitsForTheNextNewGame) {
     OpenAt(MidGame());
     Settings();
     Click("SettingPanel", 5);
-    EXPECT_EQ(PermanentData::Instance().ScoreMode, 3);
-    EXPECT_EQ(Game().ScoreMode, 2);
+    EXPECT_EQ(PermanentData::Instance().ScoreMode, Scoring::Vegas);
+    EXPECT_EQ(Game().ScoreMode, Scoring::Standard);
     Click("SettingPanel", 0);
     TapStock();
     Run(0.5);
-    EXPECT_EQ(Game().ScoreMode, 2);
+    EXPECT_EQ(Game().ScoreMode, Scoring::Standard);
     EXPECT_EQ(Game().GameScore, 0) << "a draw scores nothing under Standard";
 
     OpenDialog("NewGamePanel");
     Click("NewGamePanel", 1);
     Run(1.5);
-    EXPECT_EQ(Game().ScoreMode, 3);
+    EXPECT_EQ(Game().ScoreMode, Scoring::Vegas);
     EXPECT_EQ(Game().GameScore, -52);
 }
 

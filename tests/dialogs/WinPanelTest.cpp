@@ -7,7 +7,7 @@ class WinPanelTest : public DialogTest {
 protected:
     // Wins a game by dropping the last king on its foundation; the counters are set so that
     // they read score, seconds and moves once the king is up. Returns when the win dialog is open.
-    void WinWith(int scoreMode, int draw, int score, int seconds, int moves) {
+    void WinWith(Scoring scoreMode, int draw, int score, int seconds, int moves) {
         Position p;
         p.Columns = {"KS", "", "", "", "", "", ""};
         p.Foundations = {"AH 2H 3H 4H 5H 6H 7H 8H 9H TH JH QH KH", "AD 2D 3D 4D 5D 6D 7D 8D 9D TD JD QD KD",
@@ -17,7 +17,7 @@ protected:
         OpenAt(p);
         GameData& game = Game();
         game.StartGameDrawStatus = draw;
-        game.GameScore = score - (scoreMode == 2 ? 10 : scoreMode == 3 ? 5 : 0);
+        game.GameScore = score - (scoreMode == Scoring::Standard ? 10 : scoreMode == Scoring::Vegas ? 5 : 0);
         game.PlayTotalTime = seconds;
         game.GameStep = moves - 1;
         DragCardTo("KS", 10);
@@ -31,7 +31,8 @@ protected:
 TEST_F(WinPanelTest, RecordsTheWinOnceAndShowsItBesideTheRecords) {
     struct Case {
         const char* Name;
-        int ScoreMode, Draw, Score, Seconds, Moves;
+        Scoring ScoreMode;
+        int Draw, Score, Seconds, Moves;
         StatisticsData Before;
         std::string YourScore, BestScore; // BestScore "" when not shown
         std::string BestTime, BestMoves;
@@ -47,15 +48,15 @@ TEST_F(WinPanelTest, RecordsTheWinOnceAndShowsItBesideTheRecords) {
     better.OneCardBestTime = 100;
     better.OneCardBestStep = 60;
     const Case cases[] = {
-        {"first Standard win, 140 s", 2, 1, 500, 140, 90, fresh, "Score: 5500", "Score: 5500", "Time: 00:02:20",
-         "Moves: 90", true},
-        {"Standard, 301 s", 2, 1, 1500, 301, 120, fresh, "Score: 3825", "Score: 3825", "Time: 00:05:01", "Moves: 120",
-         true},
-        {"equal to every record", 2, 1, 500, 140, 90, equal, "Score: 5500", "Score: 5500", "Time: 00:02:20",
-         "Moves: 90", false},
-        {"no scoring", 1, 1, 0, 200, 80, better, "Score: 0", "", "Time: 00:01:40", "Moves: 60", false},
-        {"Vegas draw three, no bonus", 3, 3, -12, 100, 70, fresh, "Score: -12", "Score: -12", "Time: 00:01:40",
-         "Moves: 70", true},
+        {"first Standard win, 140 s", Scoring::Standard, 1, 500, 140, 90, fresh, "Score: 5500", "Score: 5500",
+         "Time: 00:02:20", "Moves: 90", true},
+        {"Standard, 301 s", Scoring::Standard, 1, 1500, 301, 120, fresh, "Score: 3825", "Score: 3825", "Time: 00:05:01",
+         "Moves: 120", true},
+        {"equal to every record", Scoring::Standard, 1, 500, 140, 90, equal, "Score: 5500", "Score: 5500",
+         "Time: 00:02:20", "Moves: 90", false},
+        {"no scoring", Scoring::None, 1, 0, 200, 80, better, "Score: 0", "", "Time: 00:01:40", "Moves: 60", false},
+        {"Vegas draw three, no bonus", Scoring::Vegas, 3, -12, 100, 70, fresh, "Score: -12", "Score: -12",
+         "Time: 00:01:40", "Moves: 70", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -85,7 +86,7 @@ TEST_F(WinPanelTest, RecordsTheWinOnceAndShowsItBesideTheRecords) {
         EXPECT_EQ(one ? statistics.OneCardWonCounts : statistics.ThreeCardsWonCounts, 1);
         EXPECT_EQ(one ? statistics.OneCardWinStreak : statistics.ThreeCardWinStreak, 3);
         EXPECT_EQ(one ? statistics.ThreeCardsWonCounts : statistics.OneCardWonCounts, 0);
-        if (c.ScoreMode == 1) {
+        if (c.ScoreMode == Scoring::None) {
             EXPECT_EQ(statistics.OneCardStandardHighScore, c.Before.OneCardStandardHighScore);
             EXPECT_EQ(statistics.OneCardVegasHighScore, c.Before.OneCardVegasHighScore);
         }
@@ -125,7 +126,7 @@ TEST_F(WinPanelTest, TheStampDropsHalfASecondAfterTheDialogOpens) {
 TEST_F(WinPanelTest, CloseClearsTheTableAndInvitesANewGame) {
     for (bool byBackKey : {false, true}) {
         SCOPED_TRACE(byBackKey ? "back key" : "close button");
-        WinWith(2, 1, 500, 140, 90);
+        WinWith(Scoring::Standard, 1, 500, 140, 90);
         audio.Played.clear();
         if (byBackKey) Back();
         else Click("WinPanel", 0);
@@ -145,10 +146,10 @@ TEST_F(WinPanelTest, NewGameFollowsTheSettingsOrDealsAnotherWinnableDeal) {
     for (bool winnable : {false, true}) {
         SCOPED_TRACE(winnable ? "after a winnable deal" : "after a random deal");
         PermanentData::Instance().Draw3Card = true;
-        PermanentData::Instance().ScoreMode = 2;
+        PermanentData::Instance().ScoreMode = Scoring::Standard;
         Game().CardRecordList = FixedDeal();
         Game().WinDeal = winnable;
-        WinWith(2, 1, 500, 140, 90);
+        WinWith(Scoring::Standard, 1, 500, 140, 90);
         Click("WinPanel", 1);
         Run(2.5);
         EXPECT_EQ(Game().GameStatus, GameStatus::Playing);
@@ -168,8 +169,8 @@ TEST_F(WinPanelTest, NewGameFollowsTheSettingsOrDealsAnotherWinnableDeal) {
 
 TEST_F(WinPanelTest, AWinnableDealRefusedUnderVegasLeavesTheEmptyTableInvitingANewGame) {
     Game().WinDeal = true;
-    WinWith(2, 1, 500, 140, 90);
-    PermanentData::Instance().ScoreMode = 3;
+    WinWith(Scoring::Standard, 1, 500, 140, 90);
+    PermanentData::Instance().ScoreMode = Scoring::Vegas;
     Click("WinPanel", 1);
     EXPECT_NE(AlertPanel::Existing(), nullptr);
     EXPECT_EQ(Game().GameStatus, GameStatus::Clear);

@@ -55,7 +55,7 @@ GameData GameInProgress(int steps) {
     game.GameStep = 77;
     game.PlayTotalTime = 3601;
     game.Restart = true;
-    game.ScoreMode = 3;
+    game.ScoreMode = Scoring::Vegas;
     game.StartGameDrawStatus = 3;
     game.WinDeal = true;
     return game;
@@ -63,10 +63,13 @@ GameData GameInProgress(int steps) {
 
 TEST(GameDataInit, PassesAndOpeningScoreFollowScoringAndDraw) {
     struct Case {
-        int32_t ScoreMode, Draw3Card, FlipCard, GameScore;
+        Scoring ScoreMode;
+        int32_t Draw3Card, FlipCard, GameScore;
     };
-    const Case cases[] = {{3, 1, 1, -52}, {3, 3, 3, -52}, {3, 0, -1, -52}, {4, 3, -1, -52},
-                          {2, 3, -1, 0},  {1, 1, -1, 0},  {0, 0, -1, 0}};
+    // A mode numbered above Vegas opens at its stake without its pass limit.
+    const Case cases[] = {{Scoring::Vegas, 1, 1, -52}, {Scoring::Vegas, 3, 3, -52},   {Scoring::Vegas, 0, -1, -52},
+                          {Scoring{4}, 3, -1, -52},    {Scoring::Standard, 3, -1, 0}, {Scoring::None, 1, -1, 0},
+                          {Scoring{0}, 0, -1, 0}};
     for (const Case& c : cases) {
         GameData game;
         game.ScoreMode = c.ScoreMode;
@@ -75,8 +78,8 @@ TEST(GameDataInit, PassesAndOpeningScoreFollowScoringAndDraw) {
         game.PlayTotalTime = game.GameStep = 9;
         game.GameStatus = GameStatus::Playing;
         game.Init();
-        EXPECT_EQ(game.FlipCard, c.FlipCard) << c.ScoreMode << "/" << c.Draw3Card;
-        EXPECT_EQ(game.GameScore, c.GameScore) << c.ScoreMode << "/" << c.Draw3Card;
+        EXPECT_EQ(game.FlipCard, c.FlipCard) << StoredNumber(c.ScoreMode) << "/" << c.Draw3Card;
+        EXPECT_EQ(game.GameScore, c.GameScore) << StoredNumber(c.ScoreMode) << "/" << c.Draw3Card;
         EXPECT_FALSE(game.Restart || game.Continue || game.CalcTime);
         EXPECT_EQ(game.PlayTotalTime + game.GameStep, 0);
         EXPECT_EQ(game.GameStatus, GameStatus::Clear);
@@ -87,7 +90,7 @@ TEST(GameDataInit, PassesAndOpeningScoreFollowScoringAndDraw) {
     EXPECT_EQ(fresh.FlipCard, -1);
     EXPECT_EQ(fresh.GameScore, 0);
     EXPECT_EQ(fresh.Draw3Card, 0);
-    EXPECT_EQ(fresh.ScoreMode, 0);
+    EXPECT_EQ(fresh.ScoreMode, Scoring{});
     EXPECT_TRUE(fresh.CardRecordList.empty() && fresh.PokerCardOptionsLists.empty() && fresh.StepActionList.empty());
 }
 
@@ -144,7 +147,7 @@ TEST_F(GameDataTest, SavedGameComesBackExactly) {
     EXPECT_EQ(read.GameStatus, GameStatus::Playing);
     EXPECT_EQ(read.GameStep, 77);
     EXPECT_EQ(read.PlayTotalTime, 3601);
-    EXPECT_EQ(read.ScoreMode, 3);
+    EXPECT_EQ(read.ScoreMode, Scoring::Vegas);
     EXPECT_EQ(read.StartGameDrawStatus, 3);
 }
 

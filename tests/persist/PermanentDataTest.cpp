@@ -21,7 +21,7 @@ TEST_F(PermanentDataTest, FirstStartGivesNewRecordAndWritesNothing) {
     LogCapture log;
     const PermanentData& settings = PermanentData::Instance();
     EXPECT_TRUE(settings.Sound);
-    EXPECT_EQ(settings.ScoreMode, 2);
+    EXPECT_EQ(settings.ScoreMode, Scoring::Standard);
     EXPECT_TRUE(settings.Version116);
     EXPECT_FALSE(settings.Draw3Card);
     EXPECT_FALSE(settings.FirstPlayGame);
@@ -67,7 +67,7 @@ TEST_F(PermanentDataTest, EveryMemberRoundTrips) {
     settings.OpenGameDateTime = DateTime::FromParts(2021, 7, 9, 23, 59, 58, DateTimeKind::Local).AddTicks(5);
     settings.Orientation = 2;
     settings.RateUs = true;
-    settings.ScoreMode = 3;
+    settings.ScoreMode = Scoring::Vegas;
     settings.Sound = false;
     settings.UserGroup = 2;
     settings.DailyDataDictionary = {{FirstOfMarch2020, 1}, {SecondOfMarch2020, 2}};
@@ -89,7 +89,7 @@ TEST_F(PermanentDataTest, EveryMemberRoundTrips) {
     EXPECT_EQ(read.OpenGameDateTime.Kind(), DateTimeKind::Local);
     EXPECT_EQ(read.Orientation, 2);
     EXPECT_TRUE(read.RateUs);
-    EXPECT_EQ(read.ScoreMode, 3);
+    EXPECT_EQ(read.ScoreMode, Scoring::Vegas);
     EXPECT_FALSE(read.Sound);
     EXPECT_TRUE(read.Version116);
     EXPECT_EQ(read.UserGroup, 2);
@@ -166,7 +166,7 @@ TEST_F(PermanentDataTest, OlderDocumentReadsConstructorValuesAndResetsTheSavedGa
     game.GameStatus = GameStatus::Playing;
     game.GameStep = 30;
     game.PlayTotalTime = 200;
-    game.ScoreMode = 2;
+    game.ScoreMode = Scoring::Standard;
     game.GameScore = 45;
     game.SaveData();
     StoreDocument("PermanentData", Fixture("permanent-before-version116.xml"));
@@ -174,7 +174,7 @@ TEST_F(PermanentDataTest, OlderDocumentReadsConstructorValuesAndResetsTheSavedGa
     LogCapture log;
     const PermanentData& settings = PermanentData::Instance();
     EXPECT_FALSE(settings.Sound);
-    EXPECT_EQ(settings.ScoreMode, 0);
+    EXPECT_EQ(settings.ScoreMode, Scoring{}) << "the constructor's 0";
     EXPECT_FALSE(settings.Version116);
     EXPECT_EQ(settings.Launch, 9);
     EXPECT_EQ(settings.CardBackIndex, 4);

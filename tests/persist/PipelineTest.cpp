@@ -329,7 +329,7 @@ TEST_F(PipelineTest, DamagedValuesGiveFreshRecordsAndOneErrorLine) {
             const PermanentData& settings = PermanentData::Instance();
             EXPECT_TRUE(settings.Sound);
             EXPECT_EQ(settings.Launch, 0);
-            EXPECT_EQ(settings.ScoreMode, 2);
+            EXPECT_EQ(settings.ScoreMode, Scoring::Standard);
         } else if (key == "StatisticsData") {
             EXPECT_EQ(StatisticsData::Instance().OneCardWonCounts, 0);
         } else {

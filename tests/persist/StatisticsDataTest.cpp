@@ -11,7 +11,7 @@
 namespace corvella {
 namespace {
 
-GameData FinishedGame(int32_t startDraw, int32_t scoreMode, int32_t score, int32_t seconds, int32_t moves) {
+GameData FinishedGame(int32_t startDraw, Scoring scoreMode, int32_t score, int32_t seconds, int32_t moves) {
     GameData game;
     game.StartGameDrawStatus = startDraw;
     game.Draw3Card = startDraw;
@@ -74,13 +74,13 @@ TEST_F(StatisticsDataTest, WinsSetNewRecordsOnlyWhenBetter) {
     // Each case starts from a record holding draw-one bests of 150 s and 120 moves and
     // high scores of 5000 (Standard) and -52 (Vegas).
     const Case cases[] = {
-        {"Standard bonus", FinishedGame(1, 2, 400, 100, 130), 7400, {true, true, false}},
-        {"no bonus at 0 s", FinishedGame(1, 2, 6000, 0, 110), 6000, {true, true, true}},
-        {"equal time and moves", FinishedGame(1, 2, 400, 150, 120), 5066, {true, false, false}},
-        {"Vegas, no bonus", FinishedGame(1, 3, -40, 200, 200), -40, {true, false, false}},
-        {"Vegas, equal start value", FinishedGame(1, 3, -52, 200, 200), -52, {false, false, false}},
-        {"no score", FinishedGame(1, 1, 99999, 151, 121), 99999, {false, false, false}},
-        {"unknown start draw", FinishedGame(2, 2, 400, 1, 1), 700400, {false, false, false}},
+        {"Standard bonus", FinishedGame(1, Scoring::Standard, 400, 100, 130), 7400, {true, true, false}},
+        {"no bonus at 0 s", FinishedGame(1, Scoring::Standard, 6000, 0, 110), 6000, {true, true, true}},
+        {"equal time and moves", FinishedGame(1, Scoring::Standard, 400, 150, 120), 5066, {true, false, false}},
+        {"Vegas, no bonus", FinishedGame(1, Scoring::Vegas, -40, 200, 200), -40, {true, false, false}},
+        {"Vegas, equal start value", FinishedGame(1, Scoring::Vegas, -52, 200, 200), -52, {false, false, false}},
+        {"no score", FinishedGame(1, Scoring::None, 99999, 151, 121), 99999, {false, false, false}},
+        {"unknown start draw", FinishedGame(2, Scoring::Standard, 400, 1, 1), 700400, {false, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -100,7 +100,7 @@ TEST_F(StatisticsDataTest, WinsSetNewRecordsOnlyWhenBetter) {
 
 TEST_F(StatisticsDataTest, FirstWinOfADrawModeSetsTimeAndMoves) {
     StatisticsData statistics;
-    GameData game = FinishedGame(3, 3, -20, 300, 90);
+    GameData game = FinishedGame(3, Scoring::Vegas, -20, 300, 90);
     const NewRecordFlags flags = statistics.RecordWin(game, WinDialog::Ordinary);
     EXPECT_TRUE(flags.Score && flags.Time && flags.Moves);
     EXPECT_EQ(statistics.ThreeCardBestTime, 300);
@@ -115,7 +115,7 @@ TEST_F(StatisticsDataTest, FirstWinOfADrawModeSetsTimeAndMoves) {
 TEST_F(StatisticsDataTest, OrdinaryWinFillsInAMissingStartDrawCount) {
     for (WinDialog dialog : {WinDialog::Ordinary, WinDialog::Daily}) {
         StatisticsData statistics;
-        GameData game = FinishedGame(0, 2, 100, 50, 80);
+        GameData game = FinishedGame(0, Scoring::Standard, 100, 50, 80);
         game.Draw3Card = 1;
         statistics.RecordWin(game, dialog);
         const bool ordinary = dialog == WinDialog::Ordinary;
@@ -139,7 +139,7 @@ TEST_F(StatisticsDataTest, StreaksFollowTheStartDrawCount) {
     EXPECT_EQ(statistics.OneCardWonCounts, 1);
     EXPECT_EQ(statistics.ThreeCardsPlayCounts, 0);
 
-    GameData drawThree = FinishedGame(3, 2, 0, 100, 100);
+    GameData drawThree = FinishedGame(3, Scoring::Standard, 0, 100, 100);
     for (int i = 0; i < 3; ++i) {
         statistics.AddPlayCount(drawThree);
         GameData finished = drawThree;

@@ -108,7 +108,7 @@ void GamePlay::Start() {
             if (auto records = ReadDealText(*deal)) data.CardRecordList = std::move(*records);
             else Log::Error(std::string("the first deal ") + FirstDealFile + " is not a deal text");
         }
-        data.Draw3Card = 1;
+        data.Draw3Card = DrawCount::One;
         data.ScoreMode = settings.ScoreMode;
         data.Init();
         StatisticsData::Instance().AddPlayCount(data);

@@ -55,8 +55,8 @@ void WinPanel::Show() {
         GameData& game = GameData::Instance();
         StatisticsData& statistics = StatisticsData::Instance();
         const NewRecordFlags flags = statistics.RecordWin(game, WinDialog::Ordinary);
-        const bool drawOne = game.StartGameDrawStatus == 1;
-        const bool drawThree = game.StartGameDrawStatus == 3;
+        const bool drawOne = game.StartGameDrawStatus == DrawCount::One;
+        const bool drawThree = game.StartGameDrawStatus == DrawCount::Three;
 
         // A game without scoring has no score record to show.
         const bool scored =

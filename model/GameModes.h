@@ -20,6 +20,15 @@ constexpr Scoring ScoringOf(Scoring stored) {
     return stored == Scoring::Standard || stored == Scoring::Vegas ? stored : Scoring::None;
 }
 
+// Cards per draw (GameData::Draw3Card and StartGameDrawStatus, the rules' terms, the deal
+// requests). A game record holds Unset until a game sets it; an ordinary win fills in an Unset
+// start. Each reader of a record says how another stored number counts.
+enum class DrawCount : int32_t { Unset = 0, One = 1, Three = 3 };
+
+// How many cards a draw turns (0 for Unset). The Vegas passes, the deal files' folders, the deal
+// store's addresses and the daily deals' keys are numbered by it too.
+constexpr int32_t CardsPerDraw(DrawCount count) { return static_cast<int32_t>(count); }
+
 // A kind that records store as its number; GameStatus is stored by its name instead.
 template <class Kind>
 concept NumberedKind =

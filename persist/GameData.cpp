@@ -38,7 +38,8 @@ void GameData::Init() {
     // only Vegas itself limits the passes.
     GameScore = ScoreMode >= Scoring::Vegas ? -52 : 0;
     // Vegas limits the passes through the stock: one for draw one, three for draw three.
-    if (ScoreMode == Scoring::Vegas && (Draw3Card == 1 || Draw3Card == 3)) FlipCard = Draw3Card;
+    if (ScoreMode == Scoring::Vegas && (Draw3Card == DrawCount::One || Draw3Card == DrawCount::Three))
+        FlipCard = CardsPerDraw(Draw3Card);
 }
 
 bool GameData::SaveData() {

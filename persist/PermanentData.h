@@ -22,8 +22,8 @@ public:
     int32_t CardBackIndex = 0;
     int32_t CardFaceIndex = 0;
     bool Draw3Card = false;
-    // The draw count the setting names: 3 with draw three, else 1.
-    int32_t DrawCount() const { return Draw3Card ? 3 : 1; }
+    // The draw count the setting names: Three with draw three, else One.
+    corvella::DrawCount DrawCount() const { return Draw3Card ? DrawCount::Three : DrawCount::One; }
     bool FirstPlayGame = false;
     int32_t Launch = 0;
     bool LeftHandOn = false;

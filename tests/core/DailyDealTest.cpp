@@ -26,8 +26,8 @@ TEST_F(DailyDealTest, ADayIsDownloadedOnceThenPlayedFromTheDeviceEvenOffline) {
     EXPECT_EQ(Game().DailyGameTime, FirstOfMarch);
     EXPECT_EQ(Game().ScoreMode, Scoring::Standard);
     EXPECT_EQ(Game().GameScore, 0);
-    EXPECT_EQ(Game().Draw3Card, 1);
-    EXPECT_EQ(Game().StartGameDrawStatus, 1);
+    EXPECT_EQ(Game().Draw3Card, DrawCount::One);
+    EXPECT_EQ(Game().StartGameDrawStatus, DrawCount::One);
     EXPECT_EQ(StatisticsData::Instance().OneCardPlayCounts, 1);
     Run(1.0);
     EXPECT_EQ(Game().GameStatus, GameStatus::Playing);
@@ -53,7 +53,7 @@ TEST_F(DailyDealTest, ADayIsDownloadedOnceThenPlayedFromTheDeviceEvenOffline) {
     EXPECT_TRUE(number3 >= 0 && number3 < 38301) << number3;
     EXPECT_EQ(SaveDataHelper::GetString("DailyChallenge/202003013"), StoreDeal(3, number3));
     EXPECT_EQ(SaveDataHelper::GetString("DailyChallenge/202003011"), deal);
-    EXPECT_EQ(Game().Draw3Card, 3);
+    EXPECT_EQ(Game().Draw3Card, DrawCount::Three);
     EXPECT_EQ(StatisticsData::Instance().ThreeCardsPlayCounts, 1);
 }
 

@@ -52,7 +52,7 @@ TEST_F(HintTableTest, InDrawThreeOnlyTheCardsThatWouldShowCount) {
         std::vector<std::string> stock = {"5S", "6S", "7S", "8S", "9S"};
         stock[static_cast<size_t>(index)] = "AH";
         Position p;
-        p.Draw = 3;
+        p.Draw = DrawCount::Three;
         p.Columns = {"#KC 5D", "", "", "", "", "", ""};
         for (const std::string& card : stock) p.Stock += card + " ";
         OpenAt(p);

@@ -114,7 +114,7 @@ protected:
     }
     void NewGame(Random& random) {
         GameData& game = Game();
-        game.Draw3Card = random.Range(0, 2) ? 3 : 1;
+        game.Draw3Card = random.Range(0, 2) ? DrawCount::Three : DrawCount::One;
         game.ScoreMode = Scoring{random.Range(1, 4)}; // None, Standard or Vegas
         game.DailyGame = false;
         game.WinDeal = false;

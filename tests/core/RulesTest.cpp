@@ -39,7 +39,7 @@ TEST(RulesTest, EveryMoveScoresItsRowAndItsUndoTakesItBack) {
     for (Scoring scoring : Scorings) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.Name) + ", scoring " + std::to_string(static_cast<int>(scoring)));
-            TableRules rules = RulesAt(c.Position, Terms(1, scoring));
+            TableRules rules = RulesAt(c.Position, Terms(DrawCount::One, scoring));
             ASSERT_EQ(rules.Piles().BrokenRule(), "");
             const TablePiles before = rules.Piles();
             const TableTally start = rules.Tally();
@@ -76,14 +76,14 @@ TEST(RulesTest, TheScoreTableHoldsEveryKindOnceAndOnlyTheDealIsKeptByUndo) {
 // the deal's row of the score table and the Vegas passes say.
 TEST(RulesTest, TheRecordStartsAGameAsTheRulesDo) {
     for (Scoring mode : Scorings) {
-        for (int draw : {1, 3}) {
+        for (DrawCount draw : {DrawCount::One, DrawCount::Three}) {
             GameData game;
             game.ScoreMode = mode;
             game.Draw3Card = draw;
             game.Init();
             const TableTally start = TableRules::StartingTally(Terms(draw, mode));
-            EXPECT_EQ(game.GameScore, start.Score) << StoredNumber(mode) << "/" << draw;
-            EXPECT_EQ(game.FlipCard, start.PassesLeft) << StoredNumber(mode) << "/" << draw;
+            EXPECT_EQ(game.GameScore, start.Score) << StoredNumber(mode) << "/" << CardsPerDraw(draw);
+            EXPECT_EQ(game.FlipCard, start.PassesLeft) << StoredNumber(mode) << "/" << CardsPerDraw(draw);
         }
     }
 }
@@ -136,7 +136,7 @@ TEST(RulesTest, APressLiftsTheFaceUpCardsFromThereUpOrTheTopCard) {
 }
 
 TEST(RulesTest, DrawsTurnThePacketOverAndARedealKeepsTheOrder) {
-    TableRules rules = RulesAt({"6C 5C 4C 3C 2C", "", {"KD"}, {}}, Terms(3, Scoring::Standard));
+    TableRules rules = RulesAt({"6C 5C 4C 3C 2C", "", {"KD"}, {}}, Terms(DrawCount::Three, Scoring::Standard));
     EXPECT_EQ(rules.Draw(), 3);
     EXPECT_EQ(TextOf(rules.Piles().Waste), "2C 3C 4C");
     EXPECT_EQ(rules.Draw(), 2);
@@ -156,7 +156,7 @@ TEST(RulesTest, DrawsTurnThePacketOverAndARedealKeepsTheOrder) {
 }
 
 TEST(RulesTest, VegasCountsThePassesAndUndoGivesOneBack) {
-    TableRules rules = RulesAt({"9C", "", {"KD"}, {}}, Terms(3, Scoring::Vegas));
+    TableRules rules = RulesAt({"9C", "", {"KD"}, {}}, Terms(DrawCount::Three, Scoring::Vegas));
     EXPECT_EQ(rules.Tally(), (TableTally{-52, 3}));
     for (int pass : {2, 1}) {
         rules.Draw();
@@ -169,7 +169,7 @@ TEST(RulesTest, VegasCountsThePassesAndUndoGivesOneBack) {
     EXPECT_EQ(rules.Tally().PassesLeft, 2);
     EXPECT_TRUE(rules.HasPassLeft());
 
-    TableRules standard = RulesAt({"9C", "", {"KD"}, {}}, Terms(3, Scoring::Standard));
+    TableRules standard = RulesAt({"9C", "", {"KD"}, {}}, Terms(DrawCount::Three, Scoring::Standard));
     standard.Draw();
     standard.Redeal();
     EXPECT_EQ(standard.Tally().PassesLeft, -1);
@@ -179,7 +179,7 @@ TEST(RulesTest, VegasCountsThePassesAndUndoGivesOneBack) {
 TEST(RulesTest, TheDealLaysSevenColumnsFromTheStocksTop) {
     const std::vector<CardRecord> deck = TableRules::NewDeck();
     TableRules rules;
-    rules.StartGame(deck, Terms(1, Scoring::Standard));
+    rules.StartGame(deck, Terms(DrawCount::One, Scoring::Standard));
     const TablePiles& piles = rules.Piles();
     ASSERT_EQ(piles.Stock.size(), 24u);
     for (size_t column = 0; column < 7; ++column) {

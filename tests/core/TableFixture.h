@@ -63,7 +63,7 @@ struct Position {
     std::string Waste;
     std::array<std::string, 7> Columns;
     std::array<std::string, 4> Foundations;
-    int Draw = 1; // 1 or 3
+    DrawCount Draw = DrawCount::One;
     Scoring ScoreMode = Scoring::Standard;
 };
 
@@ -147,7 +147,8 @@ protected:
 
     // A table that deals this deal record (entry 0 the stock's bottom) as a replay; the
     // deal has begun when this returns.
-    GamePlay& OpenWithDeal(const std::vector<CardRecord>& deal, int draw = 1, Scoring scoreMode = Scoring::Standard) {
+    GamePlay& OpenWithDeal(const std::vector<CardRecord>& deal, DrawCount draw = DrawCount::One,
+                           Scoring scoreMode = Scoring::Standard) {
         PermanentData::Instance().FirstPlayGame = true;
         GameData& game = GameData::Instance();
         game.Draw3Card = draw;

@@ -138,11 +138,11 @@ TEST_F(SettingPanelTest, SoundAndScoringChangeTheRecordAtOnce) {
 
 TEST_F(SettingPanelTest, DrawThreeMidGameChangesTheNextDrawButNotTheGamesStartingCount) {
     OpenAt(MidGame());
-    Game().StartGameDrawStatus = 1;
+    Game().StartGameDrawStatus = DrawCount::One;
     Settings();
     Click("SettingPanel", 2);
     EXPECT_TRUE(PermanentData::Instance().Draw3Card);
-    EXPECT_EQ(Game().Draw3Card, 3);
+    EXPECT_EQ(Game().Draw3Card, DrawCount::Three);
     Click("SettingPanel", 0);
     Run(0.2);
 
@@ -150,12 +150,12 @@ TEST_F(SettingPanelTest, DrawThreeMidGameChangesTheNextDrawButNotTheGamesStartin
     Run(0.5);
     EXPECT_EQ(Waste(), "9C 8C 7C");
     EXPECT_EQ(Stock(), "2C 3C 4C 5C 6C");
-    EXPECT_EQ(Game().StartGameDrawStatus, 1);
+    EXPECT_EQ(Game().StartGameDrawStatus, DrawCount::One);
 
     Settings();
     Click("SettingPanel", 2);
     EXPECT_FALSE(PermanentData::Instance().Draw3Card);
-    EXPECT_EQ(Game().Draw3Card, 1);
+    EXPECT_EQ(Game().Draw3Card, DrawCount::One);
     Click("SettingPanel", 0);
     Run(0.2);
     TapStock();

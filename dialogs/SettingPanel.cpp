@@ -82,11 +82,13 @@ void SettingPanel::Refresh(SettingEnum type) {
                  settings.ScoreMode != Scoring::None && settings.ScoreMode != Scoring::Standard);
         break;
     case SettingEnum::Orientation:
-        MarkPart(BtnProtrait, Part::Left, settings.Orientation == 1);
-        MarkPart(BtnLandScape, Part::Middle, settings.Orientation != 1 && settings.Orientation != 0);
-        MarkPart(BtnAuto, Part::Right, settings.Orientation == 0);
+        MarkPart(BtnProtrait, Part::Left, settings.Orientation == OrientationSetting::Portrait);
+        MarkPart(BtnLandScape, Part::Middle,
+                 settings.Orientation != OrientationSetting::Portrait &&
+                     settings.Orientation != OrientationSetting::Automatic);
+        MarkPart(BtnAuto, Part::Right, settings.Orientation == OrientationSetting::Automatic);
         ScreenRotation::InitScreenSetting();
-        if (settings.Orientation != 0) DelayRotate();
+        if (settings.Orientation != OrientationSetting::Automatic) DelayRotate();
         break;
     case SettingEnum::Background:
     case SettingEnum::CardFace:
@@ -128,9 +130,9 @@ void SettingPanel::OnClick(int index) {
     case SettingPanelButton::BackgroundPicker: OpenPicker("BackgroundPanel"); break;
     case SettingPanelButton::CardFacePicker: OpenPicker("CardFacePanel"); break;
     case SettingPanelButton::CardBackPicker: OpenPicker("CardBackPanel"); break;
-    case SettingPanelButton::OrientationPortrait: ChooseOrientation(1); break;
-    case SettingPanelButton::OrientationLandscape: ChooseOrientation(2); break;
-    case SettingPanelButton::OrientationAuto: ChooseOrientation(0); break;
+    case SettingPanelButton::OrientationPortrait: ChooseOrientation(OrientationSetting::Portrait); break;
+    case SettingPanelButton::OrientationLandscape: ChooseOrientation(OrientationSetting::Landscape); break;
+    case SettingPanelButton::OrientationAuto: ChooseOrientation(OrientationSetting::Automatic); break;
     case SettingPanelButton::Feedback: GameHelper::SendEmail(); break;
     case SettingPanelButton::Privacy: OpenPrivacy(); break;
     }
@@ -141,7 +143,7 @@ void SettingPanel::ChooseScoreMode(Scoring mode) {
     Refresh(SettingEnum::Score);
 }
 
-void SettingPanel::ChooseOrientation(int32_t orientation) {
+void SettingPanel::ChooseOrientation(OrientationSetting orientation) {
     PermanentData::Instance().Orientation = orientation;
     Refresh(SettingEnum::Orientation);
 }

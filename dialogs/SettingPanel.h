@@ -64,7 +64,7 @@ private:
     void FindButtons();
     // Stores the setting's value and redraws its selector.
     void ChooseScoreMode(Scoring mode);
-    void ChooseOrientation(int32_t orientation);
+    void ChooseOrientation(OrientationSetting orientation);
     void OpenPicker(const std::string& templateName);
     void OpenPrivacy();
     // Gives the screen its free rotation back half a second after a fixed orientation was

@@ -29,6 +29,11 @@ enum class DrawCount : int32_t { Unset = 0, One = 1, Three = 3 };
 // store's addresses and the daily deals' keys are numbered by it too.
 constexpr int32_t CardsPerDraw(DrawCount count) { return static_cast<int32_t>(count); }
 
+// The orientation setting (PermanentData::Orientation): follow the device, or hold the table
+// in the portraits or in the landscapes. Another stored number holds nothing (the settings
+// panel marks it as landscape).
+enum class OrientationSetting : int32_t { Automatic = 0, Portrait = 1, Landscape = 2 };
+
 // A kind that records store as its number; GameStatus is stored by its name instead.
 template <class Kind>
 concept NumberedKind =

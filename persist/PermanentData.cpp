@@ -109,7 +109,7 @@ void PermanentData::Init() {
     Launch = 0;
     LeftHandOn = false;
     OpenGameDateTime = DateTime::MinValue();
-    Orientation = 0;
+    Orientation = OrientationSetting::Automatic;
     RateUs = false;
     ScoreMode = Scoring::Standard;
     Sound = true;

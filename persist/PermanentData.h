@@ -28,7 +28,7 @@ public:
     int32_t Launch = 0;
     bool LeftHandOn = false;
     DateTime OpenGameDateTime; // device local time of the last once-a-day check
-    int32_t Orientation = 0;   // 0 follow the device, 1 portrait, 2 landscape
+    OrientationSetting Orientation = OrientationSetting::Automatic;
     bool RateUs = false;
     Scoring ScoreMode{}; // 0 until Init()
     bool Sound = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The orientation watcher. It tells the platform which orientations automatic rotation
-// may turn to (from the orientation setting, PermanentData::Orientation: 0 follow the
-// device, 1 portrait, 2 landscape) and announces every change of the table orientation.
+// may turn to (from the orientation setting, PermanentData::Orientation) and announces every
+// change of the table orientation.
 //
 // Orientation is the table orientation shared by the whole application: 1 portrait,
 // 3 landscape, 0 until first set (read as portrait: every layout test treats a value
@@ -15,6 +15,7 @@
 #include "engine/Component.h"
 #include "engine/MonoInstance.h"
 #include "engine/RunState.h"
+#include "model/GameModes.h"
 #include "table/EventList.h"
 
 namespace corvella {
@@ -38,8 +39,9 @@ public:
     // portrait or landscape locks to that family, turns the screen there if needed, sets
     // Orientation and raises the event.
     static void InitScreenSetting();
-    // 0: all four orientations; 1: the two portraits; 2: the two landscapes; else nothing.
-    static void SetRotateStatus(int index);
+    // Automatic: all four orientations; Portrait: the two portraits; Landscape: the two
+    // landscapes; another number: nothing.
+    static void SetRotateStatus(OrientationSetting setting);
     // SetRotateStatus(setting), then asks for automatic orientation.
     static void InitAutoRotate();
     // With the automatic setting only: all, or only the family the screen is in now

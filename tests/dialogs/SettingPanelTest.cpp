@@ -75,16 +75,16 @@ TEST_F(SettingPanelTest, OpeningShowsTheStoredSettings) {
     struct Case {
         bool Sound, Draw3;
         Scoring ScoreMode;
-        int Orientation;
+        OrientationSetting Orientation;
         const char* ScoreMarks;
         const char* OrientationMarks;
     };
     // A scoring outside 1 and 2 reads as Vegas; an orientation outside 0 and 1 as landscape.
     const Case cases[] = {
-        {true, false, Scoring::None, 1, "L--", "L--"},
-        {false, true, Scoring::Standard, 2, "-M-", "-M-"},
-        {true, true, Scoring::Vegas, 0, "--R", "--R"},
-        {false, false, Scoring{0}, 7, "--R", "-M-"},
+        {true, false, Scoring::None, OrientationSetting::Portrait, "L--", "L--"},
+        {false, true, Scoring::Standard, OrientationSetting::Landscape, "-M-", "-M-"},
+        {true, true, Scoring::Vegas, OrientationSetting::Automatic, "--R", "--R"},
+        {false, false, Scoring{0}, OrientationSetting{7}, "--R", "-M-"},
     };
     OpenAt(MidGame());
     for (const Case& c : cases) {
@@ -97,7 +97,8 @@ TEST_F(SettingPanelTest, OpeningShowsTheStoredSettings) {
         EXPECT_EQ(Sprite(panel.BtnSound), c.Sound ? "Setting/btn_on" : "Setting/btn_off");
         EXPECT_EQ(Sprite(panel.BtnDraw3), c.Draw3 ? "Setting/btn_on" : "Setting/btn_off");
         EXPECT_EQ(Marks(panel.BtnScore0, panel.BtnScore1, panel.BtnScore2), c.ScoreMarks) << StoredNumber(c.ScoreMode);
-        EXPECT_EQ(Marks(panel.BtnProtrait, panel.BtnLandScape, panel.BtnAuto), c.OrientationMarks) << c.Orientation;
+        EXPECT_EQ(Marks(panel.BtnProtrait, panel.BtnLandScape, panel.BtnAuto), c.OrientationMarks)
+            << StoredNumber(c.Orientation);
         EXPECT_EQ(BackKeys().back(), "SettingPanel");
         Click("SettingPanel", 0);
         EXPECT_EQ(Dialog("SettingPanel"), nullptr);
@@ -186,7 +187,7 @@ TEST_F(SettingPanelTest, OrientationIsAppliedWhenShownAndWhenPicked) {
     OpenAt(MidGame());
     ASSERT_FALSE(table->IsLandscape());
     // The setting says landscape while the device is held in portrait: opening turns the table.
-    PermanentData::Instance().Orientation = 2;
+    PermanentData::Instance().Orientation = OrientationSetting::Landscape;
     SettingPanel& panel = Settings();
     EXPECT_EQ(ScreenRotation::Orientation, 3);
     EXPECT_TRUE(table->IsLandscape());
@@ -199,14 +200,14 @@ TEST_F(SettingPanelTest, OrientationIsAppliedWhenShownAndWhenPicked) {
 
     Click("SettingPanel", 9);
     Run(0.1);
-    EXPECT_EQ(PermanentData::Instance().Orientation, 1);
+    EXPECT_EQ(PermanentData::Instance().Orientation, OrientationSetting::Portrait);
     EXPECT_EQ(ScreenRotation::Orientation, 1);
     EXPECT_FALSE(table->IsLandscape());
     EXPECT_EQ(Marks(panel.BtnProtrait, panel.BtnLandScape, panel.BtnAuto), "L--");
     EXPECT_FALSE(screen.AutoRotationAllowed(ScreenOrientation::LandscapeLeft));
 
     Click("SettingPanel", 11);
-    EXPECT_EQ(PermanentData::Instance().Orientation, 0);
+    EXPECT_EQ(PermanentData::Instance().Orientation, OrientationSetting::Automatic);
     EXPECT_EQ(Marks(panel.BtnProtrait, panel.BtnLandScape, panel.BtnAuto), "--R");
     EXPECT_EQ(screen.RequestedOrientation(), ScreenOrientation::AutoRotation);
     for (ScreenOrientation o : {ScreenOrientation::Portrait, ScreenOrientation::PortraitUpsideDown,
@@ -214,7 +215,7 @@ TEST_F(SettingPanelTest, OrientationIsAppliedWhenShownAndWhenPicked) {
         EXPECT_TRUE(screen.AutoRotationAllowed(o));
 
     Click("SettingPanel", 10);
-    EXPECT_EQ(PermanentData::Instance().Orientation, 2);
+    EXPECT_EQ(PermanentData::Instance().Orientation, OrientationSetting::Landscape);
     EXPECT_TRUE(table->IsLandscape());
     // Closing before the half second drops the unlock: the screen stays held in landscape.
     Click("SettingPanel", 0);

@@ -25,7 +25,7 @@ TEST_F(PermanentDataTest, FirstStartGivesNewRecordAndWritesNothing) {
     EXPECT_TRUE(settings.Version116);
     EXPECT_FALSE(settings.Draw3Card);
     EXPECT_FALSE(settings.FirstPlayGame);
-    EXPECT_EQ(settings.Orientation, 0);
+    EXPECT_EQ(settings.Orientation, OrientationSetting::Automatic);
     EXPECT_EQ(settings.BackGroundIndex + settings.CardBackIndex + settings.CardFaceIndex + settings.Launch, 0);
     EXPECT_EQ(settings.OpenGameDateTime, DateTime::MinValue());
     EXPECT_TRUE(settings.UserGroup == 1 || settings.UserGroup == 2) << settings.UserGroup;
@@ -65,7 +65,7 @@ TEST_F(PermanentDataTest, EveryMemberRoundTrips) {
     settings.Launch = 41;
     settings.LeftHandOn = true;
     settings.OpenGameDateTime = DateTime::FromParts(2021, 7, 9, 23, 59, 58, DateTimeKind::Local).AddTicks(5);
-    settings.Orientation = 2;
+    settings.Orientation = OrientationSetting::Landscape;
     settings.RateUs = true;
     settings.ScoreMode = Scoring::Vegas;
     settings.Sound = false;
@@ -87,7 +87,7 @@ TEST_F(PermanentDataTest, EveryMemberRoundTrips) {
     EXPECT_TRUE(read.LeftHandOn);
     EXPECT_EQ(read.OpenGameDateTime, saved.OpenGameDateTime);
     EXPECT_EQ(read.OpenGameDateTime.Kind(), DateTimeKind::Local);
-    EXPECT_EQ(read.Orientation, 2);
+    EXPECT_EQ(read.Orientation, OrientationSetting::Landscape);
     EXPECT_TRUE(read.RateUs);
     EXPECT_EQ(read.ScoreMode, Scoring::Vegas);
     EXPECT_FALSE(read.Sound);

@@ -434,7 +434,7 @@ Vec3 GamePlay::FoundationPosition(int pile) const {
     }
 }
 
-bool GamePlay::IsLandscape() const { return ScreenRotation::Orientation > 2; }
+bool GamePlay::IsLandscape() const { return corvella::IsLandscape(ScreenRotation::Orientation); }
 
 // ---- Card view helpers -------------------------------------------------------------------
 

@@ -174,10 +174,11 @@ void GamePlay::ScreenRotationDelayToRotate(float delay) {
                                      // Following the device, no size change may ever come (a
                                      // desktop window, a tablet held still): the screen's
                                      // shape decides the first layout.
-                                     if (ScreenRotation::Orientation == 0) {
+                                     if (ScreenRotation::Orientation == TableOrientation::None) {
                                          const Canvas& canvas = GetEngine().GetCanvas();
-                                         ScreenRotation::Orientation =
-                                             canvas.ScreenWidth() > canvas.ScreenHeight() ? 3 : 1;
+                                         ScreenRotation::Orientation = canvas.ScreenWidth() > canvas.ScreenHeight()
+                                                                           ? TableOrientation::LandscapeLeft
+                                                                           : TableOrientation::Portrait;
                                      }
                                      ScreenRotation::ScreenAutoRotateSetting(true);
                                      // The layout is applied at least once, event or not.

@@ -10,9 +10,6 @@ namespace corvella {
 
 namespace {
 
-constexpr int TablePortrait = 1;
-constexpr int TableLandscape = 3;
-
 OrientationSetting Setting() { return PermanentData::Instance().Orientation; }
 
 bool IsPortrait(ScreenOrientation orientation) {
@@ -79,12 +76,12 @@ void ScreenRotation::InitScreenSetting() {
         break;
     case OrientationSetting::Portrait:
         SetRotateStatus(OrientationSetting::Portrait);
-        Orientation = TablePortrait;
+        Orientation = TableOrientation::Portrait;
         if (display && !IsPortrait(display->Orientation())) display->RequestOrientation(ScreenOrientation::Portrait);
         RaiseChange();
         break;
     case OrientationSetting::Landscape:
-        Orientation = TableLandscape;
+        Orientation = TableOrientation::LandscapeLeft;
         if (display && !IsLandscape(display->Orientation()))
             display->RequestOrientation(ScreenOrientation::LandscapeLeft);
         SetRotateStatus(OrientationSetting::Landscape);
@@ -116,14 +113,14 @@ void ScreenRotation::OnSizeChanged(int width, int height) {
     // Platforms that answer with the requested mode instead of the real one say nothing
     // about the table.
     if (screen->Orientation() == ScreenOrientation::AutoRotation) return;
-    int orientation = currentOrientation;
+    TableOrientation orientation = currentOrientation;
     switch (Setting()) {
     case OrientationSetting::Automatic:
-        orientation = width > height ? TableLandscape : TablePortrait;
+        orientation = width > height ? TableOrientation::LandscapeLeft : TableOrientation::Portrait;
         currentOrientation = orientation;
         break;
-    case OrientationSetting::Portrait: orientation = TablePortrait; break;
-    case OrientationSetting::Landscape: orientation = TableLandscape; break;
+    case OrientationSetting::Portrait: orientation = TableOrientation::Portrait; break;
+    case OrientationSetting::Landscape: orientation = TableOrientation::LandscapeLeft; break;
     default: break;
     }
     if (orientation == Orientation) return;

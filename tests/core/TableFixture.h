@@ -117,7 +117,7 @@ protected:
 
     // The table orientation as a fresh launch finds it: none yet, size changes not examined.
     static void ForgetTableOrientation() {
-        ScreenRotation::Orientation = 0;
+        ScreenRotation::Orientation = TableOrientation::None;
         ScreenRotation::CheckRotate = false;
     }
 

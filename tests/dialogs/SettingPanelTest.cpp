@@ -189,7 +189,7 @@ TEST_F(SettingPanelTest, OrientationIsAppliedWhenShownAndWhenPicked) {
     // The setting says landscape while the device is held in portrait: opening turns the table.
     PermanentData::Instance().Orientation = OrientationSetting::Landscape;
     SettingPanel& panel = Settings();
-    EXPECT_EQ(ScreenRotation::Orientation, 3);
+    EXPECT_EQ(ScreenRotation::Orientation, TableOrientation::LandscapeLeft);
     EXPECT_TRUE(table->IsLandscape());
     EXPECT_EQ(screen.RequestedOrientation(), ScreenOrientation::LandscapeLeft);
     EXPECT_FALSE(screen.AutoRotationAllowed(ScreenOrientation::Portrait));
@@ -201,7 +201,7 @@ TEST_F(SettingPanelTest, OrientationIsAppliedWhenShownAndWhenPicked) {
     Click("SettingPanel", 9);
     Run(0.1);
     EXPECT_EQ(PermanentData::Instance().Orientation, OrientationSetting::Portrait);
-    EXPECT_EQ(ScreenRotation::Orientation, 1);
+    EXPECT_EQ(ScreenRotation::Orientation, TableOrientation::Portrait);
     EXPECT_FALSE(table->IsLandscape());
     EXPECT_EQ(Marks(panel.BtnProtrait, panel.BtnLandScape, panel.BtnAuto), "L--");
     EXPECT_FALSE(screen.AutoRotationAllowed(ScreenOrientation::LandscapeLeft));

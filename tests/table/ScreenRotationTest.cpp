@@ -34,9 +34,13 @@ protected:
 
     ScreenRotation* watcher = nullptr;
     std::vector<ScreenOrientation> requests;
-    std::vector<int> raised;
-    std::vector<int> panelsHeard;
+    std::vector<TableOrientation> raised;
+    std::vector<TableOrientation> panelsHeard;
 };
+
+// The table orientations the watcher sets.
+constexpr TableOrientation Portrait = TableOrientation::Portrait;
+constexpr TableOrientation Landscape = TableOrientation::LandscapeLeft;
 
 constexpr std::array<bool, 4> All = {true, true, true, true};
 constexpr std::array<bool, 4> Portraits = {true, true, false, false};
@@ -48,21 +52,21 @@ TEST_F(ScreenRotationTest, ApplyingTheSettingSetsPermissionsAndAnnounces) {
         bool StartWide;
         std::vector<ScreenOrientation> Requests;
         std::array<bool, 4> Allowed;
-        std::vector<int> Raised;
+        std::vector<TableOrientation> Raised;
         bool EndWide;
     };
     const Case cases[] = {
         {OrientationSetting::Automatic, true, {ScreenOrientation::AutoRotation}, All, {}, true},
-        {OrientationSetting::Portrait, true, {ScreenOrientation::Portrait}, Portraits, {1}, false},
-        {OrientationSetting::Portrait, false, {}, Portraits, {1}, false},
-        {OrientationSetting::Landscape, false, {ScreenOrientation::LandscapeLeft}, Landscapes, {3}, true},
-        {OrientationSetting::Landscape, true, {}, Landscapes, {3}, true},
+        {OrientationSetting::Portrait, true, {ScreenOrientation::Portrait}, Portraits, {Portrait}, false},
+        {OrientationSetting::Portrait, false, {}, Portraits, {Portrait}, false},
+        {OrientationSetting::Landscape, false, {ScreenOrientation::LandscapeLeft}, Landscapes, {Landscape}, true},
+        {OrientationSetting::Landscape, true, {}, Landscapes, {Landscape}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(StoredNumber(c.Setting) * 10 + c.StartWide);
         screen.SetSize(c.StartWide ? 1280 : 720, c.StartWide ? 720 : 1280);
         screen.SetAutoRotation(false, false, false, false);
-        ScreenRotation::Orientation = 0;
+        ScreenRotation::Orientation = TableOrientation::None;
         ScreenRotation::CheckRotate = true; // the size change of the turn must not announce twice
         requests.clear();
         raised.clear();
@@ -82,21 +86,21 @@ TEST_F(ScreenRotationTest, SizeChangesAnnounceOnlyNewTableOrientations) {
     Setting(OrientationSetting::Automatic);
     screen.SetSize(1280, 720); // before CheckRotate: not examined
     EXPECT_TRUE(raised.empty());
-    EXPECT_EQ(ScreenRotation::Orientation, 0);
+    EXPECT_EQ(ScreenRotation::Orientation, TableOrientation::None);
 
     ScreenRotation::CheckRotate = true;
     screen.SetSize(720, 1280);
     screen.SetSize(1280, 720);
     screen.SetSize(1300, 700); // same family: nothing
-    EXPECT_EQ(raised, (std::vector<int>{1, 3}));
-    EXPECT_EQ(watcher->CurrentOrientation(), 3);
-    EXPECT_EQ(ScreenRotateChange::Orientation(), 3);
+    EXPECT_EQ(raised, (std::vector<TableOrientation>{Portrait, Landscape}));
+    EXPECT_EQ(watcher->CurrentOrientation(), Landscape);
+    EXPECT_EQ(ScreenRotateChange::Orientation(), Landscape);
 
     // A fixed setting keeps its table orientation whatever the screen does.
     Setting(OrientationSetting::Portrait);
     screen.SetSize(720, 1280);
     screen.SetSize(1280, 720);
-    EXPECT_EQ(raised, (std::vector<int>{1, 3, 1}));
+    EXPECT_EQ(raised, (std::vector<TableOrientation>{Portrait, Landscape, Portrait}));
 }
 
 TEST_F(ScreenRotationTest, DealLockAndUnlock) {

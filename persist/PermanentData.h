@@ -21,8 +21,8 @@ public:
     int32_t BackGroundIndex = 0;
     int32_t CardBackIndex = 0;
     int32_t CardFaceIndex = 0;
-    bool Draw3Card = false;
-    // The draw count the setting names: Three with draw three, else One.
+    bool Draw3Card = false; // the draw-three switch, stored as a boolean
+    // The draw count the switch names: Three with draw three, else One.
     corvella::DrawCount DrawCount() const { return Draw3Card ? DrawCount::Three : DrawCount::One; }
     bool FirstPlayGame = false;
     int32_t Launch = 0;

@@ -3,6 +3,7 @@
 // automation `state` answer. Driven by the same member list as the stored document.
 
 #include "base/DateTime.h"
+#include "model/GameModes.h"
 #include "model/GameStatus.h"
 #include "persist/Storage.h"
 
@@ -21,6 +22,11 @@ public:
         object[name] = value.ToXmlText(Storage::LocalOffsetMinutes());
     }
     void operator()(const char* name, GameStatus value) { object[name] = GameStatusName(value); }
+    // A number, as in the stored document.
+    template <NumberedKind Kind>
+    void operator()(const char* name, Kind value) {
+        object[name] = StoredNumber(value);
+    }
     void operator()(const char* name, const std::string& value) { object[name] = value; }
     void operator()(const char* name, const std::optional<std::string>& value) {
         object[name] = value ? nlohmann::json(*value) : nlohmann::json(nullptr);

@@ -117,10 +117,10 @@ std::vector<CardOption> Cards(const std::string& text, int pile, Vec3 first, flo
 }
 
 // Resumes a saved position: 13 lists of "7H" names, '#' marking face-down column cards.
-void Resume(Table& t, const std::vector<std::string>& piles, int draw) {
+void Resume(Table& t, const std::vector<std::string>& piles, DrawCount draw) {
     GameData& game = GameData::Instance();
     game.Draw3Card = draw;
-    game.ScoreMode = 2;
+    game.ScoreMode = Scoring::Standard;
     game.Init();
     game.Continue = true;
     game.GameStatus = GameStatus::Playing;
@@ -172,8 +172,8 @@ void BM_DealFrames(benchmark::State& state) {
     FrameTimes times;
     for (auto _ : state) {
         GameData& game = GameData::Instance();
-        game.Draw3Card = 1;
-        game.ScoreMode = 2;
+        game.Draw3Card = DrawCount::One;
+        game.ScoreMode = Scoring::Standard;
         game.Init();
         t.table->StartGame();
         // From the frame that lays out the columns until play begins.
@@ -204,7 +204,7 @@ void BM_CollectChain(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto t = std::make_unique<Table>();
-        Resume(*t, piles, 1);
+        Resume(*t, piles, DrawCount::One);
         state.ResumeTiming();
         t->table->OnDoubleClickAction();
         int frames = 0;
@@ -232,7 +232,7 @@ const std::vector<std::string> CrowdedPosition = {
 void RunSearch(benchmark::State& state, bool showhint) {
     Table t;
     std::vector<std::string> piles = CrowdedPosition;
-    Resume(t, piles, 3);
+    Resume(t, piles, DrawCount::Three);
     for (auto _ : state) {
         t.table->haveCanMoveCards = false;
         t.table->HintOperate(showhint);
@@ -249,7 +249,7 @@ BENCHMARK(BM_LostGameCheck);
 // The crowded position as the rules' piles: the table resumed on it hands them over.
 void RunRulesSearch(benchmark::State& state, bool showhint) {
     Table t;
-    Resume(t, CrowdedPosition, 3);
+    Resume(t, CrowdedPosition, DrawCount::Three);
     const TableRules rules = t.table->Rules();
     std::vector<UserShowHintInfo> hints;
     for (auto _ : state) {

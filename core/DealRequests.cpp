@@ -37,15 +37,15 @@ void HideLoading() {
 }
 
 // A deal of the deal store, picked at random among those of the draw count.
-int RandomStoreDeal(Random* rng, int drawCount) {
-    return rng ? rng->Range(0, Config::WinDealGitHubCount[static_cast<size_t>(drawCount - 1)]) : 0;
+int RandomStoreDeal(Random* rng, DrawCount draw) {
+    return rng ? rng->Range(0, Config::WinDealGitHubCount[static_cast<size_t>(CardsPerDraw(draw) - 1)]) : 0;
 }
 
 } // namespace
 
 // ---- Winnable deals ------------------------------------------------------------------------
 
-bool DealRequests::WinDealRefused() { return ScoringOf(PermanentData::Instance().ScoreMode) == Scoring::Vegas; }
+bool DealRequests::WinDealRefused() { return PermanentData::Instance().ScoreMode == Scoring::Vegas; }
 
 void DealRequests::StartWinDealGame() {
     // Vegas scoring refuses, and the game on the table stays.
@@ -65,7 +65,7 @@ void DealRequests::StartWinDealGame() {
 
 RoutineId DealRequests::LoadWinDeal() {
     Engine& engine = table.GetEngine();
-    const int draw = PermanentData::Instance().DrawCount();
+    const DrawCount draw = PermanentData::Instance().DrawCount();
     const int number = RandomStoreDeal(engine.Platform().Rng, draw);
     std::shared_ptr<DealDownload> download =
         StartDealDownload(engine.Platform().Network, draw, number, WinDealRequestSeconds);
@@ -122,9 +122,10 @@ void DealRequests::PlayWinDeal(const std::string& records) {
     if (!deal) {
         const Engine& engine = table.GetEngine();
         Random* rng = engine.Platform().Rng;
-        const int files = data.Draw3Card == 3 ? Config::Draw3LocalCount : Config::Draw1LocalCount;
+        const int files = data.Draw3Card == DrawCount::Three ? Config::Draw3LocalCount : Config::Draw1LocalCount;
         const int number = rng ? rng->Range(0, files) : 0;
-        const std::string file = "SaveData/Draw" + std::to_string(data.Draw3Card) + "/" + std::to_string(number);
+        const std::string file =
+            "SaveData/Draw" + std::to_string(CardsPerDraw(data.Draw3Card)) + "/" + std::to_string(number);
         const ResourceLoader* resources = engine.Platform().Resources;
         std::optional<std::string> text = resources ? resources->LoadText(file) : std::nullopt;
         if (text) {
@@ -167,7 +168,7 @@ void DealRequests::LoadDailyChallenge(DateTime time) {
     // A deal of the store picked for the day and the draw mode in force.
     Engine& engine = table.GetEngine();
     const std::string day = DayText(time);
-    const int draw = PermanentData::Instance().DrawCount();
+    const DrawCount draw = PermanentData::Instance().DrawCount();
     const int number = RandomStoreDeal(engine.Platform().Rng, draw);
     std::shared_ptr<DealDownload> download =
         StartDealDownload(engine.Platform().Network, draw, number, GameSettings::Current().DailyDownloadTimeoutSeconds);
@@ -212,7 +213,7 @@ void DealRequests::ReadyStartDailyGame(const std::string& dealData, DateTime tim
 
     // A new game of the day, always scored as Standard, counted as played.
     GameData& data = GameData::Instance();
-    data.ScoreMode = static_cast<int32_t>(Scoring::Standard);
+    data.ScoreMode = Scoring::Standard;
     data.Draw3Card = PermanentData::Instance().DrawCount();
     data.StartGameDrawStatus = data.Draw3Card;
     data.Init();

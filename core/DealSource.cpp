@@ -56,15 +56,15 @@ std::optional<std::vector<CardRecord>> ReadDealText(std::string_view text) {
     return deal;
 }
 
-std::string DealStoreAddress(int drawCount, int number) {
-    return GameSettings::Current().DealStoreUrl + "data2/data" + std::to_string(drawCount) + "/" +
+std::string DealStoreAddress(DrawCount draw, int number) {
+    return GameSettings::Current().DealStoreUrl + "data2/data" + std::to_string(CardsPerDraw(draw)) + "/" +
            std::to_string(number);
 }
 
-std::shared_ptr<DealDownload> StartDealDownload(Http* http, int drawCount, int number, double timeoutSeconds) {
+std::shared_ptr<DealDownload> StartDealDownload(Http* http, DrawCount draw, int number, double timeoutSeconds) {
     auto download = std::make_shared<DealDownload>();
     HttpRequest request;
-    request.Url = DealStoreAddress(drawCount, number);
+    request.Url = DealStoreAddress(draw, number);
     request.TimeoutSeconds = timeoutSeconds;
     request.MaxBodyBytes = MaxDealBodyBytes;
     if (!http) {
@@ -86,8 +86,8 @@ std::string DayText(DateTime day) {
     return text;
 }
 
-std::string DailyChallengeKey(std::string_view dayText, int drawCount) {
-    return std::string(Config::DailyChallengePath) + std::string(dayText) + std::to_string(drawCount);
+std::string DailyChallengeKey(std::string_view dayText, DrawCount draw) {
+    return std::string(Config::DailyChallengePath) + std::string(dayText) + std::to_string(CardsPerDraw(draw));
 }
 
 } // namespace corvella

@@ -5,6 +5,7 @@
 #include "base/DateTime.h"
 #include "engine/Http.h"
 #include "model/CardRecord.h"
+#include "model/GameModes.h"
 
 #include <cstddef>
 #include <memory>
@@ -25,7 +26,7 @@ constexpr size_t MaxDealBodyBytes = 16 * 1024;
 std::optional<std::vector<CardRecord>> ReadDealText(std::string_view text);
 
 // GameSettings::Current().DealStoreUrl + "data2/data{draw}/{number}".
-std::string DealStoreAddress(int drawCount, int number);
+std::string DealStoreAddress(DrawCount draw, int number);
 
 // One deal download; the completion writes here, so a download outliving its requester
 // writes into nothing that matters.
@@ -37,11 +38,11 @@ struct DealDownload {
 
 // Sends the GET of deal `number` for the draw count. Without a network service the download
 // is done at once, as failed.
-std::shared_ptr<DealDownload> StartDealDownload(Http* http, int drawCount, int number, double timeoutSeconds);
+std::shared_ptr<DealDownload> StartDealDownload(Http* http, DrawCount draw, int number, double timeoutSeconds);
 
 // "yyyyMMdd" of the date part.
 std::string DayText(DateTime day);
 // "DailyChallenge/" + day + draw count: DailyChallenge/202003013 for 1 March 2020, draw three.
-std::string DailyChallengeKey(std::string_view dayText, int drawCount);
+std::string DailyChallengeKey(std::string_view dayText, DrawCount draw);
 
 } // namespace corvella

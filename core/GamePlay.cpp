@@ -108,7 +108,7 @@ void GamePlay::Start() {
             if (auto records = ReadDealText(*deal)) data.CardRecordList = std::move(*records);
             else Log::Error(std::string("the first deal ") + FirstDealFile + " is not a deal text");
         }
-        data.Draw3Card = 1;
+        data.Draw3Card = DrawCount::One;
         data.ScoreMode = settings.ScoreMode;
         data.Init();
         StatisticsData::Instance().AddPlayCount(data);
@@ -434,7 +434,7 @@ Vec3 GamePlay::FoundationPosition(int pile) const {
     }
 }
 
-bool GamePlay::IsLandscape() const { return ScreenRotation::Orientation > 2; }
+bool GamePlay::IsLandscape() const { return corvella::IsLandscape(ScreenRotation::Orientation); }
 
 // ---- Card view helpers -------------------------------------------------------------------
 

@@ -164,30 +164,32 @@ void GamePlay::RefreshPositionAfterScreenRotation() {
 // ---- Start-up orientation routine ------------------------------------------------------
 
 void GamePlay::ScreenRotationDelayToRotate(float delay) {
-    GetEngine().StartRoutine(GetNode(), Sequence()
-                                            .WaitGame(delay)
-                                            .Then([this] {
-                                                ScreenRotation::InitScreenSetting();
-                                                if (PermanentData::Instance().Orientation == 0)
-                                                    ScreenRotation::CheckRotate = true;
-                                                // Following the device, no size change may ever come (a
-                                                // desktop window, a tablet held still): the screen's
-                                                // shape decides the first layout.
-                                                if (ScreenRotation::Orientation == 0) {
-                                                    const Canvas& canvas = GetEngine().GetCanvas();
-                                                    ScreenRotation::Orientation =
-                                                        canvas.ScreenWidth() > canvas.ScreenHeight() ? 3 : 1;
-                                                }
-                                                ScreenRotation::ScreenAutoRotateSetting(true);
-                                                // The layout is applied at least once, event or not.
-                                                ScreenRotationOnOnScreenRotateChange();
-                                            })
-                                            .WaitGame(0.2)
-                                            .Then([] {
-                                                ScreenRotation::CheckRotate = true;
-                                                ScreenRotation::InitAutoRotate();
-                                            })
-                                            .Build());
+    GetEngine().StartRoutine(GetNode(),
+                             Sequence()
+                                 .WaitGame(delay)
+                                 .Then([this] {
+                                     ScreenRotation::InitScreenSetting();
+                                     if (PermanentData::Instance().Orientation == OrientationSetting::Automatic)
+                                         ScreenRotation::CheckRotate = true;
+                                     // Following the device, no size change may ever come (a
+                                     // desktop window, a tablet held still): the screen's
+                                     // shape decides the first layout.
+                                     if (ScreenRotation::Orientation == TableOrientation::None) {
+                                         const Canvas& canvas = GetEngine().GetCanvas();
+                                         ScreenRotation::Orientation = canvas.ScreenWidth() > canvas.ScreenHeight()
+                                                                           ? TableOrientation::LandscapeLeft
+                                                                           : TableOrientation::Portrait;
+                                     }
+                                     ScreenRotation::ScreenAutoRotateSetting(true);
+                                     // The layout is applied at least once, event or not.
+                                     ScreenRotationOnOnScreenRotateChange();
+                                 })
+                                 .WaitGame(0.2)
+                                 .Then([] {
+                                     ScreenRotation::CheckRotate = true;
+                                     ScreenRotation::InitAutoRotate();
+                                 })
+                                 .Build());
 }
 
 // ---- Pictures ------------------------------------------------------------------------------

@@ -20,7 +20,7 @@ void GamePlay::StepAdd() {
 TableRules& GamePlay::RulesOnRecord() {
     const GameData& data = Data();
     TableTerms terms;
-    terms.DrawCount = data.Draw3Card == 3 ? 3 : 1;
+    terms.DrawCount = data.Draw3Card == DrawCount::Three ? DrawCount::Three : DrawCount::One;
     terms.Scoring = ScoringOf(data.ScoreMode);
     rules.SetTerms(terms);
     TableTally tally;

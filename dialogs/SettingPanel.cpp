@@ -76,16 +76,19 @@ void SettingPanel::Refresh(SettingEnum type) {
     case SettingEnum::Sound: SetSprite(BtnSound, settings.Sound ? ToggleOn : ToggleOff); break;
     case SettingEnum::Draw3: SetSprite(BtnDraw3, settings.Draw3Card ? ToggleOn : ToggleOff); break;
     case SettingEnum::Score:
-        MarkPart(BtnScore0, Part::Left, settings.ScoreMode == 1);
-        MarkPart(BtnScore1, Part::Middle, settings.ScoreMode == 2);
-        MarkPart(BtnScore2, Part::Right, settings.ScoreMode != 1 && settings.ScoreMode != 2);
+        MarkPart(BtnScore0, Part::Left, settings.ScoreMode == Scoring::None);
+        MarkPart(BtnScore1, Part::Middle, settings.ScoreMode == Scoring::Standard);
+        MarkPart(BtnScore2, Part::Right,
+                 settings.ScoreMode != Scoring::None && settings.ScoreMode != Scoring::Standard);
         break;
     case SettingEnum::Orientation:
-        MarkPart(BtnProtrait, Part::Left, settings.Orientation == 1);
-        MarkPart(BtnLandScape, Part::Middle, settings.Orientation != 1 && settings.Orientation != 0);
-        MarkPart(BtnAuto, Part::Right, settings.Orientation == 0);
+        MarkPart(BtnProtrait, Part::Left, settings.Orientation == OrientationSetting::Portrait);
+        MarkPart(BtnLandScape, Part::Middle,
+                 settings.Orientation != OrientationSetting::Portrait &&
+                     settings.Orientation != OrientationSetting::Automatic);
+        MarkPart(BtnAuto, Part::Right, settings.Orientation == OrientationSetting::Automatic);
         ScreenRotation::InitScreenSetting();
-        if (settings.Orientation != 0) DelayRotate();
+        if (settings.Orientation != OrientationSetting::Automatic) DelayRotate();
         break;
     case SettingEnum::Background:
     case SettingEnum::CardFace:
@@ -121,26 +124,26 @@ void SettingPanel::OnClick(int index) {
         GameData::Instance().Draw3Card = settings.DrawCount();
         Refresh(SettingEnum::Draw3);
         break;
-    case SettingPanelButton::ScoreNone: ChooseScoreMode(1); break;
-    case SettingPanelButton::ScoreStandard: ChooseScoreMode(2); break;
-    case SettingPanelButton::ScoreVegas: ChooseScoreMode(3); break;
+    case SettingPanelButton::ScoreNone: ChooseScoreMode(Scoring::None); break;
+    case SettingPanelButton::ScoreStandard: ChooseScoreMode(Scoring::Standard); break;
+    case SettingPanelButton::ScoreVegas: ChooseScoreMode(Scoring::Vegas); break;
     case SettingPanelButton::BackgroundPicker: OpenPicker("BackgroundPanel"); break;
     case SettingPanelButton::CardFacePicker: OpenPicker("CardFacePanel"); break;
     case SettingPanelButton::CardBackPicker: OpenPicker("CardBackPanel"); break;
-    case SettingPanelButton::OrientationPortrait: ChooseOrientation(1); break;
-    case SettingPanelButton::OrientationLandscape: ChooseOrientation(2); break;
-    case SettingPanelButton::OrientationAuto: ChooseOrientation(0); break;
+    case SettingPanelButton::OrientationPortrait: ChooseOrientation(OrientationSetting::Portrait); break;
+    case SettingPanelButton::OrientationLandscape: ChooseOrientation(OrientationSetting::Landscape); break;
+    case SettingPanelButton::OrientationAuto: ChooseOrientation(OrientationSetting::Automatic); break;
     case SettingPanelButton::Feedback: GameHelper::SendEmail(); break;
     case SettingPanelButton::Privacy: OpenPrivacy(); break;
     }
 }
 
-void SettingPanel::ChooseScoreMode(int32_t mode) {
+void SettingPanel::ChooseScoreMode(Scoring mode) {
     PermanentData::Instance().ScoreMode = mode;
     Refresh(SettingEnum::Score);
 }
 
-void SettingPanel::ChooseOrientation(int32_t orientation) {
+void SettingPanel::ChooseOrientation(OrientationSetting orientation) {
     PermanentData::Instance().Orientation = orientation;
     Refresh(SettingEnum::Orientation);
 }

@@ -6,6 +6,7 @@
 // the ads' mute, the orientation. The scoring reaches only new games.
 
 #include "dialogs/SettingEnum.h"
+#include "model/GameModes.h"
 #include "shell/BasePanel.h"
 
 #include <cstdint>
@@ -61,9 +62,9 @@ protected:
 
 private:
     void FindButtons();
-    // Stores the setting's value (as PermanentData numbers it) and redraws its selector.
-    void ChooseScoreMode(int32_t mode);
-    void ChooseOrientation(int32_t orientation);
+    // Stores the setting's value and redraws its selector.
+    void ChooseScoreMode(Scoring mode);
+    void ChooseOrientation(OrientationSetting orientation);
     void OpenPicker(const std::string& templateName);
     void OpenPrivacy();
     // Gives the screen its free rotation back half a second after a fixed orientation was

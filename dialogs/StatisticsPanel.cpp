@@ -36,16 +36,16 @@ void StatisticsPanel::Hide() { DestroyAndUnregister(); }
 
 void StatisticsPanel::Refresh() {
     StatisticsData& record = StatisticsData::Instance();
-    FillColumn("Draw1", 1,
+    FillColumn("Draw1", DrawCount::One,
                {record.OneCardPlayCounts, record.OneCardWonCounts, record.OneCardBestTime, record.OneCardBestStep,
                 record.OneCardStandardHighScore, record.OneCardVegasHighScore, record.OneCardWinStreak});
-    FillColumn("Draw3", 3,
+    FillColumn("Draw3", DrawCount::Three,
                {record.ThreeCardsPlayCounts, record.ThreeCardsWonCounts, record.ThreeCardBestTime,
                 record.ThreeCardBestStep, record.ThreeCardsStandardHighScore, record.ThreeCardsVegasHighScore,
                 record.ThreeCardWinStreak});
 }
 
-void StatisticsPanel::FillColumn(const std::string& column, int drawStatus, ModeRecord record) {
+void StatisticsPanel::FillColumn(const std::string& column, DrawCount drawStatus, ModeRecord record) {
     const GameData& game = GameData::Instance();
     const int32_t played = record.PlayCounts;
     const int32_t won = record.WonCounts;

@@ -3,6 +3,7 @@
 // best time, fewest moves, the two high scores and the win streak. Its reset button opens
 // the reset dialog, which refreshes this panel when the player confirms.
 
+#include "model/GameModes.h"
 #include "shell/BasePanel.h"
 
 #include <cstdint>
@@ -41,7 +42,7 @@ private:
         int32_t WinStreak;
     };
     // Fills the texts of one column ("Draw1" or "Draw3") of each row.
-    void FillColumn(const std::string& column, int drawStatus, ModeRecord record);
+    void FillColumn(const std::string& column, DrawCount drawStatus, ModeRecord record);
     void SetText(const std::string& row, const std::string& column, const std::string& value);
 };
 

@@ -55,15 +55,16 @@ void WinPanel::Show() {
         GameData& game = GameData::Instance();
         StatisticsData& statistics = StatisticsData::Instance();
         const NewRecordFlags flags = statistics.RecordWin(game, WinDialog::Ordinary);
-        const bool drawOne = game.StartGameDrawStatus == 1;
-        const bool drawThree = game.StartGameDrawStatus == 3;
+        const bool drawOne = game.StartGameDrawStatus == DrawCount::One;
+        const bool drawThree = game.StartGameDrawStatus == DrawCount::Three;
 
         // A game without scoring has no score record to show.
-        const bool scored = (game.ScoreMode == 2 || game.ScoreMode == 3) && (drawOne || drawThree);
+        const bool scored =
+            (game.ScoreMode == Scoring::Standard || game.ScoreMode == Scoring::Vegas) && (drawOne || drawThree);
         if (BestScoreText) BestScoreText->GetNode()->SetActive(scored);
         if (scored) {
             const int32_t best =
-                game.ScoreMode == 2
+                game.ScoreMode == Scoring::Standard
                     ? (drawOne ? statistics.OneCardStandardHighScore : statistics.ThreeCardsStandardHighScore)
                     : (drawOne ? statistics.OneCardVegasHighScore : statistics.ThreeCardsVegasHighScore);
             SetValue(BestScoreText, Labelled("Play.Score", "Score: ", std::to_string(best)));

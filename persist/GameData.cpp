@@ -34,9 +34,12 @@ void GameData::Init() {
     GameStep = 0;
 
     FlipCard = -1;
-    GameScore = ScoreMode >= 3 ? -52 : 0;
+    // A stored mode numbered above Vegas's opens at Vegas's stake, as such records always have;
+    // only Vegas itself limits the passes.
+    GameScore = ScoreMode >= Scoring::Vegas ? -52 : 0;
     // Vegas limits the passes through the stock: one for draw one, three for draw three.
-    if (ScoreMode == 3 && (Draw3Card == 1 || Draw3Card == 3)) FlipCard = Draw3Card;
+    if (ScoreMode == Scoring::Vegas && (Draw3Card == DrawCount::One || Draw3Card == DrawCount::Three))
+        FlipCard = CardsPerDraw(Draw3Card);
 }
 
 bool GameData::SaveData() {

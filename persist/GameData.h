@@ -5,6 +5,7 @@
 #include "base/DateTime.h"
 #include "model/CardOption.h"
 #include "model/CardRecord.h"
+#include "model/GameModes.h"
 #include "model/GameStatus.h"
 #include "model/UserAction.h"
 
@@ -24,8 +25,8 @@ public:
     bool Continue = false; // a saved game is to be resumed
     bool DailyGame = false;
     DateTime DailyGameTime;
-    int32_t Draw3Card = 0; // 1 or 3 (0 until a game sets it)
-    int32_t FlipCard = 0;  // passes left, -1 unlimited
+    DrawCount Draw3Card = DrawCount::Unset; // One or Three once a game sets it
+    int32_t FlipCard = 0;                   // passes left, -1 unlimited
     int32_t GameScore = 0;
     corvella::GameStatus GameStatus = corvella::GameStatus::Clear;
     int32_t GameStep = 0;
@@ -33,9 +34,9 @@ public:
     std::vector<std::vector<CardOption>> PokerCardOptionsLists; // the saved table (13 lists)
     std::string CardOptionsSaveString;
     bool Restart = false;
-    int32_t ScoreMode = 0; // 1 none, 2 Standard, 3 Vegas
-    int32_t StartGameDrawStatus = 0;
-    std::vector<UserAction> StepActionList; // stored copy of the undo list
+    Scoring ScoreMode{};                              // 0 until a game sets it
+    DrawCount StartGameDrawStatus = DrawCount::Unset; // the count the game was started with
+    std::vector<UserAction> StepActionList;           // stored copy of the undo list
     std::string StepActionSaveString;
     bool WinDeal = false;
 

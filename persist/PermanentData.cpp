@@ -109,9 +109,9 @@ void PermanentData::Init() {
     Launch = 0;
     LeftHandOn = false;
     OpenGameDateTime = DateTime::MinValue();
-    Orientation = 0;
+    Orientation = OrientationSetting::Automatic;
     RateUs = false;
-    ScoreMode = 2;
+    ScoreMode = Scoring::Standard;
     Sound = true;
     Version116 = true;
     DailyDataString.reset();

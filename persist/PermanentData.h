@@ -4,6 +4,7 @@
 // loaded on first use of Instance(); changes stay in memory until Save().
 
 #include "base/DateTime.h"
+#include "model/GameModes.h"
 
 #include <cstdint>
 #include <map>
@@ -20,16 +21,16 @@ public:
     int32_t BackGroundIndex = 0;
     int32_t CardBackIndex = 0;
     int32_t CardFaceIndex = 0;
-    bool Draw3Card = false;
-    // The draw count the setting names: 3 with draw three, else 1.
-    int32_t DrawCount() const { return Draw3Card ? 3 : 1; }
+    bool Draw3Card = false; // the draw-three switch, stored as a boolean
+    // The draw count the switch names: Three with draw three, else One.
+    corvella::DrawCount DrawCount() const { return Draw3Card ? DrawCount::Three : DrawCount::One; }
     bool FirstPlayGame = false;
     int32_t Launch = 0;
     bool LeftHandOn = false;
     DateTime OpenGameDateTime; // device local time of the last once-a-day check
-    int32_t Orientation = 0;   // 0 follow the device, 1 portrait, 2 landscape
+    OrientationSetting Orientation = OrientationSetting::Automatic;
     bool RateUs = false;
-    int32_t ScoreMode = 0; // 1 none, 2 Standard, 3 Vegas
+    Scoring ScoreMode{}; // 0 until Init()
     bool Sound = false;
     bool Version116 = false;
     std::optional<std::string> DailyDataString;

@@ -52,28 +52,29 @@ bool StatisticsData::Save() { return SaveDataHelper::SaveData(StoreKey, *this); 
 void StatisticsData::Reset() { *this = StatisticsData{}; }
 
 void StatisticsData::AddPlayCount(const GameData& game) {
-    ++(game.Draw3Card == 1 ? OneCardPlayCounts : ThreeCardsPlayCounts);
+    ++(game.Draw3Card == DrawCount::One ? OneCardPlayCounts : ThreeCardsPlayCounts);
 }
 void StatisticsData::AddPlayCount() { AddPlayCount(GameData::Instance()); }
 
 void StatisticsData::AddWinCount(const GameData& game) {
-    ++(game.StartGameDrawStatus == 1 ? OneCardWonCounts : ThreeCardsWonCounts);
+    ++(game.StartGameDrawStatus == DrawCount::One ? OneCardWonCounts : ThreeCardsWonCounts);
 }
 void StatisticsData::AddWinCount() { AddWinCount(GameData::Instance()); }
 
 void StatisticsData::AddWinStreakCount(const GameData& game) {
-    ++(game.StartGameDrawStatus == 1 ? OneCardWinStreak : ThreeCardWinStreak);
+    ++(game.StartGameDrawStatus == DrawCount::One ? OneCardWinStreak : ThreeCardWinStreak);
 }
 void StatisticsData::AddWinStreakCount() { AddWinStreakCount(GameData::Instance()); }
 
 NewRecordFlags StatisticsData::RecordWin(GameData& game, WinDialog dialog) {
     NewRecordFlags flags;
-    if (dialog == WinDialog::Ordinary && game.StartGameDrawStatus == 0) game.StartGameDrawStatus = game.Draw3Card;
-    const bool drawOne = game.StartGameDrawStatus == 1;
-    const bool drawThree = game.StartGameDrawStatus == 3;
+    if (dialog == WinDialog::Ordinary && game.StartGameDrawStatus == DrawCount::Unset)
+        game.StartGameDrawStatus = game.Draw3Card;
+    const bool drawOne = game.StartGameDrawStatus == DrawCount::One;
+    const bool drawThree = game.StartGameDrawStatus == DrawCount::Three;
 
     // Score: Standard adds the time bonus first; no-score games touch no high score.
-    if (game.ScoreMode == 2) {
+    if (game.ScoreMode == Scoring::Standard) {
         if (game.PlayTotalTime > 0) {
             // Widened: a score read from a damaged record may sit near the limit.
             const int64_t score = int64_t{game.GameScore} + StandardTimeBonus / game.PlayTotalTime;
@@ -81,7 +82,7 @@ NewRecordFlags StatisticsData::RecordWin(GameData& game, WinDialog dialog) {
         }
         if (drawOne) flags.Score = RaiseHigh(OneCardStandardHighScore, game.GameScore);
         if (drawThree) flags.Score = RaiseHigh(ThreeCardsStandardHighScore, game.GameScore);
-    } else if (game.ScoreMode == 3) {
+    } else if (game.ScoreMode == Scoring::Vegas) {
         if (drawOne) flags.Score = RaiseHigh(OneCardVegasHighScore, game.GameScore);
         if (drawThree) flags.Score = RaiseHigh(ThreeCardsVegasHighScore, game.GameScore);
     }
@@ -100,7 +101,7 @@ NewRecordFlags StatisticsData::RecordWin(GameData& game, WinDialog dialog) {
 }
 
 void StatisticsData::BreakWinStreak(const GameData& game) {
-    (game.StartGameDrawStatus == 1 ? OneCardWinStreak : ThreeCardWinStreak) = 0;
+    (game.StartGameDrawStatus == DrawCount::One ? OneCardWinStreak : ThreeCardWinStreak) = 0;
 }
 
 } // namespace corvella

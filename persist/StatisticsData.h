@@ -50,10 +50,10 @@ public:
     bool Save();
     void Reset(); // every member back to its starting value; not written until Save()
 
-    // One play for the game's Draw3Card at set-up (1 draw one, anything else draw three).
+    // One play for the game's Draw3Card at set-up (One draw one, any other count draw three).
     void AddPlayCount(const GameData& game);
     void AddPlayCount();
-    // One win, one streak step for the game's StartGameDrawStatus (1 draw one, else three).
+    // One win, one streak step for the game's StartGameDrawStatus (One draw one, else three).
     void AddWinCount(const GameData& game);
     void AddWinCount();
     void AddWinStreakCount(const GameData& game);

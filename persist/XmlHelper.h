@@ -12,6 +12,7 @@
 // list drives writing (Self const, Visit = XmlWriter) and reading (Visit = XmlReader).
 
 #include "base/DateTime.h"
+#include "model/GameModes.h"
 #include "model/GameStatus.h"
 #include "persist/ReadResult.h"
 
@@ -32,6 +33,11 @@ public:
     void operator()(const char* name, bool value);
     void operator()(const char* name, const DateTime& value);
     void operator()(const char* name, GameStatus value);
+    // Exactly the kind's number, as an int32_t member is written.
+    template <NumberedKind Kind>
+    void operator()(const char* name, Kind value) {
+        (*this)(name, StoredNumber(value));
+    }
     void operator()(const char* name, const std::string& value);                // empty: an empty element
     void operator()(const char* name, const std::optional<std::string>& value); // none: left out
 
@@ -56,6 +62,13 @@ public:
     void operator()(const char* name, bool& value);
     void operator()(const char* name, DateTime& value);
     void operator()(const char* name, GameStatus& value);
+    // Any 32-bit number, named by the kind or not, so a record writes back what it read.
+    template <NumberedKind Kind>
+    void operator()(const char* name, Kind& value) {
+        int32_t number = StoredNumber(value);
+        (*this)(name, number);
+        value = static_cast<Kind>(number);
+    }
     void operator()(const char* name, std::string& value);
     void operator()(const char* name, std::optional<std::string>& value); // xsi:nil="true" reads as none
 

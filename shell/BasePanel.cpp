@@ -39,8 +39,10 @@ const std::string& BasePanel::Key() const { return GetNode() ? GetNode()->Name()
 void BasePanel::ScreenRotationOnOnScreenRotateChange() {
     if (!GetNode()) return;
     if (!CanvasScaler) CanvasScaler = &GetEngine().GetCanvas();
-    int orientation = ScreenRotateChange::Orientation();
-    bool landscape = orientation != 0 ? orientation > 2 : CanvasScaler->ScreenWidth() > CanvasScaler->ScreenHeight();
+    const TableOrientation orientation = ScreenRotateChange::Orientation();
+    const bool landscape = orientation != TableOrientation::None
+                               ? IsLandscape(orientation)
+                               : CanvasScaler->ScreenWidth() > CanvasScaler->ScreenHeight();
     Vec2 reference = landscape ? Canvas::LandscapeReference : Canvas::PortraitReference;
     Vec2 current = CanvasScaler->ReferenceResolution();
     if (current.x == reference.x && current.y == reference.y) return;

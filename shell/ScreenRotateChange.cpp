@@ -11,7 +11,7 @@ namespace {
 struct Subscribers {
     std::vector<std::pair<int, ScreenRotateChange::Handler>> Handlers;
     int NextHandle = 1;
-    int Orientation = 0;
+    TableOrientation Orientation = TableOrientation::None;
 };
 
 Subscribers& Shared() { return RunContext::Current().Get<Subscribers>(); }
@@ -32,7 +32,7 @@ void ScreenRotateChange::Unsubscribe(int handle) {
     std::erase_if(context->Get<Subscribers>().Handlers, [handle](const auto& entry) { return entry.first == handle; });
 }
 
-void ScreenRotateChange::Raise(int value) {
+void ScreenRotateChange::Raise(TableOrientation value) {
     Subscribers& shared = Shared();
     shared.Orientation = value;
     // Handlers may change the list; call those of the snapshot that are still subscribed.
@@ -48,7 +48,7 @@ void ScreenRotateChange::Raise(int value) {
     }
 }
 
-int ScreenRotateChange::Orientation() { return Shared().Orientation; }
+TableOrientation ScreenRotateChange::Orientation() { return Shared().Orientation; }
 
 size_t ScreenRotateChange::SubscriberCount() { return Shared().Handlers.size(); }
 

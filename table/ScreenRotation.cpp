@@ -10,14 +10,7 @@ namespace corvella {
 
 namespace {
 
-constexpr int SettingAutomatic = 0;
-constexpr int SettingPortrait = 1;
-constexpr int SettingLandscape = 2;
-
-constexpr int TablePortrait = 1;
-constexpr int TableLandscape = 3;
-
-int Setting() { return PermanentData::Instance().Orientation; }
+OrientationSetting Setting() { return PermanentData::Instance().Orientation; }
 
 bool IsPortrait(ScreenOrientation orientation) {
     return orientation == ScreenOrientation::Portrait || orientation == ScreenOrientation::PortraitUpsideDown;
@@ -60,13 +53,13 @@ void ScreenRotation::RaiseChange() {
     ScreenRotateChange::Raise(Orientation);
 }
 
-void ScreenRotation::SetRotateStatus(int index) {
+void ScreenRotation::SetRotateStatus(OrientationSetting setting) {
     Screen* display = PlatformScreen();
     if (!display) return;
-    switch (index) {
-    case 0: display->SetAutoRotation(true, true, true, true); break;
-    case 1: display->SetAutoRotation(true, true, false, false); break;
-    case 2: display->SetAutoRotation(false, false, true, true); break;
+    switch (setting) {
+    case OrientationSetting::Automatic: display->SetAutoRotation(true, true, true, true); break;
+    case OrientationSetting::Portrait: display->SetAutoRotation(true, true, false, false); break;
+    case OrientationSetting::Landscape: display->SetAutoRotation(false, false, true, true); break;
     default: break;
     }
 }
@@ -77,21 +70,21 @@ void ScreenRotation::InitScreenSetting() {
     // delivers the size change inside the request, and that change must find the table
     // orientation already decided, or it would announce it a second time.
     switch (Setting()) {
-    case SettingAutomatic:
+    case OrientationSetting::Automatic:
         if (display) display->RequestOrientation(ScreenOrientation::AutoRotation);
-        SetRotateStatus(0);
+        SetRotateStatus(OrientationSetting::Automatic);
         break;
-    case SettingPortrait:
-        SetRotateStatus(1);
-        Orientation = TablePortrait;
+    case OrientationSetting::Portrait:
+        SetRotateStatus(OrientationSetting::Portrait);
+        Orientation = TableOrientation::Portrait;
         if (display && !IsPortrait(display->Orientation())) display->RequestOrientation(ScreenOrientation::Portrait);
         RaiseChange();
         break;
-    case SettingLandscape:
-        Orientation = TableLandscape;
+    case OrientationSetting::Landscape:
+        Orientation = TableOrientation::LandscapeLeft;
         if (display && !IsLandscape(display->Orientation()))
             display->RequestOrientation(ScreenOrientation::LandscapeLeft);
-        SetRotateStatus(2);
+        SetRotateStatus(OrientationSetting::Landscape);
         RaiseChange();
         break;
     default: break;
@@ -104,13 +97,14 @@ void ScreenRotation::InitAutoRotate() {
 }
 
 void ScreenRotation::ScreenAutoRotateSetting(bool all) {
-    if (Setting() != SettingAutomatic) return;
+    if (Setting() != OrientationSetting::Automatic) return;
     Screen* display = PlatformScreen();
     if (display) display->RequestOrientation(ScreenOrientation::AutoRotation);
     if (all) {
-        SetRotateStatus(0);
+        SetRotateStatus(OrientationSetting::Automatic);
     } else if (display) {
-        SetRotateStatus(static_cast<int>(display->Orientation()) < 3 ? 1 : 2);
+        SetRotateStatus(IsPortrait(display->Orientation()) ? OrientationSetting::Portrait
+                                                           : OrientationSetting::Landscape);
     }
 }
 
@@ -119,14 +113,14 @@ void ScreenRotation::OnSizeChanged(int width, int height) {
     // Platforms that answer with the requested mode instead of the real one say nothing
     // about the table.
     if (screen->Orientation() == ScreenOrientation::AutoRotation) return;
-    int orientation = currentOrientation;
+    TableOrientation orientation = currentOrientation;
     switch (Setting()) {
-    case SettingAutomatic:
-        orientation = width > height ? TableLandscape : TablePortrait;
+    case OrientationSetting::Automatic:
+        orientation = width > height ? TableOrientation::LandscapeLeft : TableOrientation::Portrait;
         currentOrientation = orientation;
         break;
-    case SettingPortrait: orientation = TablePortrait; break;
-    case SettingLandscape: orientation = TableLandscape; break;
+    case OrientationSetting::Portrait: orientation = TableOrientation::Portrait; break;
+    case OrientationSetting::Landscape: orientation = TableOrientation::LandscapeLeft; break;
     default: break;
     }
     if (orientation == Orientation) return;

@@ -1,12 +1,12 @@
 #pragma once
 // The orientation watcher. It tells the platform which orientations automatic rotation
-// may turn to (from the orientation setting, PermanentData::Orientation: 0 follow the
-// device, 1 portrait, 2 landscape) and announces every change of the table orientation.
+// may turn to (from the orientation setting, PermanentData::Orientation) and announces every
+// change of the table orientation.
 //
-// Orientation is the table orientation shared by the whole application: 1 portrait,
-// 3 landscape, 0 until first set (read as portrait: every layout test treats a value
-// below 3 as portrait). Every raise of OnScreenRotateChange is also passed on to the
-// shell's ScreenRotateChange, so shown panels re-fit.
+// Orientation is the table orientation shared by the whole application: Portrait or
+// LandscapeLeft once set, None until then (laid out as portrait). Every raise of
+// OnScreenRotateChange is also passed on to the shell's ScreenRotateChange, so shown panels
+// re-fit.
 //
 // One instance lives on a service node for the whole run (its shared operations do
 // nothing with the platform while none exists). It hears the screen's size changes,
@@ -15,6 +15,8 @@
 #include "engine/Component.h"
 #include "engine/MonoInstance.h"
 #include "engine/RunState.h"
+#include "model/GameModes.h"
+#include "shell/ScreenRotateChange.h"
 #include "table/EventList.h"
 
 namespace corvella {
@@ -27,10 +29,9 @@ public:
     explicit ScreenRotation(Screen* screen = nullptr);
     ~ScreenRotation() override;
 
-    // The table orientation (0 none yet, 1 and 2 portrait, 3 and 4 landscape), whether size
-    // changes are examined yet, and the event raised when the orientation changes; each a
-    // part of the run's context.
-    static inline RunValue<struct TableOrientation, int> Orientation;
+    // The table orientation, whether size changes are examined yet, and the event raised when
+    // the orientation changes; each a part of the run's context.
+    static inline RunValue<struct TableOrientationValue, TableOrientation> Orientation;
     static inline RunValue<struct TableCheckRotate, bool> CheckRotate;
     static inline RunEventList<struct TableRotateEvent> OnScreenRotateChange;
 
@@ -38,15 +39,16 @@ public:
     // portrait or landscape locks to that family, turns the screen there if needed, sets
     // Orientation and raises the event.
     static void InitScreenSetting();
-    // 0: all four orientations; 1: the two portraits; 2: the two landscapes; else nothing.
-    static void SetRotateStatus(int index);
+    // Automatic: all four orientations; Portrait: the two portraits; Landscape: the two
+    // landscapes; another number: nothing.
+    static void SetRotateStatus(OrientationSetting setting);
     // SetRotateStatus(setting), then asks for automatic orientation.
     static void InitAutoRotate();
     // With the automatic setting only: all, or only the family the screen is in now
     // (used to hold the table still during the deal).
     static void ScreenAutoRotateSetting(bool all);
 
-    int CurrentOrientation() const { return currentOrientation; }
+    TableOrientation CurrentOrientation() const { return currentOrientation; }
     // Starts hearing the screen's size changes, if it does not yet (also done on the
     // first frame step).
     void Listen();
@@ -62,7 +64,7 @@ private:
 
     Screen* screen = nullptr;
     int sizeListener = 0;
-    int currentOrientation = 0; // last worked out from a size change
+    TableOrientation currentOrientation = TableOrientation::None; // last worked out from a size change
 };
 
 } // namespace corvella

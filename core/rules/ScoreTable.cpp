@@ -20,12 +20,6 @@ const ScoreRow& RowOf(MoveKind kind) { return ScoreRows[static_cast<size_t>(kind
 
 } // namespace
 
-Scoring ScoringOf(int32_t scoreMode) {
-    if (scoreMode == static_cast<int32_t>(Scoring::Standard)) return Scoring::Standard;
-    if (scoreMode == static_cast<int32_t>(Scoring::Vegas)) return Scoring::Vegas;
-    return Scoring::None;
-}
-
 int32_t ScoreChange(MoveKind kind, Scoring scoring) {
     switch (scoring) {
     case Scoring::Standard: return RowOf(kind).Standard;

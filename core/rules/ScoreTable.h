@@ -3,16 +3,12 @@
 // move adds its row's change for the scoring in force, and its undo takes exactly that back
 // when the row says undo reverses it.
 
+#include "model/GameModes.h"
+
 #include <array>
 #include <cstdint>
 
 namespace corvella {
-
-// The record's score modes (GameData::ScoreMode, PermanentData::ScoreMode); any other number
-// scores as None.
-enum class Scoring : int32_t { None = 1, Standard = 2, Vegas = 3 };
-
-Scoring ScoringOf(int32_t scoreMode);
 
 enum class MoveKind : uint8_t {
     Deal,   // a new game on the table (Vegas's stake)

@@ -26,7 +26,8 @@ TableTally TableRules::StartingTally(const TableTerms& terms) {
     TableTally start;
     start.Score = ScoreChange(MoveKind::Deal, terms.Scoring);
     const bool vegas = terms.Scoring == Scoring::Vegas;
-    if (vegas && (terms.DrawCount == 1 || terms.DrawCount == 3)) start.PassesLeft = terms.DrawCount;
+    if (vegas && (terms.DrawCount == DrawCount::One || terms.DrawCount == DrawCount::Three))
+        start.PassesLeft = CardsPerDraw(terms.DrawCount);
     return start;
 }
 
@@ -149,7 +150,7 @@ int32_t TableRules::FoundationFor(int32_t pile) const {
 int32_t TableRules::Draw() {
     if (piles.Stock.empty()) return 0;
     const auto left = static_cast<int32_t>(piles.Stock.size());
-    const int32_t count = terms.DrawCount == 3 ? std::min(3, left) : 1;
+    const int32_t count = terms.DrawCount == DrawCount::Three ? std::min(CardsPerDraw(DrawCount::Three), left) : 1;
     UserAction record;
     record.From = Pile::Stock;
     record.To = Pile::Waste;
@@ -217,7 +218,7 @@ void TableRules::TurnUpColumnTops() {
 // ---- Hints and the end of a game ---------------------------------------------------------
 
 bool TableRules::FindHints(std::vector<UserShowHintInfo>* hints) const {
-    return HintSearch(piles, terms.DrawCount == 3, HasPassLeft(), hints).Run();
+    return HintSearch(piles, terms.DrawCount == DrawCount::Three, HasPassLeft(), hints).Run();
 }
 
 bool TableRules::IsWon() const {

@@ -27,7 +27,7 @@ namespace corvella {
 class Random;
 
 struct TableTerms {
-    int32_t DrawCount = 1; // cards per draw: 1 or 3
+    corvella::DrawCount DrawCount = corvella::DrawCount::One; // One or Three
     corvella::Scoring Scoring = corvella::Scoring::Standard;
 };
 

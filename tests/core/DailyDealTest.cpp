@@ -10,7 +10,7 @@ using DailyDealTest = DealSourceTest;
 const DateTime FirstOfMarch = DateTime::FromParts(2020, 3, 1, 0, 0, 0, DateTimeKind::Utc);
 
 TEST_F(DailyDealTest, ADayIsDownloadedOnceThenPlayedFromTheDeviceEvenOffline) {
-    PermanentData::Instance().ScoreMode = 3; // a daily game is scored as Standard whatever the setting
+    PermanentData::Instance().ScoreMode = Scoring::Vegas; // a daily game is scored as Standard whatever the setting
     Open();
     table->StartDailyGame(FirstOfMarch);
     EXPECT_TRUE(Loading());
@@ -24,10 +24,10 @@ TEST_F(DailyDealTest, ADayIsDownloadedOnceThenPlayedFromTheDeviceEvenOffline) {
     EXPECT_EQ(SaveDataHelper::GetString("DailyChallenge/202003011"), deal);
     EXPECT_TRUE(Game().DailyGame);
     EXPECT_EQ(Game().DailyGameTime, FirstOfMarch);
-    EXPECT_EQ(Game().ScoreMode, 2);
+    EXPECT_EQ(Game().ScoreMode, Scoring::Standard);
     EXPECT_EQ(Game().GameScore, 0);
-    EXPECT_EQ(Game().Draw3Card, 1);
-    EXPECT_EQ(Game().StartGameDrawStatus, 1);
+    EXPECT_EQ(Game().Draw3Card, DrawCount::One);
+    EXPECT_EQ(Game().StartGameDrawStatus, DrawCount::One);
     EXPECT_EQ(StatisticsData::Instance().OneCardPlayCounts, 1);
     Run(1.0);
     EXPECT_EQ(Game().GameStatus, GameStatus::Playing);
@@ -53,7 +53,7 @@ TEST_F(DailyDealTest, ADayIsDownloadedOnceThenPlayedFromTheDeviceEvenOffline) {
     EXPECT_TRUE(number3 >= 0 && number3 < 38301) << number3;
     EXPECT_EQ(SaveDataHelper::GetString("DailyChallenge/202003013"), StoreDeal(3, number3));
     EXPECT_EQ(SaveDataHelper::GetString("DailyChallenge/202003011"), deal);
-    EXPECT_EQ(Game().Draw3Card, 3);
+    EXPECT_EQ(Game().Draw3Card, DrawCount::Three);
     EXPECT_EQ(StatisticsData::Instance().ThreeCardsPlayCounts, 1);
 }
 

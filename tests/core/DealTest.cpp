@@ -21,8 +21,8 @@ TEST_F(DealTableTest, FirstLaunchDealsTheFirstDealFileInDrawOne) {
     Open();
     EXPECT_TRUE(PermanentData::Instance().FirstPlayGame);
     EXPECT_TRUE(Game().WinDeal);
-    EXPECT_EQ(Game().Draw3Card, 1);
-    EXPECT_EQ(Game().StartGameDrawStatus, 1);
+    EXPECT_EQ(Game().Draw3Card, DrawCount::One);
+    EXPECT_EQ(Game().StartGameDrawStatus, DrawCount::One);
     EXPECT_EQ(StatisticsData::Instance().OneCardPlayCounts, 1);
     std::optional<std::string> file = resources.LoadText("SaveData/Draw1/13");
     ASSERT_TRUE(file.has_value());
@@ -82,7 +82,7 @@ TEST_F(DealTableTest, ADealRecordOfOtherThanFiftyTwoEntriesIsShuffledAnew) {
 }
 
 TEST_F(DealTableTest, VegasDrawOneHidesTheResetButtonFromTheStart) {
-    OpenWithDeal(OrderedDeal(), 1, 3);
+    OpenWithDeal(OrderedDeal(), DrawCount::One, Scoring::Vegas);
     EXPECT_EQ(Game().FlipCard, 1);
     EXPECT_EQ(Game().GameScore, -52);
     EXPECT_FALSE(table->BtnResetBackCards->IsActiveSelf());

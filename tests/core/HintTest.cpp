@@ -52,7 +52,7 @@ TEST_F(HintTableTest, InDrawThreeOnlyTheCardsThatWouldShowCount) {
         std::vector<std::string> stock = {"5S", "6S", "7S", "8S", "9S"};
         stock[static_cast<size_t>(index)] = "AH";
         Position p;
-        p.Draw = 3;
+        p.Draw = DrawCount::Three;
         p.Columns = {"#KC 5D", "", "", "", "", "", ""};
         for (const std::string& card : stock) p.Stock += card + " ";
         OpenAt(p);
@@ -65,7 +65,7 @@ TEST_F(HintTableTest, InDrawThreeOnlyTheCardsThatWouldShowCount) {
 }
 
 TEST_F(HintTableTest, WithoutARedealTheWasteIsNoCandidate) {
-    for (int mode : {2, 3}) {
+    for (Scoring mode : {Scoring::Standard, Scoring::Vegas}) {
         GameData::ResetInstance();
         Position p;
         p.ScoreMode = mode; // Vegas draw one: a single pass
@@ -75,7 +75,7 @@ TEST_F(HintTableTest, WithoutARedealTheWasteIsNoCandidate) {
         OpenAt(p);
         table->haveCanMoveCards = false;
         table->HintOperate(true);
-        EXPECT_EQ(Hints(*table), mode == 2 ? "-2->-3" : "") << mode;
+        EXPECT_EQ(Hints(*table), mode == Scoring::Standard ? "-2->-3" : "") << StoredNumber(mode);
         scene->Destroy();
         Frame();
     }

@@ -86,7 +86,7 @@ protected:
         if (settled && !t.SelectedCardsList.empty()) fail("cards held with no pointer down");
         if (settled && t.BtnUndo->Interactable == t.UserActionList.empty()) fail("undo button does not match the list");
         const GameData& game = Game();
-        if (game.ScoreMode == 1 && game.GameScore != 0) fail("a score without scoring");
+        if (game.ScoreMode == Scoring::None && game.GameScore != 0) fail("a score without scoring");
         if (game.GameStep < static_cast<int>(t.UserActionList.size())) fail("fewer moves than undo records");
         return error;
     }
@@ -114,8 +114,8 @@ protected:
     }
     void NewGame(Random& random) {
         GameData& game = Game();
-        game.Draw3Card = random.Range(0, 2) ? 3 : 1;
-        game.ScoreMode = random.Range(1, 4);
+        game.Draw3Card = random.Range(0, 2) ? DrawCount::Three : DrawCount::One;
+        game.ScoreMode = Scoring{random.Range(1, 4)}; // None, Standard or Vegas
         game.DailyGame = false;
         game.WinDeal = false;
         game.Init();

@@ -54,9 +54,9 @@ inline std::string TextOf(const TablePiles::Cards& cards) {
     return text;
 }
 
-inline TableTerms Terms(int drawCount, Scoring scoring) {
+inline TableTerms Terms(DrawCount draw, Scoring scoring) {
     TableTerms terms;
-    terms.DrawCount = drawCount;
+    terms.DrawCount = draw;
     terms.Scoring = scoring;
     return terms;
 }

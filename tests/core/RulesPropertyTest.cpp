@@ -71,7 +71,7 @@ std::string CheckModel(const TableRules& rules) {
     const TableTally& tally = rules.Tally();
     const TableTerms& terms = rules.Terms();
     if (terms.Scoring == Scoring::None && tally.Score != 0) fail("a score without scoring");
-    if (terms.Scoring == Scoring::Vegas && (tally.PassesLeft < 1 || tally.PassesLeft > terms.DrawCount))
+    if (terms.Scoring == Scoring::Vegas && (tally.PassesLeft < 1 || tally.PassesLeft > CardsPerDraw(terms.DrawCount)))
         fail("Vegas passes out of range: " + std::to_string(tally.PassesLeft));
     if (terms.Scoring != Scoring::Vegas && tally.PassesLeft != -1) fail("a pass limit outside Vegas");
     return error;
@@ -117,7 +117,7 @@ std::string CheckHints(const TableRules& rules) {
 // A bot that plays random actions, legal and not, and checks what each one did.
 class RandomPlayer {
 public:
-    RandomPlayer(Random& source, int drawCount, Scoring scoring) : random(source), terms(Terms(drawCount, scoring)) {
+    RandomPlayer(Random& source, DrawCount draw, Scoring scoring) : random(source), terms(Terms(draw, scoring)) {
         NewGame();
     }
 
@@ -185,7 +185,8 @@ private:
         if (rules.CanDraw()) {
             action = "draw";
             const size_t stock = rules.Piles().Stock.size();
-            EXPECT_EQ(rules.Draw(), static_cast<int>(std::min<size_t>(stock, static_cast<size_t>(terms.DrawCount))));
+            EXPECT_EQ(rules.Draw(),
+                      static_cast<int>(std::min<size_t>(stock, static_cast<size_t>(CardsPerDraw(terms.DrawCount)))));
             return true;
         }
         action = "redeal";
@@ -222,14 +223,14 @@ TEST(RulesPropertyTest, RandomPlayKeepsTheCardModelAndEveryUndoIsExact) {
     const char* seedText = std::getenv("CORVELLA_PROPERTY_SEED");
     Random random(seedText ? std::strtoull(seedText, nullptr, 10) : 4242);
     int games = 0;
-    for (int draw : {1, 3}) {
+    for (DrawCount draw : {DrawCount::One, DrawCount::Three}) {
         for (Scoring scoring : {Scoring::None, Scoring::Standard, Scoring::Vegas}) {
             RandomPlayer player(random, draw, scoring);
             for (int step = 0; step < 2500; ++step) {
                 const std::string action = player.Play();
                 ASSERT_FALSE(::testing::Test::HasFailure())
-                    << "draw " << draw << ", scoring " << static_cast<int>(scoring) << ", step " << step << ", "
-                    << action;
+                    << "draw " << CardsPerDraw(draw) << ", scoring " << StoredNumber(scoring) << ", step " << step
+                    << ", " << action;
             }
             games += player.Games();
         }

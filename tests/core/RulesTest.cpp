@@ -39,7 +39,7 @@ TEST(RulesTest, EveryMoveScoresItsRowAndItsUndoTakesItBack) {
     for (Scoring scoring : Scorings) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.Name) + ", scoring " + std::to_string(static_cast<int>(scoring)));
-            TableRules rules = RulesAt(c.Position, Terms(1, scoring));
+            TableRules rules = RulesAt(c.Position, Terms(DrawCount::One, scoring));
             ASSERT_EQ(rules.Piles().BrokenRule(), "");
             const TablePiles before = rules.Piles();
             const TableTally start = rules.Tally();
@@ -68,23 +68,22 @@ TEST(RulesTest, TheScoreTableHoldsEveryKindOnceAndOnlyTheDealIsKeptByUndo) {
         }
         EXPECT_EQ(ScoreChange(row.Kind, Scoring::None), 0);
     }
-    EXPECT_EQ(ScoringOf(2), Scoring::Standard);
-    EXPECT_EQ(ScoringOf(3), Scoring::Vegas);
-    for (int mode : {0, 1, 4}) EXPECT_EQ(ScoringOf(mode), Scoring::None) << mode;
+    for (Scoring scoring : Scorings) EXPECT_EQ(ScoringOf(scoring), scoring);
+    for (int mode : {0, 4, -1}) EXPECT_EQ(ScoringOf(Scoring{mode}), Scoring::None) << mode;
 }
 
 // The current-game record starts its games on its own (GameData::Init); it must start them as
 // the deal's row of the score table and the Vegas passes say.
 TEST(RulesTest, TheRecordStartsAGameAsTheRulesDo) {
-    for (int mode : {1, 2, 3}) {
-        for (int draw : {1, 3}) {
+    for (Scoring mode : Scorings) {
+        for (DrawCount draw : {DrawCount::One, DrawCount::Three}) {
             GameData game;
             game.ScoreMode = mode;
             game.Draw3Card = draw;
             game.Init();
-            const TableTally start = TableRules::StartingTally(Terms(draw, ScoringOf(mode)));
-            EXPECT_EQ(game.GameScore, start.Score) << mode << "/" << draw;
-            EXPECT_EQ(game.FlipCard, start.PassesLeft) << mode << "/" << draw;
+            const TableTally start = TableRules::StartingTally(Terms(draw, mode));
+            EXPECT_EQ(game.GameScore, start.Score) << StoredNumber(mode) << "/" << CardsPerDraw(draw);
+            EXPECT_EQ(game.FlipCard, start.PassesLeft) << StoredNumber(mode) << "/" << CardsPerDraw(draw);
         }
     }
 }
@@ -137,7 +136,7 @@ TEST(RulesTest, APressLiftsTheFaceUpCardsFromThereUpOrTheTopCard) {
 }
 
 TEST(RulesTest, DrawsTurnThePacketOverAndARedealKeepsTheOrder) {
-    TableRules rules = RulesAt({"6C 5C 4C 3C 2C", "", {"KD"}, {}}, Terms(3, Scoring::Standard));
+    TableRules rules = RulesAt({"6C 5C 4C 3C 2C", "", {"KD"}, {}}, Terms(DrawCount::Three, Scoring::Standard));
     EXPECT_EQ(rules.Draw(), 3);
     EXPECT_EQ(TextOf(rules.Piles().Waste), "2C 3C 4C");
     EXPECT_EQ(rules.Draw(), 2);
@@ -157,7 +156,7 @@ TEST(RulesTest, DrawsTurnThePacketOverAndARedealKeepsTheOrder) {
 }
 
 TEST(RulesTest, VegasCountsThePassesAndUndoGivesOneBack) {
-    TableRules rules = RulesAt({"9C", "", {"KD"}, {}}, Terms(3, Scoring::Vegas));
+    TableRules rules = RulesAt({"9C", "", {"KD"}, {}}, Terms(DrawCount::Three, Scoring::Vegas));
     EXPECT_EQ(rules.Tally(), (TableTally{-52, 3}));
     for (int pass : {2, 1}) {
         rules.Draw();
@@ -170,7 +169,7 @@ TEST(RulesTest, VegasCountsThePassesAndUndoGivesOneBack) {
     EXPECT_EQ(rules.Tally().PassesLeft, 2);
     EXPECT_TRUE(rules.HasPassLeft());
 
-    TableRules standard = RulesAt({"9C", "", {"KD"}, {}}, Terms(3, Scoring::Standard));
+    TableRules standard = RulesAt({"9C", "", {"KD"}, {}}, Terms(DrawCount::Three, Scoring::Standard));
     standard.Draw();
     standard.Redeal();
     EXPECT_EQ(standard.Tally().PassesLeft, -1);
@@ -180,7 +179,7 @@ TEST(RulesTest, VegasCountsThePassesAndUndoGivesOneBack) {
 TEST(RulesTest, TheDealLaysSevenColumnsFromTheStocksTop) {
     const std::vector<CardRecord> deck = TableRules::NewDeck();
     TableRules rules;
-    rules.StartGame(deck, Terms(1, Scoring::Standard));
+    rules.StartGame(deck, Terms(DrawCount::One, Scoring::Standard));
     const TablePiles& piles = rules.Piles();
     ASSERT_EQ(piles.Stock.size(), 24u);
     for (size_t column = 0; column < 7; ++column) {

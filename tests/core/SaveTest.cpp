@@ -9,7 +9,7 @@ TEST_F(SaveTableTest, ASavedGameResumesExactly) {
     std::vector<CardRecord> deal;
     for (int suit = 0; suit < 4; ++suit)
         for (int number = 1; number <= 13; ++number) deal.push_back({number, static_cast<CardSuit>(suit)});
-    OpenWithDeal(deal, 3);
+    OpenWithDeal(deal, DrawCount::Three);
     Run(1.0);
     for (int i = 0; i < 3; ++i) {
         TapStock();

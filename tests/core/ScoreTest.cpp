@@ -26,7 +26,7 @@ TEST_F(ScoreTableTest, EveryScoredMoveAndItsUndo) {
         {"column to column", "", {"#KC 8D", "9C"}, "", "8D", 1, 5, 0}, // the turned card
         {"run between columns", "", {"QD 8D", "9C"}, "", "8D", 1, 0, 0},
     };
-    for (int mode : {1, 2, 3}) {
+    for (Scoring mode : {Scoring::None, Scoring::Standard, Scoring::Vegas}) {
         for (const Case& c : cases) {
             GameData::ResetInstance();
             Position p;
@@ -37,14 +37,14 @@ TEST_F(ScoreTableTest, EveryScoredMoveAndItsUndo) {
             p.ScoreMode = mode;
             OpenAt(p);
             const int start = Game().GameScore;
-            const int expected = mode == 1 ? 0 : mode == 2 ? c.Standard : c.Vegas;
+            const int expected = mode == Scoring::None ? 0 : mode == Scoring::Standard ? c.Standard : c.Vegas;
             DragCardTo(c.Card, c.Pile);
-            ASSERT_EQ(table->UserActionList.size(), 1u) << c.Name << " mode " << mode;
-            EXPECT_EQ(Game().GameScore - start, expected) << c.Name << " mode " << mode;
+            ASSERT_EQ(table->UserActionList.size(), 1u) << c.Name << " mode " << StoredNumber(mode);
+            EXPECT_EQ(Game().GameScore - start, expected) << c.Name << " mode " << StoredNumber(mode);
             EXPECT_EQ(table->ScoreText->Value, std::to_string(Game().GameScore));
             Run(0.3);
             TapNode("Bottom/BtnUndo");
-            EXPECT_EQ(Game().GameScore, start) << c.Name << " undone, mode " << mode;
+            EXPECT_EQ(Game().GameScore, start) << c.Name << " undone, mode " << StoredNumber(mode);
             EXPECT_EQ(Game().GameStep, 2) << c.Name;
             scene->Destroy();
             Frame();
@@ -67,7 +67,7 @@ TEST_F(ScoreTableTest, DrawsAndRedealsScoreNothing) {
 TEST_F(ScoreTableTest, VegasStartsAtMinusFiftyTwo) {
     Position p;
     p.Stock = "5S";
-    p.ScoreMode = 3;
+    p.ScoreMode = Scoring::Vegas;
     p.Columns = {"AH", "AD", "AS", "AC", "", "", ""};
     OpenAt(p);
     EXPECT_EQ(table->ScoreText->Value, "-52");

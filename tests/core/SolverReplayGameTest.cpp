@@ -19,11 +19,11 @@ namespace corvella::testing {
 namespace {
 
 struct ReplayCase {
-    int Draw;
-    const char* File; // under SaveData/Draw<Draw>/
+    DrawCount Draw;
+    const char* File; // under SaveData/Draw<cards per draw>/
 };
 
-void PrintTo(const ReplayCase& c, std::ostream* out) { *out << "Draw" << c.Draw << "/" << c.File; }
+void PrintTo(const ReplayCase& c, std::ostream* out) { *out << "Draw" << CardsPerDraw(c.Draw) << "/" << c.File; }
 
 class SolverReplayGameTest : public TableTest, public ::testing::WithParamInterface<ReplayCase> {
 protected:
@@ -55,7 +55,7 @@ protected:
             ASSERT_GT(stock, 0u) << "a draw from an empty stock";
             TapStock();
             Settle();
-            const size_t drawn = std::min<size_t>(stock, static_cast<size_t>(Game().Draw3Card));
+            const size_t drawn = std::min<size_t>(stock, static_cast<size_t>(CardsPerDraw(Game().Draw3Card)));
             ASSERT_EQ(table->WashedCardsList.size(), stock - drawn);
             ASSERT_EQ(table->OpenCardsList.size(), waste + drawn);
             return;
@@ -91,7 +91,7 @@ protected:
 
 TEST_P(SolverReplayGameTest, EverySolutionStepIsPlayedByPointerAndTheGameIsWon) {
     const ReplayCase& c = GetParam();
-    const std::string path = "SaveData/Draw" + std::to_string(c.Draw) + "/" + c.File;
+    const std::string path = "SaveData/Draw" + std::to_string(CardsPerDraw(c.Draw)) + "/" + c.File;
     std::optional<std::string> text = resources.LoadText(path);
     ASSERT_TRUE(text.has_value()) << path;
     std::optional<Deal> deal = Deal::FromText(*text);
@@ -100,7 +100,7 @@ TEST_P(SolverReplayGameTest, EverySolutionStepIsPlayedByPointerAndTheGameIsWon) 
     ASSERT_TRUE(records.has_value()) << path;
 
     SolveOptions options;
-    options.DrawCount = c.Draw;
+    options.DrawCount = CardsPerDraw(c.Draw);
     options.NodeLimit = 4'000'000; // a budget, not a clock: the same verdict on every machine
     SolveResult solved = KlondikeSolver(options).Solve(*deal);
     ASSERT_EQ(solved.Outcome, SolveOutcome::Win) << path << " " << solved.Note;
@@ -131,11 +131,13 @@ TEST_P(SolverReplayGameTest, EverySolutionStepIsPlayedByPointerAndTheGameIsWon) 
 // A few checked-in deal files of each draw count: the first-launch deal among them, and one
 // (Draw3/18) whose solution takes cards back down from the foundations.
 INSTANTIATE_TEST_SUITE_P(DealFiles, SolverReplayGameTest,
-                         ::testing::Values(ReplayCase{1, "13"}, ReplayCase{1, "0"}, ReplayCase{1, "57"},
-                                           ReplayCase{1, "99"}, ReplayCase{3, "0"}, ReplayCase{3, "7"},
-                                           ReplayCase{3, "13"}, ReplayCase{3, "18"}, ReplayCase{3, "19"}),
+                         ::testing::Values(ReplayCase{DrawCount::One, "13"}, ReplayCase{DrawCount::One, "0"},
+                                           ReplayCase{DrawCount::One, "57"}, ReplayCase{DrawCount::One, "99"},
+                                           ReplayCase{DrawCount::Three, "0"}, ReplayCase{DrawCount::Three, "7"},
+                                           ReplayCase{DrawCount::Three, "13"}, ReplayCase{DrawCount::Three, "18"},
+                                           ReplayCase{DrawCount::Three, "19"}),
                          [](const ::testing::TestParamInfo<ReplayCase>& test) {
-                             return "Draw" + std::to_string(test.param.Draw) + "File" + test.param.File;
+                             return "Draw" + std::to_string(CardsPerDraw(test.param.Draw)) + "File" + test.param.File;
                          });
 
 } // namespace

@@ -21,15 +21,15 @@
 namespace corvella::testing {
 namespace {
 
-class SolverReplayRulesTest : public ::testing::TestWithParam<int> {};
+class SolverReplayRulesTest : public ::testing::TestWithParam<DrawCount> {};
 
 TEST_P(SolverReplayRulesTest, EverySolutionIsLegalStepByStepAndWinsAndUndoesToTheDeal) {
-    const int draw = GetParam();
+    const DrawCount draw = GetParam();
     ResourceLoader resources{CORVELLA_ASSETS_DIR};
     int solved = 0;
     int collectable = 0; // positions of the solutions where the auto-collect test was true
     for (int file = 0; file < 20; ++file) {
-        const std::string path = "SaveData/Draw" + std::to_string(draw) + "/" + std::to_string(file);
+        const std::string path = "SaveData/Draw" + std::to_string(CardsPerDraw(draw)) + "/" + std::to_string(file);
         SCOPED_TRACE(path);
         std::optional<std::string> text = resources.LoadText(path);
         ASSERT_TRUE(text.has_value());
@@ -38,7 +38,7 @@ TEST_P(SolverReplayRulesTest, EverySolutionIsLegalStepByStepAndWinsAndUndoesToTh
         ASSERT_TRUE(deal && records);
 
         SolveOptions options;
-        options.DrawCount = draw;
+        options.DrawCount = CardsPerDraw(draw);
         options.NodeLimit = 4'000'000; // a budget, not a clock: the same verdict on every machine
         SolveResult result = KlondikeSolver(options).Solve(*deal);
         if (result.Outcome != SolveOutcome::Win) continue;
@@ -72,8 +72,10 @@ TEST_P(SolverReplayRulesTest, EverySolutionIsLegalStepByStepAndWinsAndUndoesToTh
     EXPECT_GT(collectable, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(DrawCounts, SolverReplayRulesTest, ::testing::Values(1, 3),
-                         [](const ::testing::TestParamInfo<int>& test) { return "Draw" + std::to_string(test.param); });
+INSTANTIATE_TEST_SUITE_P(DrawCounts, SolverReplayRulesTest, ::testing::Values(DrawCount::One, DrawCount::Three),
+                         [](const ::testing::TestParamInfo<DrawCount>& test) {
+                             return "Draw" + std::to_string(CardsPerDraw(test.param));
+                         });
 
 } // namespace
 } // namespace corvella::testing

@@ -6,7 +6,7 @@ namespace {
 using StockTableTest = TableTest;
 
 // Columns whose cards can never move: the lost-game check finds nothing in them.
-Position Stuck(const std::string& stock, int draw) {
+Position Stuck(const std::string& stock, DrawCount draw) {
     Position p;
     p.Stock = stock;
     p.Draw = draw;
@@ -26,7 +26,7 @@ TEST_F(StockTableTest, DrawThreeTakesWhatIsLeft) {
     };
     for (const Case& c : cases) {
         GameData::ResetInstance();
-        OpenAt(Stuck(c.Stock, 3));
+        OpenAt(Stuck(c.Stock, DrawCount::Three));
         TapStock();
         EXPECT_EQ(Waste(), c.Waste) << c.Stock;
         EXPECT_EQ(UndoText(), c.Record) << c.Stock;
@@ -37,7 +37,7 @@ TEST_F(StockTableTest, DrawThreeTakesWhatIsLeft) {
 }
 
 TEST_F(StockTableTest, DrawnCardsFanOutWithTheLastTakenOnTop) {
-    OpenAt(Stuck("5C 4C 3C 2C AC", 3));
+    OpenAt(Stuck("5C 4C 3C 2C AC", DrawCount::Three));
     TapStock();
     Run(0.3);
     ASSERT_EQ(Waste(), "AC 2C 3C");
@@ -50,7 +50,7 @@ TEST_F(StockTableTest, DrawnCardsFanOutWithTheLastTakenOnTop) {
 }
 
 TEST_F(StockTableTest, ARedealDealsTheNextPassInTheSameOrder) {
-    OpenAt(Stuck("9C 8C 7C", 1));
+    OpenAt(Stuck("9C 8C 7C", DrawCount::One));
     for (int i = 0; i < 3; ++i) {
         TapStock();
         Run(0.25); // a card in flight covers the stock
@@ -68,8 +68,8 @@ TEST_F(StockTableTest, ARedealDealsTheNextPassInTheSameOrder) {
 }
 
 TEST_F(StockTableTest, VegasDrawThreeAllowsTwoRedealsAndUndoGivesOneBack) {
-    Position p = Stuck("9C", 3);
-    p.ScoreMode = 3;
+    Position p = Stuck("9C", DrawCount::Three);
+    p.ScoreMode = Scoring::Vegas;
     OpenAt(p);
     ASSERT_EQ(Game().FlipCard, 3);
     auto pass = [&] {
@@ -98,8 +98,8 @@ TEST_F(StockTableTest, VegasDrawThreeAllowsTwoRedealsAndUndoGivesOneBack) {
 }
 
 TEST_F(StockTableTest, AnUndoRightAfterTheLastRedealKeepsTheButton) {
-    Position p = Stuck("9C", 3);
-    p.ScoreMode = 3;
+    Position p = Stuck("9C", DrawCount::Three);
+    p.ScoreMode = Scoring::Vegas;
     OpenAt(p);
     for (int i = 0; i < 2; ++i) {
         TapStock();
@@ -118,7 +118,7 @@ TEST_F(StockTableTest, AnUndoRightAfterTheLastRedealKeepsTheButton) {
 TEST_F(StockTableTest, TheDrawThatEmptiesTheStockChecksForALostGame) {
     {
         LogCapture log;
-        OpenAt(Stuck("9C", 1));
+        OpenAt(Stuck("9C", DrawCount::One));
         TapStock();
         EXPECT_TRUE(log.Contains("lost"));
     }
@@ -127,14 +127,14 @@ TEST_F(StockTableTest, TheDrawThatEmptiesTheStockChecksForALostGame) {
     GameData::ResetInstance();
     {
         LogCapture log;
-        OpenAt(Stuck("AD", 1)); // the Ace can go up
+        OpenAt(Stuck("AD", DrawCount::One)); // the Ace can go up
         TapStock();
         EXPECT_FALSE(log.Contains("lost"));
     }
 }
 
 TEST_F(StockTableTest, RedealIsIgnoredWhileTheStockHoldsCards) {
-    OpenAt(Stuck("9C 8C", 1));
+    OpenAt(Stuck("9C 8C", DrawCount::One));
     TapStock();
     table->OnResetCardRelease();
     EXPECT_EQ(Stock(), "9C");

@@ -63,8 +63,8 @@ struct Position {
     std::string Waste;
     std::array<std::string, 7> Columns;
     std::array<std::string, 4> Foundations;
-    int Draw = 1;      // 1 or 3
-    int ScoreMode = 2; // 1 none, 2 Standard, 3 Vegas
+    DrawCount Draw = DrawCount::One;
+    Scoring ScoreMode = Scoring::Standard;
 };
 
 inline std::vector<std::string> Split(const std::string& text) {
@@ -117,7 +117,7 @@ protected:
 
     // The table orientation as a fresh launch finds it: none yet, size changes not examined.
     static void ForgetTableOrientation() {
-        ScreenRotation::Orientation = 0;
+        ScreenRotation::Orientation = TableOrientation::None;
         ScreenRotation::CheckRotate = false;
     }
 
@@ -147,7 +147,8 @@ protected:
 
     // A table that deals this deal record (entry 0 the stock's bottom) as a replay; the
     // deal has begun when this returns.
-    GamePlay& OpenWithDeal(const std::vector<CardRecord>& deal, int draw = 1, int scoreMode = 2) {
+    GamePlay& OpenWithDeal(const std::vector<CardRecord>& deal, DrawCount draw = DrawCount::One,
+                           Scoring scoreMode = Scoring::Standard) {
         PermanentData::Instance().FirstPlayGame = true;
         GameData& game = GameData::Instance();
         game.Draw3Card = draw;

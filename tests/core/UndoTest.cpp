@@ -5,7 +5,7 @@ namespace {
 
 using UndoTableTest = TableTest;
 
-Position WithStock(const std::string& stock, int draw) {
+Position WithStock(const std::string& stock, DrawCount draw) {
     Position p;
     p.Stock = stock;
     p.Draw = draw;
@@ -14,7 +14,7 @@ Position WithStock(const std::string& stock, int draw) {
 }
 
 TEST_F(UndoTableTest, PressesWithinTheGuardTakeBackOneMove) {
-    OpenAt(WithStock("9C 8C 7C", 1));
+    OpenAt(WithStock("9C 8C 7C", DrawCount::One));
     for (int i = 0; i < 2; ++i) {
         TapStock();
         Run(0.25);
@@ -36,7 +36,7 @@ TEST_F(UndoTableTest, PressesWithinTheGuardTakeBackOneMove) {
 }
 
 TEST_F(UndoTableTest, UndoingADrawOfThreeRestoresTheStockOrder) {
-    OpenAt(WithStock("6C 5C 4C 3C 2C AC", 3));
+    OpenAt(WithStock("6C 5C 4C 3C 2C AC", DrawCount::Three));
     TapStock();
     ASSERT_EQ(Waste(), "AC 2C 3C");
     Run(0.3);
@@ -50,7 +50,7 @@ TEST_F(UndoTableTest, UndoingADrawOfThreeRestoresTheStockOrder) {
 }
 
 TEST_F(UndoTableTest, UndoingARedealRebuildsTheWaste) {
-    OpenAt(WithStock("9C 8C 7C", 1));
+    OpenAt(WithStock("9C 8C 7C", DrawCount::One));
     for (int i = 0; i < 3; ++i) {
         TapStock();
         Run(0.25);
@@ -67,7 +67,7 @@ TEST_F(UndoTableTest, UndoingARedealRebuildsTheWaste) {
 
 TEST_F(UndoTableTest, ADrawRightAfterAnUndoFindsTheCardFaceDownInTheStock) {
     // The undone card is still flying back to the stock when the next draw takes it.
-    OpenAt(WithStock("9C 8C", 1));
+    OpenAt(WithStock("9C 8C", DrawCount::One));
     TapStock();
     Run(0.3);
     table->OnUndoRelease();
@@ -80,7 +80,7 @@ TEST_F(UndoTableTest, ADrawRightAfterAnUndoFindsTheCardFaceDownInTheStock) {
 }
 
 TEST_F(UndoTableTest, UndoIsRefusedOutsidePlay) {
-    OpenAt(WithStock("9C", 1));
+    OpenAt(WithStock("9C", DrawCount::One));
     TapStock();
     Game().GameStatus = GameStatus::Clear;
     Run(0.3);

@@ -26,8 +26,8 @@ TEST_F(WinDealTest, AnAnswerWithinTheSecondIsPlayedAndTheTimeOutThenDoesNothing)
     EXPECT_EQ(Deal(), StoreDeal(draw, number));
     EXPECT_TRUE(Game().WinDeal);
     EXPECT_FALSE(Game().DailyGame);
-    EXPECT_EQ(Game().Draw3Card, 1);
-    EXPECT_EQ(Game().StartGameDrawStatus, 1);
+    EXPECT_EQ(Game().Draw3Card, DrawCount::One);
+    EXPECT_EQ(Game().StartGameDrawStatus, DrawCount::One);
 
     // The time-out finds the fetch settled.
     Run(1.5);
@@ -127,7 +127,7 @@ TEST_F(WinDealTest, DrawThreeAsksForData3BelowItsCountAndFallsBackToADrawThreeFi
         std::optional<std::pair<int, int>> file = LocalFileOf(Deal());
         ASSERT_TRUE(file.has_value());
         EXPECT_EQ(file->first, 3);
-        EXPECT_EQ(Game().Draw3Card, 3);
+        EXPECT_EQ(Game().Draw3Card, DrawCount::Three);
     }
     std::set<int> numbers;
     for (const std::string& path : store.Paths()) {
@@ -143,11 +143,11 @@ TEST_F(WinDealTest, DrawThreeAsksForData3BelowItsCountAndFallsBackToADrawThreeFi
 }
 
 TEST_F(WinDealTest, VegasScoringRefusesAndLeavesTheGameOnTheTable) {
-    PermanentData::Instance().ScoreMode = 3;
+    PermanentData::Instance().ScoreMode = Scoring::Vegas;
     Open();
     GameData& game = Game();
-    game.ScoreMode = 3;
-    game.Draw3Card = 1;
+    game.ScoreMode = Scoring::Vegas;
+    game.Draw3Card = DrawCount::One;
     game.Init();
     table->StartGame();
     Run(1.0);

@@ -7,7 +7,7 @@ namespace {
 // record is the fixed deal.
 class GameOverPanelTest : public DialogTest {
 protected:
-    void Lose(int draw = 1) {
+    void Lose(DrawCount draw = DrawCount::One) {
         Game().CardRecordList = FixedDeal();
         Position p;
         p.Stock = "5S";
@@ -46,8 +46,8 @@ TEST_F(GameOverPanelTest, CloseLeavesTheLostTableAndTheStreak) {
 }
 
 TEST_F(GameOverPanelTest, ReplayDealsTheSameDealBreaksTheStreakOfItsModeAndCountsAPlay) {
-    for (int draw : {1, 3}) {
-        SCOPED_TRACE(draw);
+    for (DrawCount draw : {DrawCount::One, DrawCount::Three}) {
+        SCOPED_TRACE(CardsPerDraw(draw));
         Lose(draw);
         Click("GameOverPanel", 1);
         Run(1.5);
@@ -58,8 +58,8 @@ TEST_F(GameOverPanelTest, ReplayDealsTheSameDealBreaksTheStreakOfItsModeAndCount
         EXPECT_EQ(Column(0), "AC");
         EXPECT_EQ(Names({table->WashedCardsList.back()}), CardName(FixedDeal()[23].Number, FixedDeal()[23].CardSuit));
         const StatisticsData& statistics = StatisticsData::Instance();
-        EXPECT_EQ(statistics.OneCardWinStreak, draw == 1 ? 0 : 4);
-        EXPECT_EQ(statistics.ThreeCardWinStreak, draw == 3 ? 0 : 5);
+        EXPECT_EQ(statistics.OneCardWinStreak, draw == DrawCount::One ? 0 : 4);
+        EXPECT_EQ(statistics.ThreeCardWinStreak, draw == DrawCount::Three ? 0 : 5);
         EXPECT_EQ(statistics.OneCardPlayCounts, 1) << "the settings' draw one";
         Reopen();
     }

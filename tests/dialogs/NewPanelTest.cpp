@@ -6,7 +6,7 @@ namespace {
 using NewPanelTest = DialogTest;
 
 // A game in progress, the deal record known.
-Position InProgress(int draw = 1) {
+Position InProgress(DrawCount draw = DrawCount::One) {
     Position p;
     p.Stock = "5S 9H";
     p.Columns = {"#KC 5D", "7C", "", "", "", "", ""};
@@ -36,18 +36,18 @@ TEST_F(NewPanelTest, OpensDimmedWithItsBoxInTheMiddle) {
 TEST_F(NewPanelTest, ARandomDealTakesTheSettingsWhateverThePreviousGame) {
     Game().CardRecordList = FixedDeal();
     Game().WinDeal = true;
-    OpenAt(InProgress(1));
+    OpenAt(InProgress(DrawCount::One));
     Game().DailyGame = true;
     PermanentData::Instance().Draw3Card = true;
-    PermanentData::Instance().ScoreMode = 3;
+    PermanentData::Instance().ScoreMode = Scoring::Vegas;
     OpenDialog("NewGamePanel");
     Click("NewGamePanel", 1);
     EXPECT_EQ(Dialog("NewGamePanel"), nullptr);
     Run(1.5);
     EXPECT_EQ(Game().GameStatus, GameStatus::Playing);
-    EXPECT_EQ(Game().Draw3Card, 3);
-    EXPECT_EQ(Game().StartGameDrawStatus, 3);
-    EXPECT_EQ(Game().ScoreMode, 3);
+    EXPECT_EQ(Game().Draw3Card, DrawCount::Three);
+    EXPECT_EQ(Game().StartGameDrawStatus, DrawCount::Three);
+    EXPECT_EQ(Game().ScoreMode, Scoring::Vegas);
     EXPECT_EQ(Game().GameScore, -52);
     EXPECT_FALSE(Game().WinDeal);
     EXPECT_FALSE(Game().DailyGame);
@@ -81,7 +81,7 @@ TEST_F(NewPanelTest, ReplayDealsTheSameDealAgainAndKeepsADailyChallengeOne) {
 TEST_F(NewPanelTest, AWinnableDealIsOneFromTheDealFilesAndVegasRefusesItLeavingTheGame) {
     OpenAt(InProgress());
     Game().DailyGame = true;
-    PermanentData::Instance().ScoreMode = 3;
+    PermanentData::Instance().ScoreMode = Scoring::Vegas;
     OpenDialog("NewGamePanel");
     Click("NewGamePanel", 2);
     ASSERT_NE(AlertPanel::Existing(), nullptr);
@@ -92,7 +92,7 @@ TEST_F(NewPanelTest, AWinnableDealIsOneFromTheDealFilesAndVegasRefusesItLeavingT
     Back();
     EXPECT_EQ(BackKeys(), std::vector<std::string>{"NewGamePage"});
 
-    PermanentData::Instance().ScoreMode = 2;
+    PermanentData::Instance().ScoreMode = Scoring::Standard;
     OpenDialog("NewGamePanel");
     Click("NewGamePanel", 2);
     Run(2.5);

@@ -74,16 +74,17 @@ protected:
 TEST_F(SettingPanelTest, OpeningShowsTheStoredSettings) {
     struct Case {
         bool Sound, Draw3;
-        int ScoreMode, Orientation;
+        Scoring ScoreMode;
+        OrientationSetting Orientation;
         const char* ScoreMarks;
         const char* OrientationMarks;
     };
     // A scoring outside 1 and 2 reads as Vegas; an orientation outside 0 and 1 as landscape.
     const Case cases[] = {
-        {true, false, 1, 1, "L--", "L--"},
-        {false, true, 2, 2, "-M-", "-M-"},
-        {true, true, 3, 0, "--R", "--R"},
-        {false, false, 0, 7, "--R", "-M-"},
+        {true, false, Scoring::None, OrientationSetting::Portrait, "L--", "L--"},
+        {false, true, Scoring::Standard, OrientationSetting::Landscape, "-M-", "-M-"},
+        {true, true, Scoring::Vegas, OrientationSetting::Automatic, "--R", "--R"},
+        {false, false, Scoring{0}, OrientationSetting{7}, "--R", "-M-"},
     };
     OpenAt(MidGame());
     for (const Case& c : cases) {
@@ -95,8 +96,9 @@ TEST_F(SettingPanelTest, OpeningShowsTheStoredSettings) {
         SettingPanel& panel = Settings();
         EXPECT_EQ(Sprite(panel.BtnSound), c.Sound ? "Setting/btn_on" : "Setting/btn_off");
         EXPECT_EQ(Sprite(panel.BtnDraw3), c.Draw3 ? "Setting/btn_on" : "Setting/btn_off");
-        EXPECT_EQ(Marks(panel.BtnScore0, panel.BtnScore1, panel.BtnScore2), c.ScoreMarks) << c.ScoreMode;
-        EXPECT_EQ(Marks(panel.BtnProtrait, panel.BtnLandScape, panel.BtnAuto), c.OrientationMarks) << c.Orientation;
+        EXPECT_EQ(Marks(panel.BtnScore0, panel.BtnScore1, panel.BtnScore2), c.ScoreMarks) << StoredNumber(c.ScoreMode);
+        EXPECT_EQ(Marks(panel.BtnProtrait, panel.BtnLandScape, panel.BtnAuto), c.OrientationMarks)
+            << StoredNumber(c.Orientation);
         EXPECT_EQ(BackKeys().back(), "SettingPanel");
         Click("SettingPanel", 0);
         EXPECT_EQ(Dialog("SettingPanel"), nullptr);
@@ -123,21 +125,25 @@ TEST_F(SettingPanelTest, SoundAndScoringChangeTheRecordAtOnce) {
     EXPECT_EQ(ads.Muted, (std::vector<bool>{true, false}));
     EXPECT_EQ(Sprite(panel.BtnSound), "Setting/btn_on");
 
-    const std::pair<int, const char*> scorings[] = {{3, "L--"}, {5, "--R"}, {4, "-M-"}};
-    for (auto [index, marks] : scorings) {
+    const struct {
+        int Index;
+        Scoring Mode;
+        const char* Marks;
+    } scorings[] = {{3, Scoring::None, "L--"}, {5, Scoring::Vegas, "--R"}, {4, Scoring::Standard, "-M-"}};
+    for (auto [index, mode, marks] : scorings) {
         Click("SettingPanel", index);
-        EXPECT_EQ(settings.ScoreMode, index - 2);
+        EXPECT_EQ(settings.ScoreMode, mode);
         EXPECT_EQ(Marks(panel.BtnScore0, panel.BtnScore1, panel.BtnScore2), marks);
     }
 }
 
 TEST_F(SettingPanelTest, DrawThreeMidGameChangesTheNextDrawButNotTheGamesStartingCount) {
     OpenAt(MidGame());
-    Game().StartGameDrawStatus = 1;
+    Game().StartGameDrawStatus = DrawCount::One;
     Settings();
     Click("SettingPanel", 2);
     EXPECT_TRUE(PermanentData::Instance().Draw3Card);
-    EXPECT_EQ(Game().Draw3Card, 3);
+    EXPECT_EQ(Game().Draw3Card, DrawCount::Three);
     Click("SettingPanel", 0);
     Run(0.2);
 
@@ -145,12 +151,12 @@ TEST_F(SettingPanelTest, DrawThreeMidGameChangesTheNextDrawButNotTheGamesStartin
     Run(0.5);
     EXPECT_EQ(Waste(), "9C 8C 7C");
     EXPECT_EQ(Stock(), "2C 3C 4C 5C 6C");
-    EXPECT_EQ(Game().StartGameDrawStatus, 1);
+    EXPECT_EQ(Game().StartGameDrawStatus, DrawCount::One);
 
     Settings();
     Click("SettingPanel", 2);
     EXPECT_FALSE(PermanentData::Instance().Draw3Card);
-    EXPECT_EQ(Game().Draw3Card, 1);
+    EXPECT_EQ(Game().Draw3Card, DrawCount::One);
     Click("SettingPanel", 0);
     Run(0.2);
     TapStock();
@@ -162,18 +168,18 @@ TEST_F(SettingPanelTest, VegasMidGameWaitsForTheNextNewGame) {
     OpenAt(MidGame());
     Settings();
     Click("SettingPanel", 5);
-    EXPECT_EQ(PermanentData::Instance().ScoreMode, 3);
-    EXPECT_EQ(Game().ScoreMode, 2);
+    EXPECT_EQ(PermanentData::Instance().ScoreMode, Scoring::Vegas);
+    EXPECT_EQ(Game().ScoreMode, Scoring::Standard);
     Click("SettingPanel", 0);
     TapStock();
     Run(0.5);
-    EXPECT_EQ(Game().ScoreMode, 2);
+    EXPECT_EQ(Game().ScoreMode, Scoring::Standard);
     EXPECT_EQ(Game().GameScore, 0) << "a draw scores nothing under Standard";
 
     OpenDialog("NewGamePanel");
     Click("NewGamePanel", 1);
     Run(1.5);
-    EXPECT_EQ(Game().ScoreMode, 3);
+    EXPECT_EQ(Game().ScoreMode, Scoring::Vegas);
     EXPECT_EQ(Game().GameScore, -52);
 }
 
@@ -181,9 +187,9 @@ TEST_F(SettingPanelTest, OrientationIsAppliedWhenShownAndWhenPicked) {
     OpenAt(MidGame());
     ASSERT_FALSE(table->IsLandscape());
     // The setting says landscape while the device is held in portrait: opening turns the table.
-    PermanentData::Instance().Orientation = 2;
+    PermanentData::Instance().Orientation = OrientationSetting::Landscape;
     SettingPanel& panel = Settings();
-    EXPECT_EQ(ScreenRotation::Orientation, 3);
+    EXPECT_EQ(ScreenRotation::Orientation, TableOrientation::LandscapeLeft);
     EXPECT_TRUE(table->IsLandscape());
     EXPECT_EQ(screen.RequestedOrientation(), ScreenOrientation::LandscapeLeft);
     EXPECT_FALSE(screen.AutoRotationAllowed(ScreenOrientation::Portrait));
@@ -194,14 +200,14 @@ TEST_F(SettingPanelTest, OrientationIsAppliedWhenShownAndWhenPicked) {
 
     Click("SettingPanel", 9);
     Run(0.1);
-    EXPECT_EQ(PermanentData::Instance().Orientation, 1);
-    EXPECT_EQ(ScreenRotation::Orientation, 1);
+    EXPECT_EQ(PermanentData::Instance().Orientation, OrientationSetting::Portrait);
+    EXPECT_EQ(ScreenRotation::Orientation, TableOrientation::Portrait);
     EXPECT_FALSE(table->IsLandscape());
     EXPECT_EQ(Marks(panel.BtnProtrait, panel.BtnLandScape, panel.BtnAuto), "L--");
     EXPECT_FALSE(screen.AutoRotationAllowed(ScreenOrientation::LandscapeLeft));
 
     Click("SettingPanel", 11);
-    EXPECT_EQ(PermanentData::Instance().Orientation, 0);
+    EXPECT_EQ(PermanentData::Instance().Orientation, OrientationSetting::Automatic);
     EXPECT_EQ(Marks(panel.BtnProtrait, panel.BtnLandScape, panel.BtnAuto), "--R");
     EXPECT_EQ(screen.RequestedOrientation(), ScreenOrientation::AutoRotation);
     for (ScreenOrientation o : {ScreenOrientation::Portrait, ScreenOrientation::PortraitUpsideDown,
@@ -209,7 +215,7 @@ TEST_F(SettingPanelTest, OrientationIsAppliedWhenShownAndWhenPicked) {
         EXPECT_TRUE(screen.AutoRotationAllowed(o));
 
     Click("SettingPanel", 10);
-    EXPECT_EQ(PermanentData::Instance().Orientation, 2);
+    EXPECT_EQ(PermanentData::Instance().Orientation, OrientationSetting::Landscape);
     EXPECT_TRUE(table->IsLandscape());
     // Closing before the half second drops the unlock: the screen stays held in landscape.
     Click("SettingPanel", 0);

@@ -22,7 +22,7 @@ TEST_F(StatisticsPanelTest, ColumnsCountTheGameInProgressOfTheirModeAsNotLost) {
     struct Case {
         const char* Name;
         int OnePlayed, OneWon, ThreePlayed, ThreeWon;
-        int InProgress; // draw count of the game being played, 0 for none
+        DrawCount InProgress; // of the game being played, Unset for none
         Texts Draw1, Draw3;
     };
     const Case cases[] = {
@@ -31,7 +31,7 @@ TEST_F(StatisticsPanelTest, ColumnsCountTheGameInProgressOfTheirModeAsNotLost) {
          0,
          0,
          0,
-         0,
+         DrawCount::Unset,
          {"0", "0", "0", "00:00", "0", "0", "-52", "0"},
          {"0", "0", "0", "00:00", "0", "0", "-52", "0"}},
         {"one in eight, rate 12.5 rounds up",
@@ -39,7 +39,7 @@ TEST_F(StatisticsPanelTest, ColumnsCountTheGameInProgressOfTheirModeAsNotLost) {
          1,
          0,
          0,
-         0,
+         DrawCount::Unset,
          {"8", "1 (13%)", "7", "00:00", "0", "0", "-52", "0"},
          {"0", "0", "0", "00:00", "0", "0", "-52", "0"}},
         {"the same with a draw-one game on",
@@ -47,7 +47,7 @@ TEST_F(StatisticsPanelTest, ColumnsCountTheGameInProgressOfTheirModeAsNotLost) {
          1,
          5,
          2,
-         1,
+         DrawCount::One,
          {"7", "1 (14%)", "6", "00:00", "0", "0", "-52", "0"},
          {"5", "2 (40%)", "3", "00:00", "0", "0", "-52", "0"}},
         {"all won with a draw-three game on",
@@ -55,7 +55,7 @@ TEST_F(StatisticsPanelTest, ColumnsCountTheGameInProgressOfTheirModeAsNotLost) {
          0,
          3,
          3,
-         3,
+         DrawCount::Three,
          {"0", "0", "0", "00:00", "0", "0", "-52", "0"},
          {"3", "3 (100%)", "0", "00:00", "0", "0", "-52", "0"}},
         {"more wins than plays",
@@ -63,13 +63,13 @@ TEST_F(StatisticsPanelTest, ColumnsCountTheGameInProgressOfTheirModeAsNotLost) {
          5,
          0,
          0,
-         0,
+         DrawCount::Unset,
          {"5", "5 (100%)", "0", "00:00", "0", "0", "-52", "0"},
          {"0", "0", "0", "00:00", "0", "0", "-52", "0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.InProgress) {
+        if (c.InProgress != DrawCount::Unset) {
             Position p;
             p.Stock = "5S";
             p.Columns = {"#KC 5D", "", "", "", "", "", ""};

@@ -48,25 +48,32 @@ GameData GameInProgress(int steps) {
     game.Continue = true;
     game.DailyGame = true;
     game.DailyGameTime = DateTime::FromParts(2020, 3, 1, 0, 0, 0, DateTimeKind::Utc);
-    game.Draw3Card = 3;
+    game.Draw3Card = DrawCount::Three;
     game.FlipCard = 2;
     game.GameScore = -17;
     game.GameStatus = GameStatus::Playing;
     game.GameStep = 77;
     game.PlayTotalTime = 3601;
     game.Restart = true;
-    game.ScoreMode = 3;
-    game.StartGameDrawStatus = 3;
+    game.ScoreMode = Scoring::Vegas;
+    game.StartGameDrawStatus = DrawCount::Three;
     game.WinDeal = true;
     return game;
 }
 
 TEST(GameDataInit, PassesAndOpeningScoreFollowScoringAndDraw) {
     struct Case {
-        int32_t ScoreMode, Draw3Card, FlipCard, GameScore;
+        Scoring ScoreMode;
+        DrawCount Draw3Card;
+        int32_t FlipCard, GameScore;
     };
-    const Case cases[] = {{3, 1, 1, -52}, {3, 3, 3, -52}, {3, 0, -1, -52}, {4, 3, -1, -52},
-                          {2, 3, -1, 0},  {1, 1, -1, 0},  {0, 0, -1, 0}};
+    // A mode numbered above Vegas opens at its stake without its pass limit.
+    const Case cases[] = {
+        {Scoring::Vegas, DrawCount::One, 1, -52},     {Scoring::Vegas, DrawCount::Three, 3, -52},
+        {Scoring::Vegas, DrawCount::Unset, -1, -52},  {Scoring{4}, DrawCount::Three, -1, -52},
+        {Scoring::Standard, DrawCount::Three, -1, 0}, {Scoring::None, DrawCount::One, -1, 0},
+        {Scoring{0}, DrawCount::Unset, -1, 0},
+    };
     for (const Case& c : cases) {
         GameData game;
         game.ScoreMode = c.ScoreMode;
@@ -75,8 +82,8 @@ TEST(GameDataInit, PassesAndOpeningScoreFollowScoringAndDraw) {
         game.PlayTotalTime = game.GameStep = 9;
         game.GameStatus = GameStatus::Playing;
         game.Init();
-        EXPECT_EQ(game.FlipCard, c.FlipCard) << c.ScoreMode << "/" << c.Draw3Card;
-        EXPECT_EQ(game.GameScore, c.GameScore) << c.ScoreMode << "/" << c.Draw3Card;
+        EXPECT_EQ(game.FlipCard, c.FlipCard) << StoredNumber(c.ScoreMode) << "/" << StoredNumber(c.Draw3Card);
+        EXPECT_EQ(game.GameScore, c.GameScore) << StoredNumber(c.ScoreMode) << "/" << StoredNumber(c.Draw3Card);
         EXPECT_FALSE(game.Restart || game.Continue || game.CalcTime);
         EXPECT_EQ(game.PlayTotalTime + game.GameStep, 0);
         EXPECT_EQ(game.GameStatus, GameStatus::Clear);
@@ -86,8 +93,8 @@ TEST(GameDataInit, PassesAndOpeningScoreFollowScoringAndDraw) {
     const GameData fresh;
     EXPECT_EQ(fresh.FlipCard, -1);
     EXPECT_EQ(fresh.GameScore, 0);
-    EXPECT_EQ(fresh.Draw3Card, 0);
-    EXPECT_EQ(fresh.ScoreMode, 0);
+    EXPECT_EQ(fresh.Draw3Card, DrawCount::Unset);
+    EXPECT_EQ(fresh.ScoreMode, Scoring{});
     EXPECT_TRUE(fresh.CardRecordList.empty() && fresh.PokerCardOptionsLists.empty() && fresh.StepActionList.empty());
 }
 
@@ -100,7 +107,7 @@ TEST(GameDataInit, LeavesTheDealAndItsOrigin) {
     EXPECT_EQ(game.StepActionList, before.StepActionList);
     EXPECT_TRUE(game.DailyGame && game.WinDeal);
     EXPECT_EQ(game.DailyGameTime, before.DailyGameTime);
-    EXPECT_EQ(game.StartGameDrawStatus, 3);
+    EXPECT_EQ(game.StartGameDrawStatus, DrawCount::Three);
 }
 
 class GameDataTest : public PersistTest {};
@@ -138,14 +145,14 @@ TEST_F(GameDataTest, SavedGameComesBackExactly) {
     EXPECT_TRUE(read.Continue && read.DailyGame && read.Restart && read.WinDeal);
     EXPECT_EQ(read.DailyGameTime, saved.DailyGameTime);
     EXPECT_EQ(read.DailyGameTime.Kind(), DateTimeKind::Utc);
-    EXPECT_EQ(read.Draw3Card, 3);
+    EXPECT_EQ(read.Draw3Card, DrawCount::Three);
     EXPECT_EQ(read.FlipCard, 2);
     EXPECT_EQ(read.GameScore, -17);
     EXPECT_EQ(read.GameStatus, GameStatus::Playing);
     EXPECT_EQ(read.GameStep, 77);
     EXPECT_EQ(read.PlayTotalTime, 3601);
-    EXPECT_EQ(read.ScoreMode, 3);
-    EXPECT_EQ(read.StartGameDrawStatus, 3);
+    EXPECT_EQ(read.ScoreMode, Scoring::Vegas);
+    EXPECT_EQ(read.StartGameDrawStatus, DrawCount::Three);
 }
 
 TEST_F(GameDataTest, EmptyUndoListAndShortTables) {

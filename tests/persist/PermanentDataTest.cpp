@@ -21,11 +21,11 @@ TEST_F(PermanentDataTest, FirstStartGivesNewRecordAndWritesNothing) {
     LogCapture log;
     const PermanentData& settings = PermanentData::Instance();
     EXPECT_TRUE(settings.Sound);
-    EXPECT_EQ(settings.ScoreMode, 2);
+    EXPECT_EQ(settings.ScoreMode, Scoring::Standard);
     EXPECT_TRUE(settings.Version116);
     EXPECT_FALSE(settings.Draw3Card);
     EXPECT_FALSE(settings.FirstPlayGame);
-    EXPECT_EQ(settings.Orientation, 0);
+    EXPECT_EQ(settings.Orientation, OrientationSetting::Automatic);
     EXPECT_EQ(settings.BackGroundIndex + settings.CardBackIndex + settings.CardFaceIndex + settings.Launch, 0);
     EXPECT_EQ(settings.OpenGameDateTime, DateTime::MinValue());
     EXPECT_TRUE(settings.UserGroup == 1 || settings.UserGroup == 2) << settings.UserGroup;
@@ -65,9 +65,9 @@ TEST_F(PermanentDataTest, EveryMemberRoundTrips) {
     settings.Launch = 41;
     settings.LeftHandOn = true;
     settings.OpenGameDateTime = DateTime::FromParts(2021, 7, 9, 23, 59, 58, DateTimeKind::Local).AddTicks(5);
-    settings.Orientation = 2;
+    settings.Orientation = OrientationSetting::Landscape;
     settings.RateUs = true;
-    settings.ScoreMode = 3;
+    settings.ScoreMode = Scoring::Vegas;
     settings.Sound = false;
     settings.UserGroup = 2;
     settings.DailyDataDictionary = {{FirstOfMarch2020, 1}, {SecondOfMarch2020, 2}};
@@ -87,9 +87,9 @@ TEST_F(PermanentDataTest, EveryMemberRoundTrips) {
     EXPECT_TRUE(read.LeftHandOn);
     EXPECT_EQ(read.OpenGameDateTime, saved.OpenGameDateTime);
     EXPECT_EQ(read.OpenGameDateTime.Kind(), DateTimeKind::Local);
-    EXPECT_EQ(read.Orientation, 2);
+    EXPECT_EQ(read.Orientation, OrientationSetting::Landscape);
     EXPECT_TRUE(read.RateUs);
-    EXPECT_EQ(read.ScoreMode, 3);
+    EXPECT_EQ(read.ScoreMode, Scoring::Vegas);
     EXPECT_FALSE(read.Sound);
     EXPECT_TRUE(read.Version116);
     EXPECT_EQ(read.UserGroup, 2);
@@ -166,7 +166,7 @@ TEST_F(PermanentDataTest, OlderDocumentReadsConstructorValuesAndResetsTheSavedGa
     game.GameStatus = GameStatus::Playing;
     game.GameStep = 30;
     game.PlayTotalTime = 200;
-    game.ScoreMode = 2;
+    game.ScoreMode = Scoring::Standard;
     game.GameScore = 45;
     game.SaveData();
     StoreDocument("PermanentData", Fixture("permanent-before-version116.xml"));
@@ -174,7 +174,7 @@ TEST_F(PermanentDataTest, OlderDocumentReadsConstructorValuesAndResetsTheSavedGa
     LogCapture log;
     const PermanentData& settings = PermanentData::Instance();
     EXPECT_FALSE(settings.Sound);
-    EXPECT_EQ(settings.ScoreMode, 0);
+    EXPECT_EQ(settings.ScoreMode, Scoring{}) << "the constructor's 0";
     EXPECT_FALSE(settings.Version116);
     EXPECT_EQ(settings.Launch, 9);
     EXPECT_EQ(settings.CardBackIndex, 4);

@@ -2,16 +2,22 @@
 
 #include "PersistFixture.h"
 
+#include "model/GameModes.h"
 #include "persist/Base64.h"
 #include "persist/SaveDataHelper.h"
 #include "persist/XmlHelper.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace corvella {
 namespace {
@@ -20,6 +26,20 @@ constexpr const char* Bom = "\xEF\xBB\xBF";
 constexpr const char* Declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 
 std::string Document(const std::string& body) { return std::string(Bom) + Declaration + body; }
+
+// The number a record holds in the numbered kind stored as `element`; none when no member of a
+// numbered kind is stored under that name.
+template <class R>
+std::optional<int32_t> NumberedMember(const R& record, std::string_view element) {
+    std::optional<int32_t> number;
+    auto visit = [&]<class T>(const char* name, const T& member) {
+        if constexpr (NumberedKind<T>) {
+            if (name == element) number = StoredNumber(member);
+        }
+    };
+    R::StoredMembers(record, visit);
+    return number;
+}
 
 TEST(Base64, RfcVectorsAndEveryByte) {
     const std::pair<const char*, const char*> vectors[] = {{"", ""},
@@ -186,6 +206,50 @@ TEST_F(PipelineTest, ReaderTakesElementsByNameInAnyOrder) {
     EXPECT_EQ(StoredDocument("StatisticsData").find("FromALaterRelease"), std::string::npos);
 }
 
+TEST_F(PipelineTest, NumberedKindsKeepEveryStoredNumber) {
+    struct Case {
+        const char* Key;
+        const char* Element;
+        int32_t Number;
+    };
+    const Case cases[] = {
+        {"GameData", "ScoreMode", 0},
+        {"GameData", "ScoreMode", 7},
+        {"GameData", "ScoreMode", -1},
+        {"GameData", "Draw3Card", 2},
+        {"GameData", "StartGameDrawStatus", -3},
+        {"PermanentData", "ScoreMode", 0},
+        {"PermanentData", "ScoreMode", INT32_MAX},
+        {"PermanentData", "Orientation", 5},
+        {"PermanentData", "Orientation", INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Key) + " " + c.Element + " " + std::to_string(c.Number));
+        store->DeleteAll();
+        Restart();
+        const bool game = std::string_view(c.Key) == "GameData";
+        if (game) GameData::Instance().SaveData();
+        else PermanentData::Instance().Save();
+        std::string document = StoredDocument(c.Key);
+        const std::string open = std::string("<") + c.Element + ">";
+        const size_t from = document.find(open);
+        ASSERT_NE(from, std::string::npos);
+        const size_t to = document.find('<', from + open.size());
+        document.replace(from + open.size(), to - from - open.size(), std::to_string(c.Number));
+        StoreDocument(c.Key, document);
+        Restart();
+
+        if (game) {
+            EXPECT_EQ(NumberedMember(GameData::Instance(), c.Element), c.Number);
+            GameData::Instance().SaveData();
+        } else {
+            EXPECT_EQ(NumberedMember(PermanentData::Instance(), c.Element), c.Number);
+            PermanentData::Instance().Save();
+        }
+        EXPECT_EQ(StoredDocument(c.Key), document) << "written back as it was read";
+    }
+}
+
 TEST_F(PipelineTest, StringsKeepEveryCharacter) {
     PermanentData settings;
     const std::string awkward = "  a&b<c>d\r\ne\t\"'  ";
@@ -329,7 +393,7 @@ TEST_F(PipelineTest, DamagedValuesGiveFreshRecordsAndOneErrorLine) {
             const PermanentData& settings = PermanentData::Instance();
             EXPECT_TRUE(settings.Sound);
             EXPECT_EQ(settings.Launch, 0);
-            EXPECT_EQ(settings.ScoreMode, 2);
+            EXPECT_EQ(settings.ScoreMode, Scoring::Standard);
         } else if (key == "StatisticsData") {
             EXPECT_EQ(StatisticsData::Instance().OneCardWonCounts, 0);
         } else {

@@ -11,7 +11,7 @@
 namespace corvella {
 namespace {
 
-GameData FinishedGame(int32_t startDraw, int32_t scoreMode, int32_t score, int32_t seconds, int32_t moves) {
+GameData FinishedGame(DrawCount startDraw, Scoring scoreMode, int32_t score, int32_t seconds, int32_t moves) {
     GameData game;
     game.StartGameDrawStatus = startDraw;
     game.Draw3Card = startDraw;
@@ -74,13 +74,19 @@ TEST_F(StatisticsDataTest, WinsSetNewRecordsOnlyWhenBetter) {
     // Each case starts from a record holding draw-one bests of 150 s and 120 moves and
     // high scores of 5000 (Standard) and -52 (Vegas).
     const Case cases[] = {
-        {"Standard bonus", FinishedGame(1, 2, 400, 100, 130), 7400, {true, true, false}},
-        {"no bonus at 0 s", FinishedGame(1, 2, 6000, 0, 110), 6000, {true, true, true}},
-        {"equal time and moves", FinishedGame(1, 2, 400, 150, 120), 5066, {true, false, false}},
-        {"Vegas, no bonus", FinishedGame(1, 3, -40, 200, 200), -40, {true, false, false}},
-        {"Vegas, equal start value", FinishedGame(1, 3, -52, 200, 200), -52, {false, false, false}},
-        {"no score", FinishedGame(1, 1, 99999, 151, 121), 99999, {false, false, false}},
-        {"unknown start draw", FinishedGame(2, 2, 400, 1, 1), 700400, {false, false, false}},
+        {"Standard bonus", FinishedGame(DrawCount::One, Scoring::Standard, 400, 100, 130), 7400, {true, true, false}},
+        {"no bonus at 0 s", FinishedGame(DrawCount::One, Scoring::Standard, 6000, 0, 110), 6000, {true, true, true}},
+        {"equal time and moves",
+         FinishedGame(DrawCount::One, Scoring::Standard, 400, 150, 120),
+         5066,
+         {true, false, false}},
+        {"Vegas, no bonus", FinishedGame(DrawCount::One, Scoring::Vegas, -40, 200, 200), -40, {true, false, false}},
+        {"Vegas, equal start value",
+         FinishedGame(DrawCount::One, Scoring::Vegas, -52, 200, 200),
+         -52,
+         {false, false, false}},
+        {"no score", FinishedGame(DrawCount::One, Scoring::None, 99999, 151, 121), 99999, {false, false, false}},
+        {"unknown start draw", FinishedGame(DrawCount{2}, Scoring::Standard, 400, 1, 1), 700400, {false, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -100,7 +106,7 @@ TEST_F(StatisticsDataTest, WinsSetNewRecordsOnlyWhenBetter) {
 
 TEST_F(StatisticsDataTest, FirstWinOfADrawModeSetsTimeAndMoves) {
     StatisticsData statistics;
-    GameData game = FinishedGame(3, 3, -20, 300, 90);
+    GameData game = FinishedGame(DrawCount::Three, Scoring::Vegas, -20, 300, 90);
     const NewRecordFlags flags = statistics.RecordWin(game, WinDialog::Ordinary);
     EXPECT_TRUE(flags.Score && flags.Time && flags.Moves);
     EXPECT_EQ(statistics.ThreeCardBestTime, 300);
@@ -115,13 +121,13 @@ TEST_F(StatisticsDataTest, FirstWinOfADrawModeSetsTimeAndMoves) {
 TEST_F(StatisticsDataTest, OrdinaryWinFillsInAMissingStartDrawCount) {
     for (WinDialog dialog : {WinDialog::Ordinary, WinDialog::Daily}) {
         StatisticsData statistics;
-        GameData game = FinishedGame(0, 2, 100, 50, 80);
-        game.Draw3Card = 1;
+        GameData game = FinishedGame(DrawCount::Unset, Scoring::Standard, 100, 50, 80);
+        game.Draw3Card = DrawCount::One;
         statistics.RecordWin(game, dialog);
         const bool ordinary = dialog == WinDialog::Ordinary;
-        EXPECT_EQ(game.StartGameDrawStatus, ordinary ? 1 : 0);
+        EXPECT_EQ(game.StartGameDrawStatus, ordinary ? DrawCount::One : DrawCount::Unset);
         EXPECT_EQ(statistics.OneCardWonCounts, ordinary ? 1 : 0);
-        EXPECT_EQ(statistics.ThreeCardsWonCounts, ordinary ? 0 : 1) << "0 counts as draw three";
+        EXPECT_EQ(statistics.ThreeCardsWonCounts, ordinary ? 0 : 1) << "Unset counts as draw three";
         EXPECT_EQ(statistics.OneCardStandardHighScore, ordinary ? 100 + 14000 : 0);
     }
 }
@@ -130,16 +136,16 @@ TEST_F(StatisticsDataTest, StreaksFollowTheStartDrawCount) {
     StatisticsData& statistics = StatisticsData::Instance();
     GameData& game = GameData::Instance();
     // A game set up as draw one and switched to draw three before it is won.
-    game.Draw3Card = 1;
-    game.StartGameDrawStatus = 1;
+    game.Draw3Card = DrawCount::One;
+    game.StartGameDrawStatus = DrawCount::One;
     statistics.AddPlayCount();
-    game.Draw3Card = 3;
+    game.Draw3Card = DrawCount::Three;
     statistics.RecordWin(game, WinDialog::Ordinary);
     EXPECT_EQ(statistics.OneCardPlayCounts, 1);
     EXPECT_EQ(statistics.OneCardWonCounts, 1);
     EXPECT_EQ(statistics.ThreeCardsPlayCounts, 0);
 
-    GameData drawThree = FinishedGame(3, 2, 0, 100, 100);
+    GameData drawThree = FinishedGame(DrawCount::Three, Scoring::Standard, 0, 100, 100);
     for (int i = 0; i < 3; ++i) {
         statistics.AddPlayCount(drawThree);
         GameData finished = drawThree;

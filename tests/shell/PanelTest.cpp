@@ -65,7 +65,7 @@ TEST_F(PanelTest, ShowingRegistersBothHooksAndHidingRemovesThem) {
     EXPECT_EQ(backKeys->Keys(), (Keys{"ProbePanel"}));
     EXPECT_EQ(ScreenRotateChange::SubscriberCount(), 1u);
 
-    ScreenRotateChange::Raise(3); // landscape
+    ScreenRotateChange::Raise(TableOrientation::LandscapeLeft);
     Vec2 landscape = engine.GetCanvas().ReferenceResolution();
     EXPECT_EQ(landscape.x, Canvas::LandscapeReference.x);
     EXPECT_EQ(landscape.y, Canvas::LandscapeReference.y);
@@ -73,7 +73,7 @@ TEST_F(PanelTest, ShowingRegistersBothHooksAndHidingRemovesThem) {
     probe->Hide();
     EXPECT_TRUE(backKeys->Keys().empty());
     EXPECT_EQ(ScreenRotateChange::SubscriberCount(), 0u);
-    ScreenRotateChange::Raise(1); // nobody listens any more
+    ScreenRotateChange::Raise(TableOrientation::Portrait); // nobody listens any more
     EXPECT_EQ(engine.GetCanvas().ReferenceResolution().x, Canvas::LandscapeReference.x);
     Frames();
     EXPECT_EQ(uiRoot->ChildCount(), 0u);

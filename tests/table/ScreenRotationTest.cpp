@@ -24,7 +24,7 @@ protected:
         ScreenRotateChange::Subscribe([this] { panelsHeard.push_back(ScreenRotateChange::Orientation()); });
     }
 
-    void Setting(int orientation) { PermanentData::Instance().Orientation = orientation; }
+    void Setting(OrientationSetting orientation) { PermanentData::Instance().Orientation = orientation; }
     std::array<bool, 4> Allowed() const {
         return {screen.AutoRotationAllowed(ScreenOrientation::Portrait),
                 screen.AutoRotationAllowed(ScreenOrientation::PortraitUpsideDown),
@@ -34,9 +34,13 @@ protected:
 
     ScreenRotation* watcher = nullptr;
     std::vector<ScreenOrientation> requests;
-    std::vector<int> raised;
-    std::vector<int> panelsHeard;
+    std::vector<TableOrientation> raised;
+    std::vector<TableOrientation> panelsHeard;
 };
+
+// The table orientations the watcher sets.
+constexpr TableOrientation Portrait = TableOrientation::Portrait;
+constexpr TableOrientation Landscape = TableOrientation::LandscapeLeft;
 
 constexpr std::array<bool, 4> All = {true, true, true, true};
 constexpr std::array<bool, 4> Portraits = {true, true, false, false};
@@ -44,25 +48,25 @@ constexpr std::array<bool, 4> Landscapes = {false, false, true, true};
 
 TEST_F(ScreenRotationTest, ApplyingTheSettingSetsPermissionsAndAnnounces) {
     struct Case {
-        int Setting;
+        OrientationSetting Setting;
         bool StartWide;
         std::vector<ScreenOrientation> Requests;
         std::array<bool, 4> Allowed;
-        std::vector<int> Raised;
+        std::vector<TableOrientation> Raised;
         bool EndWide;
     };
     const Case cases[] = {
-        {0, true, {ScreenOrientation::AutoRotation}, All, {}, true},
-        {1, true, {ScreenOrientation::Portrait}, Portraits, {1}, false},
-        {1, false, {}, Portraits, {1}, false},
-        {2, false, {ScreenOrientation::LandscapeLeft}, Landscapes, {3}, true},
-        {2, true, {}, Landscapes, {3}, true},
+        {OrientationSetting::Automatic, true, {ScreenOrientation::AutoRotation}, All, {}, true},
+        {OrientationSetting::Portrait, true, {ScreenOrientation::Portrait}, Portraits, {Portrait}, false},
+        {OrientationSetting::Portrait, false, {}, Portraits, {Portrait}, false},
+        {OrientationSetting::Landscape, false, {ScreenOrientation::LandscapeLeft}, Landscapes, {Landscape}, true},
+        {OrientationSetting::Landscape, true, {}, Landscapes, {Landscape}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Setting * 10 + c.StartWide);
+        SCOPED_TRACE(StoredNumber(c.Setting) * 10 + c.StartWide);
         screen.SetSize(c.StartWide ? 1280 : 720, c.StartWide ? 720 : 1280);
         screen.SetAutoRotation(false, false, false, false);
-        ScreenRotation::Orientation = 0;
+        ScreenRotation::Orientation = TableOrientation::None;
         ScreenRotation::CheckRotate = true; // the size change of the turn must not announce twice
         requests.clear();
         raised.clear();
@@ -79,29 +83,29 @@ TEST_F(ScreenRotationTest, ApplyingTheSettingSetsPermissionsAndAnnounces) {
 }
 
 TEST_F(ScreenRotationTest, SizeChangesAnnounceOnlyNewTableOrientations) {
-    Setting(0);
+    Setting(OrientationSetting::Automatic);
     screen.SetSize(1280, 720); // before CheckRotate: not examined
     EXPECT_TRUE(raised.empty());
-    EXPECT_EQ(ScreenRotation::Orientation, 0);
+    EXPECT_EQ(ScreenRotation::Orientation, TableOrientation::None);
 
     ScreenRotation::CheckRotate = true;
     screen.SetSize(720, 1280);
     screen.SetSize(1280, 720);
     screen.SetSize(1300, 700); // same family: nothing
-    EXPECT_EQ(raised, (std::vector<int>{1, 3}));
-    EXPECT_EQ(watcher->CurrentOrientation(), 3);
-    EXPECT_EQ(ScreenRotateChange::Orientation(), 3);
+    EXPECT_EQ(raised, (std::vector<TableOrientation>{Portrait, Landscape}));
+    EXPECT_EQ(watcher->CurrentOrientation(), Landscape);
+    EXPECT_EQ(ScreenRotateChange::Orientation(), Landscape);
 
     // A fixed setting keeps its table orientation whatever the screen does.
-    Setting(1);
+    Setting(OrientationSetting::Portrait);
     screen.SetSize(720, 1280);
     screen.SetSize(1280, 720);
-    EXPECT_EQ(raised, (std::vector<int>{1, 3, 1}));
+    EXPECT_EQ(raised, (std::vector<TableOrientation>{Portrait, Landscape, Portrait}));
 }
 
 TEST_F(ScreenRotationTest, DealLockAndUnlock) {
     screen.SetSize(1280, 720);
-    Setting(0);
+    Setting(OrientationSetting::Automatic);
     ScreenRotation::ScreenAutoRotateSetting(false);
     EXPECT_EQ(Allowed(), Landscapes);
     EXPECT_EQ(screen.RequestedOrientation(), ScreenOrientation::AutoRotation);
@@ -109,18 +113,18 @@ TEST_F(ScreenRotationTest, DealLockAndUnlock) {
     EXPECT_EQ(Allowed(), All);
 
     // Only the automatic setting is touched.
-    Setting(1);
+    Setting(OrientationSetting::Portrait);
     screen.SetAutoRotation(true, true, false, false);
     ScreenRotation::ScreenAutoRotateSetting(true);
     EXPECT_EQ(Allowed(), Portraits);
 
-    Setting(2);
+    Setting(OrientationSetting::Landscape);
     requests.clear();
     ScreenRotation::InitAutoRotate();
     EXPECT_EQ(Allowed(), Landscapes);
     EXPECT_EQ(requests, (std::vector<ScreenOrientation>{ScreenOrientation::AutoRotation}));
 
-    ScreenRotation::SetRotateStatus(7);
+    ScreenRotation::SetRotateStatus(OrientationSetting{7});
     EXPECT_EQ(Allowed(), Landscapes);
 }
 

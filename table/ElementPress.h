@@ -4,7 +4,7 @@
 // disables the component (Enabled) while the card moves, so a moving card cannot be taken.
 
 #include "engine/Component.h"
-#include "table/EventList.h"
+#include "engine/EventList.h"
 
 namespace corvella {
 

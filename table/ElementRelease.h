@@ -4,7 +4,7 @@
 // keeps the press handler's name). A card face carries one, raising OnCardReleased.
 
 #include "engine/Component.h"
-#include "table/EventList.h"
+#include "engine/EventList.h"
 
 namespace corvella {
 

@@ -13,11 +13,11 @@
 // which is how a rotation arrives; they are examined only once CheckRotate is set.
 
 #include "engine/Component.h"
+#include "engine/EventList.h"
 #include "engine/MonoInstance.h"
 #include "engine/RunState.h"
 #include "model/GameModes.h"
 #include "shell/ScreenRotateChange.h"
-#include "table/EventList.h"
 
 namespace corvella {
 

@@ -2,11 +2,14 @@
 
 #include "engine/Analytics.h"
 #include "engine/Engine.h"
+#include "engine/Prefs.h"
 #include "engine/ResourceLoader.h"
 #include "engine/RunContext.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
+#include "shell/AlertPanel.h"
+#include "shell/PanelManager.h"
 
 #include <optional>
 #include <string>
@@ -47,14 +50,32 @@ bool GameDataManager::SaveData() {
     GameData& game = GameData::Instance();
     game.Continue = game.GameStatus == GameStatus::Playing;
     if (SaveGameOnTable) SaveGameOnTable();
-    return saved;
+    // The store knows whether the last flush, the game's, made everything durable.
+    const Prefs* store = GetEngine().Platform().Store;
+    return saved && store && store->Durable();
 }
 
-void GameDataManager::OnApplicationPause() {
+void GameDataManager::Update(float) {
+    const Prefs* store = GetEngine().Platform().Store;
+    if (!store || (toldSetAside && toldNotKept) || AlertPanel::Existing() || !PanelManager::Instance()) return;
+    if (!toldSetAside) {
+        toldSetAside = true;
+        if (!store->SetAsidePath().empty()) {
+            if (AlertPanel* alert = AlertPanel::Instance()) alert->Show(AlertPanelDesc::StoreSetAside);
+            return;
+        }
+    }
+    if (!toldNotKept && !store->Durable()) {
+        toldNotKept = true;
+        if (AlertPanel* alert = AlertPanel::Instance()) alert->Show(AlertPanelDesc::StoreNotKept);
+    }
+}
+
+bool GameDataManager::OnApplicationPause() {
     if (OnceADayCheck) OnceADayCheck();
-    SaveData();
+    return SaveData();
 }
 
-void GameDataManager::OnApplicationQuit() { SaveData(); }
+bool GameDataManager::OnApplicationQuit() { return SaveData(); }
 
 } // namespace corvella

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -392,7 +393,12 @@ public:
         clearAll = true;
     }
 
-    bool Flush() override { return Save(SaveWaitMs); }
+    // A lock found a moment ago is still there: the saves right after it (the other records of
+    // the same save-all step) do not wait for it again.
+    bool Flush() override {
+        const bool justBusy = lockedAt && std::chrono::steady_clock::now() - *lockedAt < std::chrono::milliseconds(100);
+        return Save(justBusy ? 0 : SaveWaitMs);
+    }
     bool Durable() const override { return durable; }
     std::string SetAsidePath() const override { return setAside; }
 
@@ -419,11 +425,13 @@ private:
         if (rc == SQLITE_OK) {
             changed.clear();
             clearAll = false;
+            lockedAt.reset();
             return Succeeded();
         }
         std::string problem = "cannot save to prefs database " + path + " (" + db->Message() + ")";
         // A lock passes; anything else is looked at afresh at the next save.
-        if (TroubleOf(rc) != Trouble::Busy) db.reset();
+        if (TroubleOf(rc) == Trouble::Busy) lockedAt = std::chrono::steady_clock::now();
+        else db.reset();
         return Failed(problem);
     }
 
@@ -499,7 +507,7 @@ private:
     // One log line per new problem, not one per save while it lasts.
     bool Failed(const std::string& problem) {
         if (problem != lastProblem) {
-            Log::Error(problem + "; " + std::to_string(changed.size()) + " changes are kept for the next save");
+            Log::Error(problem + "; what was written is kept for the next save");
         }
         lastProblem = problem;
         durable = false;
@@ -521,6 +529,7 @@ private:
     bool handsOff = false; // the file holds data this run could not read: it is never written
     std::string setAside;
     std::string lastProblem;
+    std::optional<std::chrono::steady_clock::time_point> lockedAt; // when a save last found the store locked
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "base/Log.h"
 #include "engine/Prefs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -201,6 +202,17 @@ public:
         return PrepareStatements(readOnly);
     }
 
+    // The rows of a damaged file that still read, looked for without the checks of Open and
+    // without changing anything. The records check their own values when they are read.
+    static void Salvage(const std::string& path, Values& into) {
+        Database damaged;
+        if (damaged.OpenReadOnly(path) != SQLITE_OK ||
+            damaged.loadStatement.Prepare(damaged.db, "SELECT key, value FROM prefs") != SQLITE_OK) {
+            return;
+        }
+        damaged.LoadAll(into);
+    }
+
     // Every row into `into`; the rows read before a failure stay there.
     int LoadAll(Values& into) {
         StatementRun run(loadStatement);
@@ -256,6 +268,7 @@ private:
         if ((rc = run.Step()) != SQLITE_ROW) return rc;
         if (run.ColumnText(0) == "ok") return SQLITE_OK;
         failure = "damaged inside: " + run.ColumnText(0);
+        std::replace(failure.begin(), failure.end(), '\n', ' ');
         return SQLITE_CORRUPT;
     }
 
@@ -352,7 +365,9 @@ public:
         case Trouble::Damaged: {
             problem = "prefs database " + path + " cannot be read (" + database->Message() + ")";
             database.reset();
+            Database::Salvage(path, values);
             if (!SetAsideAndStartAfresh(problem)) return Report(problem);
+            if (!values.empty()) problem += " (" + std::to_string(values.size()) + " records could still be read)";
             Log::Error(problem);
             // What could still be read goes into the fresh file at once.
             for (const auto& [key, value] : values) changed.insert(key);

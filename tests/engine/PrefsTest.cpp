@@ -440,6 +440,31 @@ TEST_F(SqlitePrefsTest, UnreadableFileIsSetAsideAndAFreshStoreMade) {
     }
 }
 
+TEST_F(SqlitePrefsTest, RowsOfADamagedFileThatStillReadGoIntoTheFreshOne) {
+    {
+        auto store = OpenOrFail(path);
+        for (int i = 0; i < 300; ++i) store->Write("Row" + std::to_string(i), std::string(100, 'r'));
+        ASSERT_TRUE(store->Flush());
+    }
+    const auto size = static_cast<std::streamoff>(std::filesystem::file_size(path));
+    Overwrite(path, std::string(4096, '\xA5'), size - 4096); // the last page
+    PrefsOpenResult opened = OpenSqlitePrefs(path);
+    ASSERT_NE(opened.Store->SetAsidePath(), "");
+    int kept = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::optional<std::string> row = opened.Store->Read("Row" + std::to_string(i));
+        if (!row) continue;
+        EXPECT_EQ(*row, std::string(100, 'r'));
+        ++kept;
+    }
+    EXPECT_GE(kept, 150) << "one damaged page loses at most what it held";
+    opened.Store.reset();
+    auto fresh = OpenOrFail(path);
+    int reopened = 0;
+    for (int i = 0; i < 300; ++i) reopened += fresh->Exists("Row" + std::to_string(i)) ? 1 : 0;
+    EXPECT_EQ(reopened, kept) << "what was kept is in the fresh file";
+}
+
 TEST_F(SqlitePrefsTest, UnwritablePlaceKeepsThisRunsWritesAndTriesAgainAtEachFlush) {
     struct Case {
         const char* Name;

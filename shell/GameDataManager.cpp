@@ -7,6 +7,7 @@
 #include "engine/RunContext.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
+#include "persist/SaveDataHelper.h"
 #include "persist/StatisticsData.h"
 #include "shell/AlertPanel.h"
 #include "shell/PanelManager.h"
@@ -44,15 +45,15 @@ bool GameDataManager::CheckAmazonPlatform(const ResourceLoader* resources) {
 }
 
 bool GameDataManager::SaveData() {
-    // Every record is written even when an earlier one failed.
-    bool saved = PermanentData::Instance().Save();
-    saved = StatisticsData::Instance().Save() && saved;
+    // The three records reach the store together: a crash in the middle of saving keeps the
+    // last save whole rather than new settings beside an old (or no) game.
+    SaveBatch batch;
+    PermanentData::Instance().Save();
+    StatisticsData::Instance().Save();
     GameData& game = GameData::Instance();
     game.Continue = game.GameStatus == GameStatus::Playing;
     if (SaveGameOnTable) SaveGameOnTable();
-    // The store knows whether the last flush, the game's, made everything durable.
-    const Prefs* store = GetEngine().Platform().Store;
-    return saved && store && store->Durable();
+    return batch.Commit();
 }
 
 void GameDataManager::Update(float) {

@@ -168,11 +168,11 @@ void Application::Resize(int width, int height) {
     }
 }
 
-void Application::Pause() {
-    if (paused) return;
+bool Application::Pause() {
+    if (paused) return true;
     paused = true;
     // Every record the save-all step writes is flushed by the storage pipeline itself.
-    if (gameDataManager) gameDataManager->OnApplicationPause();
+    return gameDataManager && gameDataManager->OnApplicationPause();
 }
 
 void Application::Resume() {
@@ -180,11 +180,12 @@ void Application::Resume() {
     paused = false;
 }
 
-void Application::Quit() {
-    if (quitting) return;
+bool Application::Quit() {
+    if (quitting) return true;
     quitting = true;
-    if (gameDataManager) gameDataManager->OnApplicationQuit();
+    const bool saved = gameDataManager && gameDataManager->OnApplicationQuit();
     if (platform.Device) platform.Device->Quit();
+    return saved;
 }
 
 bool Application::QuitRequested() const { return quitting || (platform.Device && platform.Device->QuitRequested()); }

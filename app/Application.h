@@ -64,9 +64,11 @@ public:
     // The screen became this size (a resize or a rotation).
     void Resize(int width, int height);
 
-    void Pause();
+    // Pause and Quit save everything; each returns whether it all reached durable storage
+    // (a second Pause before a Resume saves nothing and returns true).
+    bool Pause();
     void Resume();
-    void Quit(); // saves as the platform's quit does; the loop then ends
+    bool Quit(); // saves as the platform's quit does; the loop then ends
     bool IsPaused() const { return paused; }
     bool QuitRequested() const;
 

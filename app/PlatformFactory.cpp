@@ -93,12 +93,9 @@ PlatformResult MakePlatform(const Options& options, const std::string& assetsDir
     p.Network = MakeFetchHttp();
 #else
     std::string dataDir = options.DataDir.empty() ? DefaultDataDirectory() : options.DataDir;
-    PrefsOpenResult store = OpenSqlitePrefs((fs::path(dataDir) / "prefs.sqlite3").string());
-    if (!store.Store) {
-        result.Error = "cannot open the saved data: " + store.Error;
-        return result;
-    }
-    p.Store = std::move(store.Store);
+    // A store that cannot be used still lets the game run: it says so (logged, and told to the
+    // player by the shell) and keeps trying at each save.
+    p.Store = OpenSqlitePrefs((fs::path(dataDir) / "prefs.sqlite3").string()).Store;
 
     p.Network = MakeCurlHttp();
 #endif

@@ -23,6 +23,9 @@ namespace {
 json Fail(const std::string& error) { return {{"ok", false}, {"error", error}}; }
 json Ok() { return {{"ok", true}}; }
 
+// The save-all step ran but what it wrote did not all reach durable storage (the log says why).
+constexpr const char* NotSaved = "the game was not saved: its store cannot be written (see the log)";
+
 // Positions, in pixels or layout units: far beyond the largest screen (16384 pixels), and still held
 // by a float to a sixteenth of a pixel.
 constexpr double PositionReach = 1'000'000;
@@ -297,7 +300,7 @@ ScriptRunner::Reply ScriptRunner::ResizeScreen(const json& command) {
 }
 
 ScriptRunner::Reply ScriptRunner::PauseGame(const json&) {
-    app.Pause();
+    if (!app.Pause()) return Refuse(NotSaved);
     return Ok();
 }
 
@@ -307,8 +310,8 @@ ScriptRunner::Reply ScriptRunner::ResumeGame(const json&) {
 }
 
 ScriptRunner::Reply ScriptRunner::QuitGame(const json&) {
-    app.Quit();
     quit = true;
+    if (!app.Quit()) return Refuse(NotSaved);
     return Ok();
 }
 

@@ -1,7 +1,8 @@
 // The save-all step (settings, statistics, saved game, each flushed) and reading the three
 // records back, on the SQLite store in a temporary folder. The saved game is a full table
 // with a 500-entry undo list. Budget: under 5 ms each, since save-all runs when the
-// application is sent to the background.
+// application is sent to the background; the same while another program holds the store's
+// lock (the changes wait for the next save), and opening the store (read whole and checked).
 
 #include "backends/sqlite/SqlitePrefs.h"
 #include "base/Log.h"
@@ -16,6 +17,7 @@
 #include "persist/XmlHelper.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +53,8 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
+
+    const std::string& Folder() const { return folder; }
 
     static void SaveAll() {
         PermanentData::Instance().Save();
@@ -114,6 +118,24 @@ void BM_LoadAll(benchmark::State& state) {
     if (GameData::Instance().StepActionList.size() != 500) state.SkipWithError("the saved game did not read back");
 }
 BENCHMARK(BM_LoadAll)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_SaveAllWhileLocked(benchmark::State& state) {
+    PersistSetUp setUp;
+    sqlite3* other = nullptr;
+    sqlite3_open((setUp.Folder() + "/prefs.sqlite3").c_str(), &other);
+    if (sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        state.SkipWithError("the store could not be locked");
+    }
+    for (auto _ : state) PersistSetUp::SaveAll();
+    sqlite3_close(other);
+}
+BENCHMARK(BM_SaveAllWhileLocked)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_OpenStore(benchmark::State& state) {
+    PersistSetUp setUp;
+    for (auto _ : state) benchmark::DoNotOptimize(OpenSqlitePrefs(setUp.Folder() + "/prefs.sqlite3").Store);
+}
+BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Where the saving time goes: the saved game's document and its bzip2 + Base64 layers,
 // without the store.

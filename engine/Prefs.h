@@ -17,8 +17,16 @@ public:
     virtual void Write(const std::string& key, const std::string& value) = 0;
     virtual void Delete(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
-    // Returns false (and logs why) when the data could not be made durable.
+    // Returns false (and logs why) when the data could not be made durable. What was not
+    // made durable is kept and tried again at the next Flush.
     virtual bool Flush() = 0;
+
+    // False while what is written is not reaching durable storage: the store could not be
+    // opened or written at the last try. The player is told once.
+    virtual bool Durable() const { return true; }
+    // Where the store found at start was kept when it could not be read and a fresh one was
+    // made in its place; empty when that did not happen.
+    virtual std::string SetAsidePath() const { return {}; }
 };
 
 } // namespace corvella

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "engine/Prefs.h"
+#include "engine/RunContext.h"
 #include "persist/GZipHelper.h"
 
 namespace corvella {
@@ -10,13 +11,35 @@ namespace {
 
 Prefs* Store() { return Storage::Current().Store; }
 
+// How many batches are open in this run; saves flush only when none is.
+struct OpenBatches {
+    int Count = 0;
+};
+
+int& BatchCount() { return RunContext::Current().Get<OpenBatches>().Count; }
+
 } // namespace
+
+SaveBatch::SaveBatch() { ++BatchCount(); }
+
+SaveBatch::~SaveBatch() {
+    if (open) Commit();
+}
+
+bool SaveBatch::Commit() {
+    if (open) {
+        open = false;
+        --BatchCount();
+    }
+    Prefs* store = Store();
+    return store != nullptr && BatchCount() == 0 && store->Flush();
+}
 
 bool SaveDataHelper::WriteDocument(const std::string& key, std::string_view document) {
     Prefs* store = Store();
     if (store == nullptr) return false;
     store->Write(key, GZipHelper::Compress(XmlHelper::StringToUTF8Bytes(document)));
-    return store->Flush();
+    return BatchCount() > 0 || store->Flush();
 }
 
 std::optional<std::string> SaveDataHelper::ReadDocument(const std::string& key) {

@@ -12,10 +12,25 @@
 
 namespace corvella {
 
+// Holds back the flush of every record saved while it lives, so that they reach the store
+// together, in one transaction where the store has them: a crash keeps all of them or none.
+class SaveBatch {
+public:
+    SaveBatch();
+    ~SaveBatch(); // flushes, if Commit was not called
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+    // Flushes what the batch holds; false when there is no store or it was not made durable.
+    bool Commit();
+
+private:
+    bool open = true;
+};
+
 class SaveDataHelper {
 public:
-    // Writes the record under `key` and flushes. False when there is no store or the flush
-    // failed (the store logs why).
+    // Writes the record under `key` and flushes (inside a SaveBatch, the batch flushes). False
+    // when there is no store or the flush failed (the store logs why).
     template <XmlRecord R>
     static bool SaveData(const std::string& key, const R& record) {
         return WriteDocument(key, XmlHelper::SerializeObjectToString(record, Storage::LocalOffsetMinutes()));

@@ -22,6 +22,8 @@ const char* AlertPanelDescName(AlertPanelDesc desc) {
     case AlertPanelDesc::DailyNetError: return "DailyNetError";
     case AlertPanelDesc::DailyDataError: return "DailyDataError";
     case AlertPanelDesc::WaitForTimeAlert: return "WaitForTimeAlert";
+    case AlertPanelDesc::StoreSetAside: return "StoreSetAside";
+    case AlertPanelDesc::StoreNotKept: return "StoreNotKept";
     }
     return "";
 }
@@ -34,6 +36,10 @@ const char* AlertPanelDescFallback(AlertPanelDesc desc) {
         return "Today's date could not be checked.\nPlease connect to the internet\nand try again.";
     case AlertPanelDesc::DailyDataError: return "The daily challenge could not be\nloaded. Please try again later.";
     case AlertPanelDesc::WaitForTimeAlert: return "Checking today's date.\nPlease try again in a moment.";
+    case AlertPanelDesc::StoreSetAside:
+        return "Your saved data could not be read.\nIt has been kept aside, and the\ngame starts afresh.";
+    case AlertPanelDesc::StoreNotKept:
+        return "Your progress cannot be saved\nright now. The game will keep\ntrying each time it saves.";
     }
     return "";
 }

@@ -17,6 +17,8 @@ enum class AlertPanelDesc : int {
     DailyNetError = 1,    // a daily challenge needs the server time and it is not there
     DailyDataError = 2,   // a daily challenge's deal failed to load
     WaitForTimeAlert = 3, // the daily challenge button before the time service synchronised
+    StoreSetAside = 4,    // the saved data could not be read; it was kept aside and play starts afresh
+    StoreNotKept = 5,     // what the player does is not being saved (the store cannot be written)
 };
 
 // "VegasErrorAlert", …; the localisation key is "Alert." followed by it.

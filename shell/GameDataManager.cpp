@@ -2,11 +2,15 @@
 
 #include "engine/Analytics.h"
 #include "engine/Engine.h"
+#include "engine/Prefs.h"
 #include "engine/ResourceLoader.h"
 #include "engine/RunContext.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
+#include "persist/SaveDataHelper.h"
 #include "persist/StatisticsData.h"
+#include "shell/AlertPanel.h"
+#include "shell/PanelManager.h"
 
 #include <optional>
 #include <string>
@@ -41,20 +45,38 @@ bool GameDataManager::CheckAmazonPlatform(const ResourceLoader* resources) {
 }
 
 bool GameDataManager::SaveData() {
-    // Every record is written even when an earlier one failed.
-    bool saved = PermanentData::Instance().Save();
-    saved = StatisticsData::Instance().Save() && saved;
+    // The three records reach the store together: a crash in the middle of saving keeps the
+    // last save whole rather than new settings beside an old (or no) game.
+    SaveBatch batch;
+    PermanentData::Instance().Save();
+    StatisticsData::Instance().Save();
     GameData& game = GameData::Instance();
     game.Continue = game.GameStatus == GameStatus::Playing;
     if (SaveGameOnTable) SaveGameOnTable();
-    return saved;
+    return batch.Commit();
 }
 
-void GameDataManager::OnApplicationPause() {
+void GameDataManager::Update(float) {
+    const Prefs* store = GetEngine().Platform().Store;
+    if (!store || (toldSetAside && toldNotKept) || AlertPanel::Existing() || !PanelManager::Instance()) return;
+    if (!toldSetAside) {
+        toldSetAside = true;
+        if (!store->SetAsidePath().empty()) {
+            if (AlertPanel* alert = AlertPanel::Instance()) alert->Show(AlertPanelDesc::StoreSetAside);
+            return;
+        }
+    }
+    if (!toldNotKept && !store->Durable()) {
+        toldNotKept = true;
+        if (AlertPanel* alert = AlertPanel::Instance()) alert->Show(AlertPanelDesc::StoreNotKept);
+    }
+}
+
+bool GameDataManager::OnApplicationPause() {
     if (OnceADayCheck) OnceADayCheck();
-    SaveData();
+    return SaveData();
 }
 
-void GameDataManager::OnApplicationQuit() { SaveData(); }
+bool GameDataManager::OnApplicationQuit() { return SaveData(); }
 
 } // namespace corvella

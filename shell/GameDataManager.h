@@ -24,22 +24,31 @@ public:
 
     // Saves the settings record, then the statistics, marks the game to be resumed exactly
     // when it is being played, and lets the table save it (when there is a table). Returns
-    // whether the settings and the statistics were both written (the table logs its own).
+    // whether everything reached durable storage.
     bool SaveData();
 
     // The application goes to the background: the once-a-day check, then SaveData.
-    void OnApplicationPause();
-    void OnApplicationQuit();
+    // Both return what SaveData returns.
+    bool OnApplicationPause();
+    bool OnApplicationQuit();
 
     // Reads the "BillingMode" text resource: an Amazon build exactly when it holds
     // "AmazonAppStore"; missing or empty means not. Sets and returns AmazonPlatform.
     static bool CheckAmazonPlatform(const ResourceLoader* resources);
+
+    // Tells the player, once a run, when the store found at start had to be set aside and
+    // when what they do is not being kept; over the table, when no other alert is open.
+    void Update(float dt) override;
 
     // Set by the table while it exists: saves the game in progress (GamePlay.SaveGameData).
     std::function<void()> SaveGameOnTable;
     // The once-a-day check of the settings record (daily/OnceADayCheck.h), set by the
     // application; the shell sits below the daily layer and only calls it.
     std::function<void()> OnceADayCheck;
+
+private:
+    bool toldSetAside = false;
+    bool toldNotKept = false;
 };
 
 } // namespace corvella

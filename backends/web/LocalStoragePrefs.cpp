@@ -108,6 +108,8 @@ public:
         return false;
     }
 
+    bool Durable() const override { return unsaved.empty(); }
+
 private:
     std::string prefix;
     std::map<std::string, std::string> unsaved; // written, but refused by the browser

@@ -37,7 +37,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    ScriptRun Play(const std::vector<std::string>& lines, const std::string& extra = "") {
+    // `launcher` runs before the program in the same shell line (limits, traps), ending in "exec".
+    ScriptRun Play(const std::vector<std::string>& lines, const std::string& extra = "",
+                   const std::string& launcher = "") {
         fs::path script = folder / "script.jsonl";
         std::ofstream out(script);
         for (const auto& line : lines) out << line << '\n';
@@ -47,9 +49,10 @@ protected:
         fs::path offline = folder / "offline.json";
         std::ofstream(offline) << R"({"HttpGetTimeUrl":["http://127.0.0.1:9/"],"DealStoreUrl":"http://127.0.0.1:9/"})";
         std::string config = extra.find("--config") == std::string::npos ? " --config " + offline.string() : "";
-        std::string command = std::string(CORVELLA_BINARY) + " --headless --script " + script.string() + config +
-                              " --data-dir " + (folder / "data").string() + " --assets " + CORVELLA_ASSETS_DIR +
-                              " --seed 7 --utc 2026-12-23T10:00:00Z " + extra + " 2>" + (folder / "stderr").string();
+        std::string command = launcher + std::string(CORVELLA_BINARY) + " --headless --script " + script.string() +
+                              config + " --data-dir " + (folder / "data").string() + " --assets " +
+                              CORVELLA_ASSETS_DIR + " --seed 7 --utc 2026-12-23T10:00:00Z " + extra + " 2>" +
+                              (folder / "stderr").string();
         ScriptRun run;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return run;

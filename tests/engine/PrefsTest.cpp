@@ -3,6 +3,7 @@
 #include "testing/MemoryPrefs.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <csignal>
@@ -11,8 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace corvella {
@@ -362,32 +365,255 @@ TEST_F(SqlitePrefsTest, ExistingWideFileIsNarrowed) {
     EXPECT_EQ(ModeOf(path), 0600u);
 }
 
-TEST_F(SqlitePrefsTest, UnusableFilesGiveAnErrorNamingThem) {
-    const std::string garbage(4096, '#');
+// ---- Damaged, unwritable and locked files ----
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Overwrite(const std::string& path, const std::string& bytes, std::streamoff at = 0) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(at);
+    file << bytes;
+}
+
+// Runs SQL on the file through a connection of its own.
+int Sql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open(path.c_str(), &db);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc;
+}
+
+// A store of ours with a few records in it, closed.
+void MakeStore(const std::string& path, int rows = 3) {
+    auto store = OpenOrFail(path);
+    for (int i = 0; i < rows; ++i)
+        store->Write("Record" + std::to_string(i), std::string(3000, static_cast<char>('a' + i % 26)));
+    ASSERT_TRUE(store->Flush());
+}
+
+TEST_F(SqlitePrefsTest, UnreadableFileIsSetAsideAndAFreshStoreMade) {
     struct Case {
         const char* Name;
-        std::string Path;
-        std::function<void(const std::string&)> Prepare;
-        const char* Reason;
+        std::function<void(const std::string&)> Damage;
     };
     const std::vector<Case> cases = {
-        {"garbage", folder.File("garbage.db"),
-         [&](const std::string& file) { std::ofstream(file, std::ios::binary) << garbage; }, "file is not a database"},
-        {"folder", folder.File("folder.db"), [](const std::string& file) { std::filesystem::create_directory(file); },
-         "Is a directory"},
-        {"file as parent", folder.File("plain/prefs.db"),
-         [&](const std::string&) { std::ofstream(folder.File("plain")) << "x"; }, "Not a directory"},
+        {"garbage", [](const std::string& file) { std::ofstream(file, std::ios::binary) << std::string(4096, '#'); }},
+        {"truncated",
+         [](const std::string& file) {
+             MakeStore(file, 12);
+             std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+         }},
+        {"another program's table", [](const std::string& file) { Sql(file, "CREATE TABLE prefs (k, v)"); }},
+        {"damaged inner page",
+         [](const std::string& file) {
+             MakeStore(file, 12);
+             Overwrite(file, std::string(4096, '\xA5'), 4096); // the second page: the table's root
+         }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.Name);
-        test.Prepare(test.Path);
-        PrefsOpenResult opened = OpenSqlitePrefs(test.Path);
-        EXPECT_EQ(opened.Store, nullptr);
-        EXPECT_NE(opened.Error.find(test.Reason), std::string::npos) << opened.Error;
-        EXPECT_NE(opened.Error.find(folder.File("")), std::string::npos) << opened.Error;
+        TempFolder place;
+        const std::string file = place.File("prefs.db");
+        test.Damage(file);
+        const std::string damaged = Contents(file);
+
+        PrefsOpenResult opened = OpenSqlitePrefs(file);
+        ASSERT_NE(opened.Store, nullptr);
+        EXPECT_NE(opened.Error.find(file), std::string::npos) << opened.Error;
+        const std::string aside = opened.Store->SetAsidePath();
+        ASSERT_NE(aside, "");
+        EXPECT_TRUE(Contents(aside) == damaged) << "the damaged file is kept as it was";
+        EXPECT_NE(opened.Error.find(aside), std::string::npos) << opened.Error;
+
+        EXPECT_TRUE(opened.Store->Durable());
+        opened.Store->Write("Fresh", "1");
+        EXPECT_TRUE(opened.Store->Flush());
+        opened.Store.reset();
+        PrefsOpenResult again = OpenSqlitePrefs(file);
+        EXPECT_EQ(again.Error, "");
+        EXPECT_EQ(again.Store->SetAsidePath(), "") << "a fresh store opens cleanly";
+        EXPECT_EQ(again.Store->Read("Fresh"), "1");
     }
-    std::ifstream left(folder.File("garbage.db"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(left), {}), garbage) << "a foreign file was changed";
+}
+
+TEST_F(SqlitePrefsTest, RowsOfADamagedFileThatStillReadGoIntoTheFreshOne) {
+    {
+        auto store = OpenOrFail(path);
+        for (int i = 0; i < 300; ++i) store->Write("Row" + std::to_string(i), std::string(100, 'r'));
+        ASSERT_TRUE(store->Flush());
+    }
+    const auto size = static_cast<std::streamoff>(std::filesystem::file_size(path));
+    Overwrite(path, std::string(4096, '\xA5'), size - 4096); // the last page
+    PrefsOpenResult opened = OpenSqlitePrefs(path);
+    ASSERT_NE(opened.Store->SetAsidePath(), "");
+    int kept = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::optional<std::string> row = opened.Store->Read("Row" + std::to_string(i));
+        if (!row) continue;
+        EXPECT_EQ(*row, std::string(100, 'r'));
+        ++kept;
+    }
+    EXPECT_GE(kept, 150) << "one damaged page loses at most what it held";
+    opened.Store.reset();
+    auto fresh = OpenOrFail(path);
+    int reopened = 0;
+    for (int i = 0; i < 300; ++i) reopened += fresh->Exists("Row" + std::to_string(i)) ? 1 : 0;
+    EXPECT_EQ(reopened, kept) << "what was kept is in the fresh file";
+}
+
+TEST_F(SqlitePrefsTest, UnwritablePlaceKeepsThisRunsWritesAndTriesAgainAtEachFlush) {
+    struct Case {
+        const char* Name;
+        std::string Path;
+        std::function<void()> Block;
+        std::function<void()> Unblock;
+    };
+    const std::string blocker = folder.File("plain");
+    const std::vector<Case> cases = {
+        {"a file where the folder should be", folder.File("plain/prefs.db"), [&] { std::ofstream(blocker) << "x"; },
+         [&] { std::filesystem::remove(blocker); }},
+        {"a folder where the file should be", folder.File("folder.db"),
+         [&] { std::filesystem::create_directory(folder.File("folder.db")); },
+         [&] { std::filesystem::remove(folder.File("folder.db")); }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        test.Block();
+        PrefsOpenResult opened = OpenSqlitePrefs(test.Path);
+        ASSERT_NE(opened.Store, nullptr);
+        Prefs& store = *opened.Store;
+        EXPECT_NE(opened.Error.find(test.Path.substr(0, test.Path.rfind('/'))), std::string::npos) << opened.Error;
+        EXPECT_FALSE(store.Durable());
+        EXPECT_EQ(store.SetAsidePath(), "") << "what is in the way is not ours to move";
+
+        store.Write("Stats", "1");
+        EXPECT_EQ(store.Read("Stats"), "1");
+        EXPECT_FALSE(store.Flush());
+        EXPECT_FALSE(store.Durable());
+
+        test.Unblock();
+        store.Write("Game", "2");
+        EXPECT_TRUE(store.Flush());
+        EXPECT_TRUE(store.Durable());
+        opened.Store.reset();
+        auto reopened = OpenOrFail(test.Path);
+        EXPECT_EQ(reopened->Read("Stats"), "1");
+        EXPECT_EQ(reopened->Read("Game"), "2");
+    }
+}
+
+TEST_F(SqlitePrefsTest, ReadOnlyFolderStillGivesThePlayersData) {
+    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
+    MakeStore(path);
+    ASSERT_EQ(chmod(folder.File("").c_str(), 0500), 0);
+    PrefsOpenResult opened = OpenSqlitePrefs(path);
+    Prefs& store = *opened.Store;
+    EXPECT_FALSE(store.Durable());
+    EXPECT_EQ(store.Read("Record1"), std::string(3000, 'b'));
+    store.Write("Record1", "changed");
+    EXPECT_FALSE(store.Flush());
+
+    ASSERT_EQ(chmod(folder.File("").c_str(), 0700), 0);
+    EXPECT_TRUE(store.Flush());
+    opened.Store.reset();
+    EXPECT_EQ(OpenOrFail(path)->Read("Record1"), "changed");
+}
+
+TEST_F(SqlitePrefsTest, FullDiskKeepsTheChangesForTheNextFlush) {
+    MakeStore(path);
+    // The file-size limit stands in for a full disk; it binds root too. A child process
+    // takes it, so the test's own files are not limited.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        auto store = OpenSqlitePrefs(path).Store;
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit original = limit;
+        limit.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        store->Write("Big", std::string(200000, 'z'));
+        if (store->Flush() || store->Durable()) _exit(2);
+        if (store->Read("Big")->size() != 200000) _exit(3);
+        setrlimit(RLIMIT_FSIZE, &original);
+        if (!store->Flush() || !store->Durable()) _exit(4);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto store = OpenOrFail(path);
+    EXPECT_EQ(store->Read("Big"), std::string(200000, 'z'));
+    EXPECT_EQ(store->Read("Record0"), std::string(3000, 'a'));
+}
+
+// Another connection holding the write lock, as another program would.
+class Locker {
+public:
+    explicit Locker(const std::string& path, const char* lockSql = "BEGIN EXCLUSIVE") {
+        sqlite3_open(path.c_str(), &db);
+        rc = sqlite3_exec(db, lockSql, nullptr, nullptr, nullptr);
+    }
+    ~Locker() { sqlite3_close(db); }
+    bool Locked() const { return rc == SQLITE_OK; }
+    void Release() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db = nullptr;
+    int rc = SQLITE_ERROR;
+};
+
+TEST_F(SqlitePrefsTest, LockedFileIsRetriedAtTheNextFlushAndAtClosing) {
+    auto store = OpenOrFail(path);
+    store->Write("Stats", "1");
+    ASSERT_TRUE(store->Flush());
+    {
+        Locker other(path);
+        ASSERT_TRUE(other.Locked());
+        store->Write("Stats", "2");
+        EXPECT_FALSE(store->Flush());
+        EXPECT_FALSE(store->Durable());
+        EXPECT_EQ(store->Read("Stats"), "2");
+    }
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(OpenOrFail(path)->Read("Stats"), "2");
+
+    // Closing waits a little for the lock to go.
+    auto other = std::make_unique<Locker>(path);
+    ASSERT_TRUE(other->Locked());
+    store->Write("Stats", "3");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        other->Release();
+    });
+    store.reset();
+    release.join();
+    other.reset();
+    EXPECT_EQ(OpenOrFail(path)->Read("Stats"), "3");
+}
+
+TEST_F(SqlitePrefsTest, FileLockedAtStartIsLeftAlone) {
+    MakeStore(path);
+    // An exclusive-mode writer keeps even readers out.
+    auto other = std::make_unique<Locker>(path, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE");
+    ASSERT_TRUE(other->Locked());
+    PrefsOpenResult opened = OpenSqlitePrefs(path);
+    EXPECT_NE(opened.Error.find("in use"), std::string::npos) << opened.Error;
+    Prefs& store = *opened.Store;
+    EXPECT_FALSE(store.Durable());
+    EXPECT_FALSE(store.Exists("Record0"));
+    store.Write("Record0", "this run's fresh record");
+    EXPECT_FALSE(store.Flush());
+    other.reset();
+    EXPECT_FALSE(store.Flush()) << "the records it could not read are never written over";
+    opened.Store.reset();
+    EXPECT_EQ(OpenOrFail(path)->Read("Record0"), std::string(3000, 'a'));
 }
 
 class SavedEnvironment {

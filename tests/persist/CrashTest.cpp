@@ -1,5 +1,5 @@
 // A process killed at any moment while saving leaves a store that opens and a readable,
-// never older, copy of every record.
+// never older, copy of every record, all three from the same save.
 
 #include "backends/sqlite/SqlitePrefs.h"
 #include "base/Log.h"
@@ -8,6 +8,7 @@
 #include "engine/RunContext.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
+#include "persist/SaveDataHelper.h"
 #include "persist/StatisticsData.h"
 #include "persist/Storage.h"
 
@@ -42,9 +43,11 @@ namespace {
         ++game.GameStep;
         game.CardRecordList.assign(52, CardRecord{game.GameStep % 13 + 1, CardSuit::Club});
         game.StepActionList.assign(static_cast<size_t>(game.GameStep % 300), UserAction{-2, false, false, 3, -1});
+        SaveBatch batch; // as the save-all step saves them: together
         settings.Save();
         statistics.Save();
         game.SaveData();
+        batch.Commit();
         if (first && write(ready, "x", 1) != 1) _exit(4);
     }
 }
@@ -90,7 +93,9 @@ TEST(PersistCrash, KilledSaverLeavesEveryRecordReadable) {
         Counts now{PermanentData::Instance().Launch, StatisticsData::Instance().OneCardPlayCounts,
                    GameData::Instance().GameStep};
         EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().Text;
-        // Each record was saved at least once in this round, after everything before it.
+        // The three were saved together, and at least once in this round.
+        EXPECT_EQ(now.Launch, now.Plays);
+        EXPECT_EQ(now.Plays, now.Steps);
         EXPECT_GT(now.Launch, last.Launch);
         EXPECT_GT(now.Plays, last.Plays);
         EXPECT_GT(now.Steps, last.Steps);

@@ -348,7 +348,7 @@ public:
         if (!MakeParentFolders(path, problem) || !PrepareFile(path, problem)) {
             durable = false;
             ReadWhatCanBeRead();
-            return Report(problem + "; progress is not being kept");
+            return Report(problem, "; progress is not being kept");
         }
         auto database = std::make_unique<Database>();
         int rc = database->Open(path, /*readOnly=*/false, LongWaitMs);
@@ -379,7 +379,7 @@ public:
             database.reset();
             durable = false;
             ReadWhatCanBeRead();
-            return Report(problem + "; progress is not being kept");
+            return Report(problem, "; progress is not being kept");
         }
         return {};
     }
@@ -529,10 +529,11 @@ private:
         return false;
     }
 
-    std::string Report(const std::string& problem) {
-        Log::Error(problem);
+    // Logs what went wrong at opening; a save that fails the same way later says nothing new.
+    std::string Report(const std::string& problem, const std::string& consequence = "") {
+        Log::Error(problem + consequence);
         lastProblem = problem;
-        return problem;
+        return problem + consequence;
     }
 
     std::string path;

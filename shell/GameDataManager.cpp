@@ -45,6 +45,8 @@ bool GameDataManager::SaveData() {
     bool saved = PermanentData::Instance().Save();
     saved = StatisticsData::Instance().Save() && saved;
     GameData& game = GameData::Instance();
+    // A game being played is one to resume; the table, saving next, says so too of a game it
+    // was still dealing.
     game.Continue = game.GameStatus == GameStatus::Playing;
     if (SaveGameOnTable) SaveGameOnTable();
     return saved;

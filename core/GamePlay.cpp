@@ -140,7 +140,6 @@ void GamePlay::DealInPlaceOfRejectedRecord() {
     data.Init();
     data.DailyGame = false;
     data.WinDeal = false;
-    data.CardRecordList.clear();
     StatisticsData::Instance().AddPlayCount(data);
     StartGame();
 }

@@ -74,8 +74,9 @@ std::string PileFault(int32_t pile, const std::vector<CardOption>& cards) {
         if (Pile::IsColumn(pile) && faceUpBelow && card.IsBack)
             return where + " holds a face-down card over a face-up one";
         faceUpBelow = faceUpBelow || !card.IsBack;
-        const bool inOrder = card.Number == static_cast<int32_t>(i) + 1 && card.CardSuit == cards[0].CardSuit;
-        if (Pile::IsFoundation(pile) && !inOrder) return where + " is out of order at " + card.ToString();
+        if (Pile::IsFoundation(pile) &&
+            (card.Number != static_cast<int32_t>(i) + 1 || card.CardSuit != cards[0].CardSuit))
+            return where + " is out of order at " + card.ToString();
     }
     return {};
 }

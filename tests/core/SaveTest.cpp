@@ -136,10 +136,11 @@ protected:
         }
     }
 
-    // What the application does when paused, then a new run: the records from the store and
-    // the table opened again.
-    void PauseAndRestart() {
+    // What the application does when paused, then a new run with the records from the store.
+    // The piles the table shows after the save.
+    nlohmann::json PauseAndRestart() {
         GameDataManager::Instance()->SaveData();
+        nlohmann::json piles = TableAutomation::Piles(*table);
         // The cards a new game replaced are collected before their scene goes: the engine
         // cannot yet collect a node and its ancestor destroyed in the same frame.
         Frame();
@@ -148,6 +149,7 @@ protected:
         GameData::ResetInstance();
         PermanentData::ResetInstance();
         StatisticsData::ResetInstance();
+        return piles;
     }
 
     static int32_t Plays() {
@@ -184,13 +186,15 @@ TEST_F(DealPauseTest, AGamePausedWhileBeingDealtResumesDealt) {
 
         BeginGame(c.How);
         Run(c.Flying);
+        ASSERT_TRUE(table->Rules().Piles().Stock.size() == 52 || Game().GameStatus == GameStatus::Start)
+            << "the pause falls in the deal";
         if (c.Left) Game().GameStatus = *c.Left;
         const std::vector<CardRecord> deal = Game().CardRecordList;
         const bool daily = Game().DailyGame;
         const int32_t plays = Plays();
         ASSERT_EQ(deal.size(), 52u);
 
-        PauseAndRestart();
+        const nlohmann::json saved = PauseAndRestart();
         if (c.StoredByAnEarlierRelease) {
             GameData& stored = GameData::Instance();
             stored.GameStatus = GameStatus::Start;
@@ -201,12 +205,11 @@ TEST_F(DealPauseTest, AGamePausedWhileBeingDealtResumesDealt) {
         ASSERT_TRUE(GameData::Instance().Continue);
         Open();
 
-        // The deal record's cards, dealt, with nothing of the game before.
+        // The table as saved: the deal record's cards, dealt, with nothing of the game before.
+        EXPECT_EQ(TableAutomation::Piles(*table), saved);
         TableRules dealt;
         dealt.StartGame(deal, {});
         EXPECT_EQ(table->Rules().Piles(), dealt.Piles());
-        EXPECT_EQ(table->WashedCardsList.size(), 24u);
-        EXPECT_EQ(Column(6).size(), std::string("#XX #XX #XX #XX #XX #XX XX").size());
         EXPECT_TRUE(table->UserActionList.empty());
         EXPECT_EQ(Game().CardRecordList, deal);
         EXPECT_EQ(Game().DailyGame, daily);

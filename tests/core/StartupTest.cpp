@@ -122,7 +122,10 @@ TEST_F(StartupTableTest, AStoredGameThatCannotBeResumedGivesAFreshDealInTheSetti
         {"52 kings of spades",
          [](GameData& g) {
              for (auto& list : g.PokerCardOptionsLists)
-                 for (CardOption& card : list) card.Number = 13, card.CardSuit = CardSuit::Spade;
+                 for (CardOption& card : list) {
+                     card.Number = 13;
+                     card.CardSuit = CardSuit::Spade;
+                 }
          }},
         {"51 cards", [](GameData& g) { g.PokerCardOptionsLists[0].pop_back(); }},
         {"negative moves", [](GameData& g) { g.GameStep = -4; }},

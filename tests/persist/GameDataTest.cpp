@@ -218,7 +218,10 @@ TEST_F(GameDataTest, ImpossibleRecordsCountAsNoSavedGame) {
         {"52 kings of spades",
          [](GameData& g) {
              for (auto& list : g.PokerCardOptionsLists)
-                 for (CardOption& card : list) card.Number = 13, card.CardSuit = CardSuit::Spade;
+                 for (CardOption& card : list) {
+                     card.Number = 13;
+                     card.CardSuit = CardSuit::Spade;
+                 }
          },
          "saved table holds 13|Spade twice"},
         {"51 cards", [](GameData& g) { g.PokerCardOptionsLists[0].pop_back(); }, "51 cards"},

@@ -94,7 +94,9 @@ void GamePlay::Start() {
     if (GameDataManager* manager = GameDataManager::Instance()) manager->SaveGameOnTable = [this] { SaveGameData(); };
 
     GameData& data = Data();
-    if (data.Continue) StartGame();
+    const bool rejected = GameData::TakeRejectedRecord();
+    const bool resume = data.Continue;
+    if (resume) StartGame();
 
     PermanentData& settings = PermanentData::Instance();
     float rotationDelay = 0.1f;
@@ -116,6 +118,9 @@ void GamePlay::Start() {
         data.StartGameDrawStatus = data.Draw3Card;
         StartGame();
         rotationDelay = 1.2f;
+    } else if (rejected && !resume) {
+        // The player had a game the store could not give back: a new one, not an empty table.
+        DealInPlaceOfRejectedRecord();
     }
 
     rotateSubscription =
@@ -123,6 +128,20 @@ void GamePlay::Start() {
     ScreenRotationDelayToRotate(rotationDelay);
 
     ShowGreetingPanels();
+}
+
+void GamePlay::DealInPlaceOfRejectedRecord() {
+    GameData& data = Data();
+    const PermanentData& settings = PermanentData::Instance();
+    // The terms before Init(): it starts the score and the Vegas passes from them.
+    data.ScoreMode = settings.ScoreMode;
+    data.Draw3Card = settings.DrawCount();
+    data.StartGameDrawStatus = data.Draw3Card;
+    data.Init();
+    data.DailyGame = false;
+    data.WinDeal = false;
+    StatisticsData::Instance().AddPlayCount(data);
+    StartGame();
 }
 
 void GamePlay::ShowGreetingPanels() {
@@ -312,21 +331,13 @@ void GamePlay::Update(float dt) {
     undoCheckTime -= dt;
 
     // A new deck has just been laid out: the deal begins.
-    if (rules.Piles().Stock.size() == 52) {
-        InitCardsList.clear();
-        data.GameStatus = GameStatus::Start;
-    }
+    if (rules.Piles().Stock.size() == 52) BeginDeal();
 
     // The deal, and its end once the stagger has run out.
     if (data.GameStatus == GameStatus::Start) {
         DealCards();
-        if (dealCardTime > 0) {
-            dealCardTime -= dt;
-        } else {
-            data.GameStatus = GameStatus::Playing;
-            DealCardDelayRotate();
-            SetMask(MaskForDeal, false);
-        }
+        if (dealCardTime > 0) dealCardTime -= dt;
+        else EndDeal();
     }
 
     // The clock runs while the game is played.

@@ -286,6 +286,16 @@ private:
     void CancelHintDisplay();
     void OpenPanel(const std::string& templateName);
     void ShowGreetingPanels();
+    // A new game in the settings' terms, shuffled, in place of a stored record that could not
+    // be used.
+    void DealInPlaceOfRejectedRecord();
+
+    // The deal's beginning on a newly laid stock, and its end once the cards have landed
+    // (GamePlayDeal.cpp). FinishDealNow deals a laid stock or lands a deal in flight at once
+    // and ends the deal; false when no deal was under way.
+    void BeginDeal();
+    void EndDeal();
+    bool FinishDealNow();
 
     // Card making (GamePlayDeal.cpp).
     CardElement* CreateCard(Node& layer, int32_t suit, int32_t number);

@@ -193,6 +193,29 @@ void GamePlay::DealCards() {
     CheckViewFollowsRules();
 }
 
+void GamePlay::BeginDeal() {
+    InitCardsList.clear();
+    Data().GameStatus = GameStatus::Start;
+}
+
+void GamePlay::EndDeal() {
+    dealCardTime = 0;
+    Data().GameStatus = GameStatus::Playing;
+    DealCardDelayRotate();
+    SetMask(MaskForDeal, false);
+}
+
+bool GamePlay::FinishDealNow() {
+    if (rules.Piles().Stock.size() == 52) BeginDeal();
+    if (Data().GameStatus != GameStatus::Start) return false;
+    DealCards();
+    // The flights end where they are headed, so the deal is over.
+    for (CardList& column : DealCardTotalList)
+        for (CardElement* card : column) SettleCard(*card);
+    EndDeal();
+    return true;
+}
+
 void GamePlay::DealCardDelayRotate() {
     GetEngine().StartRoutine(GetNode(),
                              Sequence()

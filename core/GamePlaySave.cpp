@@ -17,6 +17,10 @@ void GamePlay::SaveGameData() {
     GameData& data = Data();
     // A held run goes home, so all 52 cards are in piles.
     CancelSelectedCards(true);
+    // A game still being dealt (a deck just laid out, or cards still flying to the columns) is
+    // dealt to the end now and saved as the game in progress it is; saved mid-deal, the next
+    // start would find nothing to resume.
+    if (FinishDealNow()) data.Continue = true;
 
     // The 13 lists: stock, waste, columns 0..6, foundations 0..3. Cards in flight are saved
     // where they are headed.

@@ -5,21 +5,112 @@
 #include "persist/PermanentData.h"
 #include "persist/SaveDataHelper.h"
 
+#include <bitset>
 #include <memory>
 
 namespace corvella {
 
 namespace {
 
+constexpr size_t DeckSize = 52;
+constexpr size_t TableLists = 13; // stock, waste, columns 0..6, foundations 0..3
+constexpr size_t FirstFoundationList = 9;
+
 // The record once read, a part of the run's context.
 struct LoadedRecord {
     std::unique_ptr<GameData> Record;
+    bool Rejected = false; // a stored record was found and could not be used
 };
 
-std::unique_ptr<GameData>& Loaded() { return RunContext::Current().Get<LoadedRecord>().Record; }
+LoadedRecord& Loaded() { return RunContext::Current().Get<LoadedRecord>(); }
 
 bool IsCardNumber(int32_t number) { return number >= 1 && number <= 13; }
 bool IsPile(int32_t pile) { return pile >= Pile::Stock && pile < Pile::FirstFoundation + Pile::FoundationCount; }
+int32_t PileOfList(size_t list) { return static_cast<int32_t>(list) - 2; }
+
+// The numbers a record stores for its kinds; 0 is a record's own "not set yet", which records
+// of releases that did not store the member read as.
+bool IsStoredScoring(Scoring mode) {
+    return mode == Scoring{} || mode == Scoring::None || mode == Scoring::Standard || mode == Scoring::Vegas;
+}
+bool IsStoredDrawCount(DrawCount count) {
+    return count == DrawCount::Unset || count == DrawCount::One || count == DrawCount::Three;
+}
+
+bool IsInProgress(GameStatus status) { return status == GameStatus::Start || status == GameStatus::Playing; }
+
+// Why the cards are not each of the 52 once (a card out of range, one twice, too few), or empty.
+std::string DeckFault(const std::vector<CardRecord>& cards, const std::string& holder) {
+    std::bitset<DeckSize> seen;
+    for (const CardRecord& card : cards) {
+        const auto suit = static_cast<int32_t>(card.CardSuit);
+        if (!IsCardNumber(card.Number) || suit < 0 || suit > 3)
+            return holder + " holds the impossible card " + card.ToString();
+        const auto index = static_cast<size_t>(suit * 13 + card.Number - 1);
+        if (seen[index]) return holder + " holds " + card.ToString() + " twice";
+        seen[index] = true;
+    }
+    if (cards.size() != DeckSize) return holder + " holds " + std::to_string(cards.size()) + " cards, not 52";
+    return {};
+}
+
+std::vector<CardRecord> CardsOnTable(const std::vector<std::vector<CardOption>>& table) {
+    std::vector<CardRecord> cards;
+    for (const auto& list : table)
+        for (const CardOption& card : list) cards.push_back({card.Number, card.CardSuit});
+    return cards;
+}
+
+// What breaks the order the game keeps on one saved pile, or empty. The stock, the waste and the
+// foundations are written with the face their pile gives every card.
+std::string PileFault(int32_t pile, const std::vector<CardOption>& cards) {
+    const std::string where = "saved pile " + std::to_string(pile);
+    bool faceUpBelow = false;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        const CardOption& card = cards[i];
+        if (card.Column != pile) return where + " holds a card of pile " + std::to_string(card.Column);
+        if (pile == Pile::Stock && !card.IsBack) return where + " holds a face-up card";
+        if ((pile == Pile::Waste || Pile::IsFoundation(pile)) && card.IsBack) return where + " holds a face-down card";
+        if (Pile::IsColumn(pile) && faceUpBelow && card.IsBack)
+            return where + " holds a face-down card over a face-up one";
+        faceUpBelow = faceUpBelow || !card.IsBack;
+        if (Pile::IsFoundation(pile) &&
+            (card.Number != static_cast<int32_t>(i) + 1 || card.CardSuit != cards[0].CardSuit))
+            return where + " is out of order at " + card.ToString();
+    }
+    return {};
+}
+
+// A game in progress is rebuilt pile by pile, so its table must be all 13 piles as written.
+std::string TableShapeFault(const std::vector<std::vector<CardOption>>& table) {
+    if (table.size() != TableLists) return "the saved table has " + std::to_string(table.size()) + " piles, not 13";
+    for (size_t list = 0; list < table.size(); ++list) {
+        if (std::string fault = PileFault(PileOfList(list), table[list]); !fault.empty()) return fault;
+    }
+    return {};
+}
+
+bool AllOnFoundations(const std::vector<std::vector<CardOption>>& table) {
+    for (size_t list = 0; list < table.size(); ++list) {
+        const bool foundation = list >= FirstFoundationList && list < TableLists;
+        if (!foundation && !table[list].empty()) return false;
+    }
+    return true;
+}
+
+// Moves, time and passes no game reaches, or terms no game is played on.
+std::string NumbersFault(const GameData& game) {
+    if (game.GameStep < 0) return "the move count is " + std::to_string(game.GameStep);
+    if (game.PlayTotalTime < 0) return "the play time is " + std::to_string(game.PlayTotalTime);
+    if (game.FlipCard < -1) return "the passes left are " + std::to_string(game.FlipCard);
+    if (!IsStoredScoring(game.ScoreMode))
+        return "there is no score mode " + std::to_string(StoredNumber(game.ScoreMode));
+    if (!IsStoredDrawCount(game.Draw3Card))
+        return "there is no draw count " + std::to_string(StoredNumber(game.Draw3Card));
+    if (!IsStoredDrawCount(game.StartGameDrawStatus))
+        return "there is no starting draw count " + std::to_string(StoredNumber(game.StartGameDrawStatus));
+    return {};
+}
 
 } // namespace
 
@@ -86,18 +177,46 @@ std::string GameData::UnpackTexts() {
     return {};
 }
 
+std::string GameData::FindFault() const {
+    if (!CardRecordList.empty()) {
+        if (std::string fault = DeckFault(CardRecordList, "the deal record"); !fault.empty()) return fault;
+    }
+    // A record that holds no game (none begun, or its table cleared) keeps whatever numbers it
+    // has: the next game sets them.
+    const std::vector<CardRecord> onTable = CardsOnTable(PokerCardOptionsLists);
+    const bool inProgress = IsInProgress(GameStatus);
+    if (!Continue && GameStatus == corvella::GameStatus::Clear && onTable.empty()) return {};
+
+    if (std::string fault = NumbersFault(*this); !fault.empty()) return fault;
+    if (inProgress || !onTable.empty()) {
+        if (std::string fault = DeckFault(onTable, "the saved table"); !fault.empty()) return fault;
+    }
+    if (inProgress) return TableShapeFault(PokerCardOptionsLists);
+    if (GameStatus == corvella::GameStatus::Win && !AllOnFoundations(PokerCardOptionsLists))
+        return "a won game has cards off the foundations";
+    return {};
+}
+
 GameData& GameData::Instance() {
-    std::unique_ptr<GameData>& instance = Loaded();
+    LoadedRecord& loaded = Loaded();
+    std::unique_ptr<GameData>& instance = loaded.Record;
     if (instance) return *instance;
 
     std::optional<GameData> stored = SaveDataHelper::Get<GameData>(StoreKey);
+    // A stored value the pipeline could not read is one the pipeline has logged.
+    loaded.Rejected = !stored && SaveDataHelper::ContainKey(StoreKey);
     if (stored) {
-        const std::string failure = stored->UnpackTexts();
+        std::string failure = stored->UnpackTexts();
+        if (failure.empty()) failure = stored->FindFault();
         if (failure.empty()) {
+            // A game in progress is resumed, and as one being played; a finished one is not.
+            stored->Continue = IsInProgress(stored->GameStatus);
+            if (stored->GameStatus == corvella::GameStatus::Start) stored->GameStatus = corvella::GameStatus::Playing;
             instance = std::make_unique<GameData>(std::move(*stored));
         } else {
-            Log::Error(std::string("cannot read stored \"") + StoreKey + "\": " + failure +
-                       "; starting a new game record");
+            Log::Error(std::string("cannot use stored \"") + StoreKey + "\": " + failure +
+                       "; a new game is dealt in its place");
+            loaded.Rejected = true;
         }
     }
     if (!instance) instance = std::make_unique<GameData>();
@@ -111,6 +230,18 @@ GameData& GameData::Instance() {
     return *instance;
 }
 
-void GameData::ResetInstance() { Loaded().reset(); }
+bool GameData::TakeRejectedRecord() {
+    Instance();
+    LoadedRecord& loaded = Loaded();
+    const bool rejected = loaded.Rejected;
+    loaded.Rejected = false;
+    return rejected;
+}
+
+void GameData::ResetInstance() {
+    LoadedRecord& loaded = Loaded();
+    loaded.Record.reset();
+    loaded.Rejected = false;
+}
 
 } // namespace corvella

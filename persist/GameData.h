@@ -40,10 +40,16 @@ public:
     std::string StepActionSaveString;
     bool WinDeal = false;
 
-    // The one record, read from the store on first use: a stored record whose texts do not
-    // read back (or hold impossible cards or piles) counts as missing, and a fresh record is
-    // used. Applies the one-time reset of games saved before the Version116 settings flag.
+    // The one record, read from the store on first use. A stored record that cannot be the
+    // game it claims to be (see FindFault, or texts that do not read back) counts as no saved
+    // game: a fresh record is used, after one error line saying why. A game in progress is
+    // resumed whatever its Continue says: earlier releases stored a game paused while it was
+    // being dealt (status Start) as one not to resume. Applies the one-time reset of games
+    // saved before the Version116 settings flag.
     static GameData& Instance();
+    // True once after Instance() found a stored record and could not use it; whoever deals the
+    // fresh game in its place takes it, so the game is dealt once.
+    static bool TakeRejectedRecord();
     // Forgets the loaded record so the next Instance() reads the store again (as a restart does).
     static void ResetInstance();
 
@@ -55,6 +61,14 @@ public:
     // Fills the three lists from the three texts (an empty text leaves its list as it is).
     // Returns what failed, or the empty text.
     std::string UnpackTexts();
+    // What makes the record (its lists unpacked) impossible, in words, or the empty text:
+    // a deal record that is not the 52 cards once; in a record that holds a game, a table
+    // with cards that is not the 52 cards once, negative moves or time, fewer passes than
+    // "unlimited", or a score mode or draw count no game has; a game in progress (Start or
+    // Playing) without a whole table: 13 lists, each card on the pile its list names, the
+    // stock face down, waste and foundations face up, each foundation one suit from its Ace,
+    // no face-down column card over a face-up one; a won game with a card off the foundations.
+    std::string FindFault() const;
 
     static constexpr const char* StoreKey = "GameData";
     static constexpr const char* XmlRootName = "GameData";

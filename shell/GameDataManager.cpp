@@ -51,6 +51,8 @@ bool GameDataManager::SaveData() {
     PermanentData::Instance().Save();
     StatisticsData::Instance().Save();
     GameData& game = GameData::Instance();
+    // A game being played is one to resume; the table, saving next, says so too of a game it
+    // was still dealing.
     game.Continue = game.GameStatus == GameStatus::Playing;
     if (SaveGameOnTable) SaveGameOnTable();
     return batch.Commit();

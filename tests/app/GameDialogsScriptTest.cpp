@@ -85,8 +85,12 @@ protected:
 
     static SavedGame Lost(bool winDeal) {
         SavedGame saved;
+        // No card can move: the fours that 5D and 5S wait for lie face down under 5D.
         saved.Table.Stock = "5S";
-        saved.Table.Columns = {"#KC 5D", "", "", "", "", "", ""};
+        saved.Table.Columns = {
+            "#KC #4D #6D #7D #8D #9D #TD #JD #QD #KD #4S #6S #7S #8S #9S #TS #JS #QS #KS 5D", "", "", "", "", "", ""};
+        saved.Table.Foundations = {AllUpButTheKingOfSpades[0], "AD 2D 3D", "AC 2C 3C 4C 5C 6C 7C 8C 9C TC JC QC",
+                                   "AS 2S 3S"};
         saved.Deal = FixedDeal();
         saved.WinDeal = winDeal;
         saved.WinStreak = 3;

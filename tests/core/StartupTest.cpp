@@ -1,7 +1,10 @@
 #include "TableFixture.h"
 
+#include "core/rules/TablePiles.h"
 #include "shell/AlertPanel.h"
 #include "table/ScaleEffect.h"
+
+#include <functional>
 
 namespace corvella::testing {
 namespace {
@@ -107,6 +110,77 @@ TEST_F(StartupTableTest, BottomButtonsOpenTheirDialogsByName) {
         LogCapture log;
         TapNode(c.Button);
         EXPECT_TRUE(log.Contains(std::string("\"") + c.Panel + "\"")) << c.Button;
+    }
+}
+
+TEST_F(StartupTableTest, AStoredGameThatCannotBeResumedGivesAFreshDealInTheSettingsTerms) {
+    struct Case {
+        const char* Name;
+        std::function<void(GameData&)> Damage;
+    };
+    const Case cases[] = {
+        {"52 kings of spades",
+         [](GameData& g) {
+             for (auto& list : g.PokerCardOptionsLists)
+                 for (CardOption& card : list) {
+                     card.Number = 13;
+                     card.CardSuit = CardSuit::Spade;
+                 }
+         }},
+        {"51 cards", [](GameData& g) { g.PokerCardOptionsLists[0].pop_back(); }},
+        {"negative moves", [](GameData& g) { g.GameStep = -4; }},
+        {"an empty table saved during its deal",
+         [](GameData& g) {
+             g.PokerCardOptionsLists.assign(13, {});
+             g.GameStatus = GameStatus::Start;
+             g.Continue = false;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // A game played and saved, then damaged in the store.
+        prefs->DeleteAll();
+        GameData::ResetInstance();
+        PermanentData::ResetInstance();
+        StatisticsData::ResetInstance();
+        PermanentData::Instance().Launch = 1;
+        Open();
+        Run(1.0);
+        GameDataManager::Instance()->SaveData();
+        c.Damage(Game());
+        Game().SaveData();
+        scene->Destroy();
+        Frame();
+
+        // The next run, with draw three and Vegas chosen meanwhile.
+        GameData::ResetInstance();
+        PermanentData::ResetInstance();
+        StatisticsData::ResetInstance();
+        PermanentData::Instance().Draw3Card = true;
+        PermanentData::Instance().ScoreMode = Scoring::Vegas;
+        const int32_t plays = StatisticsData::Instance().ThreeCardsPlayCounts;
+        LogCapture log;
+        Open();
+        Run(1.0);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].Level, LogLevel::Error);
+
+        const TablePiles& piles = table->Rules().Piles();
+        EXPECT_EQ(piles.CardCount(), 52u);
+        EXPECT_EQ(piles.BrokenRule(), "");
+        EXPECT_EQ(piles.Stock.size(), 24u);
+        EXPECT_EQ(Game().GameStatus, GameStatus::Playing);
+        EXPECT_EQ(Game().GameStep, 0);
+        EXPECT_EQ(Game().Draw3Card, DrawCount::Three);
+        EXPECT_EQ(Game().StartGameDrawStatus, DrawCount::Three);
+        EXPECT_EQ(Game().ScoreMode, Scoring::Vegas);
+        EXPECT_EQ(Game().GameScore, -52);
+        EXPECT_EQ(Game().FlipCard, 3);
+        EXPECT_FALSE(Game().WinDeal || Game().DailyGame);
+        EXPECT_EQ(StatisticsData::Instance().ThreeCardsPlayCounts, plays + 1);
+        EXPECT_FALSE(table->newGameScaleEffect->IsEnable);
+        scene->Destroy();
+        Frame();
     }
 }
 

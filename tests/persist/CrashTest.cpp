@@ -20,9 +20,20 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace corvella {
 namespace {
+
+// A whole deck turned by `turn` cards, so the deal record tells which save wrote it.
+std::vector<CardRecord> TurnedDeck(int32_t turn) {
+    std::vector<CardRecord> deck;
+    for (int32_t i = 0; i < 52; ++i) {
+        const int32_t card = (i + turn) % 52;
+        deck.push_back({card % 13 + 1, static_cast<CardSuit>(card / 13)});
+    }
+    return deck;
+}
 
 // The saving child: loads what is stored, then raises one counter in each record and saves
 // all three, over and over; writes one byte to `ready` after its first full round.
@@ -41,7 +52,7 @@ namespace {
         settings.GetDailyDay(int64_t{637186176000000000} + settings.Launch * DateTime::TicksPerDay);
         ++statistics.OneCardPlayCounts;
         ++game.GameStep;
-        game.CardRecordList.assign(52, CardRecord{game.GameStep % 13 + 1, CardSuit::Club});
+        game.CardRecordList = TurnedDeck(game.GameStep);
         game.StepActionList.assign(static_cast<size_t>(game.GameStep % 300), UserAction{-2, false, false, 3, -1});
         SaveBatch batch; // as the save-all step saves them: together
         settings.Save();
@@ -101,8 +112,7 @@ TEST(PersistCrash, KilledSaverLeavesEveryRecordReadable) {
         EXPECT_GT(now.Steps, last.Steps);
         // The saved game is whole: its lists belong to its own move count.
         const GameData& game = GameData::Instance();
-        ASSERT_EQ(game.CardRecordList.size(), 52u);
-        EXPECT_EQ(game.CardRecordList.back().Number, game.GameStep % 13 + 1);
+        EXPECT_EQ(game.CardRecordList, TurnedDeck(game.GameStep));
         EXPECT_EQ(game.StepActionList.size(), static_cast<size_t>(game.GameStep % 300));
         last = now;
     }

@@ -161,7 +161,13 @@ TEST(PermanentDataText, ReadsEntriesInAnyOrderAndSkipsGarbage) {
 TEST_F(PermanentDataTest, OlderDocumentReadsConstructorValuesAndResetsTheSavedGame) {
     // A game in progress, saved by a release that had no Version116, Sound or ScoreMode.
     GameData game;
-    game.CardRecordList = {{5, CardSuit::Spade}, {11, CardSuit::Heart}};
+    game.PokerCardOptionsLists.assign(13, {});
+    for (int suit = 0; suit < 4; ++suit) {
+        for (int number = 1; number <= 13; ++number) {
+            game.CardRecordList.push_back({number, static_cast<CardSuit>(suit)});
+            game.PokerCardOptionsLists[0].push_back({static_cast<CardSuit>(suit), Pile::Stock, true, number, {}});
+        }
+    }
     game.Continue = true;
     game.GameStatus = GameStatus::Playing;
     game.GameStep = 30;

@@ -70,6 +70,11 @@ void Engine::CollectDestroyed() {
             routines.StopOwnedBy(dying->Id());
             for (size_t c = 0; c < dying->ComponentCount(); ++c) dying->ComponentAt(c)->OnDestroy();
         }
+        // Descendants destroyed before this node (or by the OnDestroy calls above) are still
+        // queued; they go with it now and must not be met again.
+        std::erase_if(destroyQueue, [&](const Node* queued) {
+            return std::find(subtree.begin(), subtree.end(), queued) != subtree.end();
+        });
         std::unique_ptr<Node> detached = node->DetachFromParent();
         detached.reset();
     }

@@ -97,6 +97,20 @@ TEST_F(NodeTest, DestroyDuringTheWalkIsDeferredToASafePoint) {
     EXPECT_EQ(engine.Root().ChildCount(), 1u);
 }
 
+TEST_F(NodeTest, ANodeDestroyedBeforeItsAncestorGoesOnceWithIt) {
+    std::vector<std::string> log;
+    Node& scene = *engine.Root().AddChild("Scene");
+    Node& card = *scene.AddChild("Card");
+    card.AddComponent<Stepper>(&log);
+    card.Destroy();
+    scene.Destroy();
+
+    engine.Frame(1.0 / 60);
+
+    EXPECT_EQ(log, (std::vector<std::string>{"destroyed Card"}));
+    EXPECT_EQ(engine.Root().ChildCount(), 0u);
+}
+
 TEST_F(NodeTest, DestroyingANodeEndsItsTweensAndRoutines) {
     Node& panel = *engine.Root().AddChild("Panel");
     Node& child = *panel.AddChild("Child");

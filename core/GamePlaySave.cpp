@@ -45,7 +45,19 @@ void GamePlay::SaveGameData() {
     // The undo list, and the record stored with the clock stopped.
     data.StepActionList = UserActionList;
     data.CalcTime = false;
+    // A win whose dialog has not opened yet is not counted yet (the dialog records it). It is
+    // stored as the whole table still in play: the next start finds it won and runs the win
+    // again, so it is counted there. This run's own win goes on as it was.
+    const bool winNotCounted = data.GameStatus == GameStatus::Win;
+    if (winNotCounted) {
+        data.GameStatus = GameStatus::Playing;
+        data.Continue = true;
+    }
     data.SaveData();
+    if (winNotCounted) {
+        data.GameStatus = GameStatus::Win;
+        data.Continue = false;
+    }
 }
 
 void GamePlay::GetGameData() {

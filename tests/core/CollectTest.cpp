@@ -90,6 +90,27 @@ TEST_F(CollectTableTest, AutoCompleteFinishesTheGameAndTheWinOpensItsDialogOnce)
     EXPECT_EQ(opened, 1);
 }
 
+TEST_F(CollectTableTest, AWinSavedBeforeItsDialogOpensIsWonAgainAtTheNextStart) {
+    OpenAt(NearlyDone("#KS #QS #JS #TS #9S #8S #7S #6S #5S 4S"));
+    Run(0.6);
+    TapNode("BtnAutoComplete");
+    Run(1.2);
+    ASSERT_EQ(Game().GameStatus, GameStatus::Win);
+    GameDataManager::Instance()->SaveData(); // paused, and the app never comes back
+    EXPECT_EQ(Game().GameStatus, GameStatus::Win) << "this run's win goes on";
+
+    LogCapture log;
+    scene->Destroy();
+    Frame();
+    GameData::ResetInstance();
+    Open();
+    EXPECT_EQ(Game().GameStatus, GameStatus::Win) << "the resumed table is won again";
+    Run(2.0);
+    int opened = 0;
+    for (const LogLine& line : log.Lines()) opened += line.Text.find("\"WinPanel\"") != std::string::npos;
+    EXPECT_EQ(opened, 1) << "the dialog that counts the win opens";
+}
+
 TEST_F(CollectTableTest, TheLastCardDroppedWithAnEmptyStockWinsOnce) {
     LogCapture log;
     OpenAt(NearlyDone("5S 4S"));

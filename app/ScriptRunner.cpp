@@ -116,22 +116,22 @@ std::optional<Vec2> ScriptRunner::BackgroundPoint() const {
 
 void ScriptRunner::TapAt(Vec2 pixels) {
     PointerInput& input = app.GetEngine().Input();
-    input.QueuePointer(PointerPhase::Down, pixels);
-    input.QueuePointer(PointerPhase::Up, pixels);
+    input.QueuePointer(PointerPhase::Down, pixels, virtualTime);
+    input.QueuePointer(PointerPhase::Up, pixels, virtualTime);
 }
 
 void ScriptRunner::DragBetween(Vec2 from, Vec2 to) {
     // Down, then moves spread over a few frames as a finger would, then up at the target.
     PointerInput& input = app.GetEngine().Input();
     constexpr int Steps = 8;
-    input.QueuePointer(PointerPhase::Down, from);
+    input.QueuePointer(PointerPhase::Down, from, virtualTime);
     RunFrame();
     for (int i = 1; i <= Steps; ++i) {
         float t = static_cast<float>(i) / Steps;
-        input.QueuePointer(PointerPhase::Move, from + (to - from) * t);
+        input.QueuePointer(PointerPhase::Move, from + (to - from) * t, virtualTime);
         RunFrame();
     }
-    input.QueuePointer(PointerPhase::Up, to);
+    input.QueuePointer(PointerPhase::Up, to, virtualTime);
 }
 
 const ScriptRunner::Command* ScriptRunner::FindCommand(const std::string& name) {
@@ -228,8 +228,8 @@ ScriptRunner::Reply ScriptRunner::ActOnCard(const json& command) {
     if (!point) return Refuse("card '" + *card + "' is not on the table");
     PointerInput& input = app.GetEngine().Input();
     if (*action == "tap") TapAt(*point);
-    else if (*action == "press") input.QueuePointer(PointerPhase::Down, *point);
-    else if (*action == "release") input.QueuePointer(PointerPhase::Up, *point);
+    else if (*action == "press") input.QueuePointer(PointerPhase::Down, *point, virtualTime);
+    else if (*action == "release") input.QueuePointer(PointerPhase::Up, *point, virtualTime);
     else return Refuse("card action must be tap, press or release");
     return Ok();
 }
@@ -264,9 +264,9 @@ ScriptRunner::Reply ScriptRunner::SendPointer(const json& command) {
     if (!phase || !x.Value || !y.Value) return Refuse(Complaint("pointer needs \"phase\", \"x\" and \"y\"", x, y));
     Vec2 pixels{static_cast<float>(*x.Value), static_cast<float>(*y.Value)};
     PointerInput& input = app.GetEngine().Input();
-    if (*phase == "down") input.QueuePointer(PointerPhase::Down, pixels);
-    else if (*phase == "move") input.QueuePointer(PointerPhase::Move, pixels);
-    else if (*phase == "up") input.QueuePointer(PointerPhase::Up, pixels);
+    if (*phase == "down") input.QueuePointer(PointerPhase::Down, pixels, virtualTime);
+    else if (*phase == "move") input.QueuePointer(PointerPhase::Move, pixels, virtualTime);
+    else if (*phase == "up") input.QueuePointer(PointerPhase::Up, pixels, virtualTime);
     else return Refuse("pointer phase must be down, move or up");
     return Ok();
 }

@@ -79,10 +79,21 @@ void ScriptRunner::RunFrame() {
     TurnToRequestedOrientation();
 }
 
+bool ScriptRunner::FrameUnlessStopping() {
+    if (Stopping()) {
+        interrupted = true;
+        return false;
+    }
+    RunFrame();
+    return true;
+}
+
 void ScriptRunner::RunFor(double seconds) {
     // Frames of the fixed dt until that much time has passed (a tiny slack absorbs rounding).
     double end = virtualTime + seconds;
-    while (virtualTime + dt * 1e-6 < end) RunFrame();
+    while (virtualTime + dt * 1e-6 < end) {
+        if (!FrameUnlessStopping()) return;
+    }
 }
 
 Node* ScriptRunner::ResolveNode(const std::string& path, std::string& error) const {
@@ -177,6 +188,7 @@ json ScriptRunner::Execute(const json& command, bool& fatal) {
         return Fail("unknown command '" + *name + "'");
     }
     Reply reply = (this->*found->Run)(command);
+    if (interrupted) return Fail("stopped by a signal before the command was done; the game saves and ends");
     if (found->FrameAfter && reply.ReachedGame) RunFrame();
     return reply.Answer;
 }
@@ -191,7 +203,9 @@ ScriptRunner::Reply ScriptRunner::StepSeconds(const json& command) {
 ScriptRunner::Reply ScriptRunner::RunFrames(const json& command) {
     CommandField<int> n = ReadInt(command, "frames", "n", 0, 10'000'000);
     if (!n.Value) return Refuse(Complaint("frames needs a whole \"n\"", n));
-    for (int i = 0; i < *n.Value; ++i) RunFrame();
+    for (int i = 0; i < *n.Value; ++i) {
+        if (!FrameUnlessStopping()) break;
+    }
     return Ok();
 }
 
@@ -374,7 +388,7 @@ json ScriptRunner::Screenshot(const std::string& path) {
 ScriptEnd ScriptRunner::Run(std::istream& input, std::ostream& output) {
     std::string line;
     size_t lineNumber = 0;
-    while (!quit && std::getline(input, line)) {
+    while (!quit && !Stopping() && std::getline(input, line)) {
         ++lineNumber;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         json command = json::parse(line, nullptr, /*allow_exceptions=*/false);
@@ -387,7 +401,8 @@ ScriptEnd ScriptRunner::Run(std::istream& input, std::ostream& output) {
             return ScriptEnd::BadScript;
         }
     }
-    return quit ? ScriptEnd::Quit : ScriptEnd::EndOfInput;
+    if (quit) return ScriptEnd::Quit;
+    return Stopping() ? ScriptEnd::Stopped : ScriptEnd::EndOfInput;
 }
 
 } // namespace corvella

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ using namespace corvella::testing;
 namespace {
 
 const std::string LongStep = R"({"cmd":"step","seconds":86400})";
+
+// A window needs SDL's dummy driver here (ctest sets it); elsewhere it would need a display.
+bool DummyVideo() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && std::string(driver) == "dummy";
+}
 
 class StopSignalTest : public ScriptTest {
 protected:
@@ -44,28 +51,23 @@ protected:
 
 TEST_F(StopSignalTest, ASignalDuringAStepOrWhileTheScriptWaitsSavesTheGameAndEndsTheRun) {
     struct Case {
-        const char* What;
-        std::vector<int> Signals;
+        const char* Signal; // its name, as the log gives it
+        int Number;
+        int Times;       // sent this many times in a row
         bool DuringStep; // else while the run waits for its next line
         bool Windowed;
-        int Status;
-        const char* Logged;
     };
     const Case cases[] = {
-        {"SIGTERM during a long step", {SIGTERM}, true, false, 128 + SIGTERM, "SIGTERM: saving the game"},
-        {"SIGTERM while waiting for a line", {SIGTERM}, false, false, 128 + SIGTERM, "SIGTERM: saving the game"},
-        {"SIGINT while waiting for a line", {SIGINT}, false, false, 128 + SIGINT, "SIGINT: saving the game"},
-        {"SIGHUP during a long step", {SIGHUP}, true, false, 128 + SIGHUP, "SIGHUP: saving the game"},
-        {"a second SIGTERM while the first is handled",
-         {SIGTERM, SIGTERM},
-         true,
-         false,
-         128 + SIGTERM,
-         "SIGTERM: saving the game"},
-        {"SIGTERM during a step of a windowed run", {SIGTERM}, true, true, 128 + SIGTERM, "SIGTERM: saving the game"},
+        {"SIGTERM", SIGTERM, 1, true, false}, {"SIGTERM", SIGTERM, 1, false, false},
+        {"SIGINT", SIGINT, 1, false, false},  {"SIGHUP", SIGHUP, 1, true, false},
+        {"SIGTERM", SIGTERM, 2, true, false}, // the second right after the first changes nothing
+        {"SIGTERM", SIGTERM, 1, true, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.What);
+        SCOPED_TRACE(::testing::Message()
+                     << c.Times << " x " << c.Signal << (c.DuringStep ? " during a step" : " between lines")
+                     << (c.Windowed ? " of a windowed run" : ""));
+        if (c.Windowed && !DummyVideo()) continue;
         fs::remove_all(folder / "data");
         std::unique_ptr<LiveScriptRun> run = Start(c.Windowed);
         ASSERT_TRUE(run->Running());
@@ -76,7 +78,7 @@ TEST_F(StopSignalTest, ASignalDuringAStepOrWhileTheScriptWaitsSavesTheGameAndEnd
             run->Send(LongStep);
             ASSERT_TRUE(run->WaitUntilRead());
         }
-        for (int signal : c.Signals) run->Signal(signal);
+        for (int i = 0; i < c.Times; ++i) run->Signal(c.Number);
         if (c.DuringStep) {
             // The step ends at its next frame, answering that it was cut short.
             json answer = run->Answer();
@@ -84,8 +86,8 @@ TEST_F(StopSignalTest, ASignalDuringAStepOrWhileTheScriptWaitsSavesTheGameAndEnd
             EXPECT_NE(answer.value("error", "").find("stopped by a signal"), std::string::npos) << answer.dump();
         }
         EXPECT_TRUE(run->Answer().is_discarded()) << "nothing more is answered";
-        EXPECT_EQ(run->Wait(), c.Status) << Stderr();
-        EXPECT_NE(Stderr().find(c.Logged), std::string::npos) << Stderr();
+        EXPECT_EQ(run->Wait(), 128 + c.Number) << Stderr();
+        EXPECT_NE(Stderr().find(std::string(c.Signal) + ": saving the game"), std::string::npos) << Stderr();
         ExpectResumed(before);
     }
 }
@@ -93,6 +95,7 @@ TEST_F(StopSignalTest, ASignalDuringAStepOrWhileTheScriptWaitsSavesTheGameAndEnd
 // What the window's run has stored by then depends on how far its real-time deal got, so
 // this one shows the loop takes the quit's way out; the runs above show that way saves.
 TEST_F(StopSignalTest, TheWindowsOwnLoopEndsOnSigtermAsItsQuitDoes) {
+    if (!DummyVideo()) GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
     std::vector<std::string> arguments = Arguments("unused");
     // No --headless and no --script: the window's own loop, on SDL's dummy driver.
     arguments.erase(arguments.begin() + 1, arguments.begin() + 4);

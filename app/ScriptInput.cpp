@@ -49,11 +49,14 @@ ScriptInput OpenScriptInput(const std::string& name, std::string& error) {
     if (name == "-") {
         input.Buffer = std::make_unique<ScriptInputBuffer>(STDIN_FILENO, false);
     } else {
-        const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        // Not blocking in open: a named pipe would wait there for its writer, deaf to a stop
+        // signal; the reads then wait in poll instead.
+        const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             error = "cannot read script " + name + ": " + std::strerror(errno);
             return input;
         }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         // A folder opens, and would read as an empty script.
         struct stat status {};
         if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {

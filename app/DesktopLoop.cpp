@@ -2,6 +2,7 @@
 
 #include "app/ScriptRunner.h"
 #include "app/SdlPresenter.h"
+#include "app/StopSignals.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "backends/sdl/SdlWindow.h"
 #include "base/Log.h"
@@ -51,9 +52,11 @@ int RunDesktop(Platform platform, const AppConfig& config, const Options& option
 
     if (script) {
         ScriptRunner runner(app, &presenter, options.Dt, /*renderEveryFrame=*/true);
+        runner.StopRequested = [] { return StopSignal() != 0; };
         ScriptEnd end = runner.Run(*script, std::cout);
         std::cout.flush();
         if (end == ScriptEnd::Quit) return 0;
+        if (end == ScriptEnd::Stopped) return QuitForStopSignal(app);
         std::fflush(nullptr);
         std::_Exit(end == ScriptEnd::BadScript ? 2 : 0); // as if killed: nothing more is stored
     }
@@ -63,6 +66,7 @@ int RunDesktop(Platform platform, const AppConfig& config, const Options& option
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 previous = SDL_GetPerformanceCounter();
     while (!app.QuitRequested()) {
+        if (StopSignal() != 0) return QuitForStopSignal(app);
         SdlPumpResult events = window->PumpEvents(app.GetEngine(), screen);
         if (events.TexturesLost) renderer->ForgetTextures();
         if (events.Paused) app.Pause();

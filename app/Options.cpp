@@ -41,7 +41,9 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 const char* UsageText() {
     return "usage: corvella [--headless] [--script FILE|-] [--data-dir DIR] [--assets DIR] [--config FILE]\n"
            "                [--size WxH] [--dt SECONDS] [--seed N] [--utc ISO8601] [--tz-offset MINUTES]\n"
-           "                [--language NAME] [--render-every-frame]\n";
+           "                [--language NAME] [--render-every-frame]\n"
+           "SIGINT, SIGTERM and SIGHUP save the game as its quit does; the exit status is then\n"
+           "128 + the signal's number (130, 143, 129).\n";
 }
 
 OptionsResult ParseOptions(const std::vector<std::string>& arguments) {

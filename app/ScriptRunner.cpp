@@ -82,10 +82,21 @@ void ScriptRunner::RunFrame() {
     TurnToRequestedOrientation();
 }
 
+bool ScriptRunner::FrameUnlessStopping() {
+    if (Stopping()) {
+        interrupted = true;
+        return false;
+    }
+    RunFrame();
+    return true;
+}
+
 void ScriptRunner::RunFor(double seconds) {
     // Frames of the fixed dt until that much time has passed (a tiny slack absorbs rounding).
     double end = virtualTime + seconds;
-    while (virtualTime + dt * 1e-6 < end) RunFrame();
+    while (virtualTime + dt * 1e-6 < end) {
+        if (!FrameUnlessStopping()) return;
+    }
 }
 
 Node* ScriptRunner::ResolveNode(const std::string& path, std::string& error) const {
@@ -119,22 +130,22 @@ std::optional<Vec2> ScriptRunner::BackgroundPoint() const {
 
 void ScriptRunner::TapAt(Vec2 pixels) {
     PointerInput& input = app.GetEngine().Input();
-    input.QueuePointer(PointerPhase::Down, pixels);
-    input.QueuePointer(PointerPhase::Up, pixels);
+    input.QueuePointer(PointerPhase::Down, pixels, virtualTime);
+    input.QueuePointer(PointerPhase::Up, pixels, virtualTime);
 }
 
 void ScriptRunner::DragBetween(Vec2 from, Vec2 to) {
     // Down, then moves spread over a few frames as a finger would, then up at the target.
     PointerInput& input = app.GetEngine().Input();
     constexpr int Steps = 8;
-    input.QueuePointer(PointerPhase::Down, from);
+    input.QueuePointer(PointerPhase::Down, from, virtualTime);
     RunFrame();
     for (int i = 1; i <= Steps; ++i) {
         float t = static_cast<float>(i) / Steps;
-        input.QueuePointer(PointerPhase::Move, from + (to - from) * t);
+        input.QueuePointer(PointerPhase::Move, from + (to - from) * t, virtualTime);
         RunFrame();
     }
-    input.QueuePointer(PointerPhase::Up, to);
+    input.QueuePointer(PointerPhase::Up, to, virtualTime);
 }
 
 const ScriptRunner::Command* ScriptRunner::FindCommand(const std::string& name) {
@@ -180,6 +191,7 @@ json ScriptRunner::Execute(const json& command, bool& fatal) {
         return Fail("unknown command '" + *name + "'");
     }
     Reply reply = (this->*found->Run)(command);
+    if (interrupted) return Fail("stopped by a signal before the command was done; the game saves and ends");
     if (found->FrameAfter && reply.ReachedGame) RunFrame();
     return reply.Answer;
 }
@@ -194,7 +206,9 @@ ScriptRunner::Reply ScriptRunner::StepSeconds(const json& command) {
 ScriptRunner::Reply ScriptRunner::RunFrames(const json& command) {
     CommandField<int> n = ReadInt(command, "frames", "n", 0, 10'000'000);
     if (!n.Value) return Refuse(Complaint("frames needs a whole \"n\"", n));
-    for (int i = 0; i < *n.Value; ++i) RunFrame();
+    for (int i = 0; i < *n.Value; ++i) {
+        if (!FrameUnlessStopping()) break;
+    }
     return Ok();
 }
 
@@ -231,8 +245,8 @@ ScriptRunner::Reply ScriptRunner::ActOnCard(const json& command) {
     if (!point) return Refuse("card '" + *card + "' is not on the table");
     PointerInput& input = app.GetEngine().Input();
     if (*action == "tap") TapAt(*point);
-    else if (*action == "press") input.QueuePointer(PointerPhase::Down, *point);
-    else if (*action == "release") input.QueuePointer(PointerPhase::Up, *point);
+    else if (*action == "press") input.QueuePointer(PointerPhase::Down, *point, virtualTime);
+    else if (*action == "release") input.QueuePointer(PointerPhase::Up, *point, virtualTime);
     else return Refuse("card action must be tap, press or release");
     return Ok();
 }
@@ -267,9 +281,9 @@ ScriptRunner::Reply ScriptRunner::SendPointer(const json& command) {
     if (!phase || !x.Value || !y.Value) return Refuse(Complaint("pointer needs \"phase\", \"x\" and \"y\"", x, y));
     Vec2 pixels{static_cast<float>(*x.Value), static_cast<float>(*y.Value)};
     PointerInput& input = app.GetEngine().Input();
-    if (*phase == "down") input.QueuePointer(PointerPhase::Down, pixels);
-    else if (*phase == "move") input.QueuePointer(PointerPhase::Move, pixels);
-    else if (*phase == "up") input.QueuePointer(PointerPhase::Up, pixels);
+    if (*phase == "down") input.QueuePointer(PointerPhase::Down, pixels, virtualTime);
+    else if (*phase == "move") input.QueuePointer(PointerPhase::Move, pixels, virtualTime);
+    else if (*phase == "up") input.QueuePointer(PointerPhase::Up, pixels, virtualTime);
     else return Refuse("pointer phase must be down, move or up");
     return Ok();
 }
@@ -377,7 +391,7 @@ json ScriptRunner::Screenshot(const std::string& path) {
 ScriptEnd ScriptRunner::Run(std::istream& input, std::ostream& output) {
     std::string line;
     size_t lineNumber = 0;
-    while (!quit && std::getline(input, line)) {
+    while (!quit && !Stopping() && std::getline(input, line)) {
         ++lineNumber;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         json command = json::parse(line, nullptr, /*allow_exceptions=*/false);
@@ -390,7 +404,8 @@ ScriptEnd ScriptRunner::Run(std::istream& input, std::ostream& output) {
             return ScriptEnd::BadScript;
         }
     }
-    return quit ? ScriptEnd::Quit : ScriptEnd::EndOfInput;
+    if (quit) return ScriptEnd::Quit;
+    return Stopping() ? ScriptEnd::Stopped : ScriptEnd::EndOfInput;
 }
 
 } // namespace corvella

@@ -23,6 +23,7 @@ enum class ScriptEnd {
     Quit,       // the script quit the game (it saved as the platform's quit does)
     EndOfInput, // the script ended without quit: the run ends as if killed
     BadScript,  // a malformed line or an unknown command; reported on standard error
+    Stopped,    // StopRequested said so between commands or frames; the caller saves and ends the run
 };
 
 class ScriptRunner {
@@ -41,6 +42,9 @@ public:
     // visible part by name ("TH"), and the drop point of a pile by number.
     std::function<std::optional<Vec2>(const std::string& card)> CardPoint;
     std::function<std::optional<Vec2>(int pile)> PileDropPoint;
+    // Asked between commands and before every frame: true ends the run (a stop signal). A
+    // command it cuts short answers with an error; a read that blocks must end by itself.
+    std::function<bool()> StopRequested;
 
     double VirtualTime() const { return virtualTime; }
 
@@ -77,6 +81,9 @@ private:
     Reply TakeScreenshot(const nlohmann::json& command);
 
     void RunFrame();
+    bool Stopping() const { return StopRequested && StopRequested(); }
+    // One frame, unless the run is stopping: then the command in progress ends here.
+    bool FrameUnlessStopping();
     void TurnToRequestedOrientation();
     void RunFor(double seconds);
     Node* ResolveNode(const std::string& path, std::string& error) const;
@@ -92,6 +99,7 @@ private:
     bool renderEveryFrame;
     double virtualTime = 0;
     bool quit = false;
+    bool interrupted = false; // a command's frames were cut short by a stop
     std::unique_ptr<LogCapture> log;
     DrawList frameList; // kept between frames so drawing does not allocate anew
     // A lock the screen has not turned to yet.

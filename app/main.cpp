@@ -4,8 +4,10 @@
 #include "app/DesktopLoop.h"
 #include "app/Options.h"
 #include "app/PlatformFactory.h"
+#include "app/ScriptInput.h"
 #include "app/ScriptRunner.h"
 #include "app/SdlPresenter.h"
+#include "app/StopSignals.h"
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "backends/sdl/SdlSubsystems.h"
@@ -13,10 +15,12 @@
 #include "engine/ResourceLoader.h"
 #include "engine/Screen.h"
 
+#include <SDL_hints.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 
 using namespace corvella;
@@ -37,10 +41,12 @@ int RunScript(Application& app, const Options& options, std::istream& script, st
     SdlPresenter presenter(*renderer);
 
     ScriptRunner runner(app, &presenter, options.Dt, options.RenderEveryFrame, std::move(log));
+    runner.StopRequested = [] { return StopSignal() != 0; };
     ScriptEnd end = runner.Run(script, std::cout);
     std::cout.flush();
     switch (end) {
     case ScriptEnd::Quit: return 0;
+    case ScriptEnd::Stopped: return QuitForStopSignal(app);
     case ScriptEnd::BadScript: std::fflush(nullptr); std::_Exit(2);
     case ScriptEnd::EndOfInput:
         // As if the process were killed: nothing more is written or flushed.
@@ -73,20 +79,18 @@ int main(int argc, char** argv) {
         for (const std::string& warning : applied.Warnings) std::cerr << "corvella: " << warning << '\n';
     }
 
-    std::ifstream scriptFile;
-    std::istream* script = nullptr;
-    if (options.Script == "-") {
-        script = &std::cin;
-    } else if (!options.Script.empty()) {
-        // A folder opens as a stream that reads nothing, which would pass for an empty script.
-        std::error_code ignored;
-        if (std::filesystem::is_directory(options.Script, ignored)) {
-            return Fail("cannot read script " + options.Script + ": it is a folder", 2);
-        }
-        scriptFile.open(options.Script);
-        if (!scriptFile) return Fail("cannot read script " + options.Script, 2);
-        script = &scriptFile;
+    // Before SDL starts, which would otherwise turn SIGINT and SIGTERM into quit events that
+    // only the window's loop reads.
+    if (!CatchStopSignals()) std::cerr << "corvella: cannot catch stop signals: " << std::strerror(errno) << '\n';
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+    ScriptInput scriptInput;
+    if (!options.Script.empty()) {
+        std::string error;
+        scriptInput = OpenScriptInput(options.Script, error);
+        if (!scriptInput.Stream) return Fail(error, 2);
     }
+    std::istream* script = scriptInput.Stream.get();
 
     // A script's `state` answers report the log from the very start.
     auto startLog = options.Headless ? std::make_unique<LogCapture>() : nullptr;

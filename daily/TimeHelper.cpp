@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "daily/HttpDate.h"
+#include "daily/ServerTimeWindow.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Http.h"
@@ -43,6 +44,11 @@ TimeHelper::~TimeHelper() {
 DateTime TimeHelper::DeviceLocalNow() const {
     const Clock* clock = GetNode() ? GetEngine().Platform().Time : nullptr;
     return clock ? clock->LocalNow() : DateTime(0, DateTimeKind::Local);
+}
+
+DateTime TimeHelper::DeviceUtcNow() const {
+    const Clock* clock = GetNode() ? GetEngine().Platform().Time : nullptr;
+    return clock ? clock->UtcNow() : DateTime(0, DateTimeKind::Utc);
 }
 
 double TimeHelper::RealTimeSinceStart() const {
@@ -93,13 +99,13 @@ void TimeHelper::GetServerTime() {
 void TimeHelper::GetServerTimeNew(int index) {
     auto attempt = std::make_shared<Attempt>();
     const std::vector<std::string>& probes = GameSettings::Current().HttpGetTimeUrl;
+    const std::string probe = probes.empty() ? std::string() : probes[static_cast<size_t>(index) % probes.size()];
     Http* http = GetEngine().Platform().Network;
     if (probes.empty() || !http) {
         attempt->Done = true; // no probe or no network: a failed attempt
     } else {
         Random* rng = GetEngine().Platform().Rng;
         int query = rng ? rng->Range(0, QueryRange) : 0;
-        const std::string& probe = probes[static_cast<size_t>(index) % probes.size()];
         HttpRequest request;
         request.Url = probe + "?t=" + std::to_string(query);
         request.TimeoutSeconds = ProbeTimeoutSeconds;
@@ -110,15 +116,26 @@ void TimeHelper::GetServerTimeNew(int index) {
     }
     GetEngine().StartRoutine(
         GetNode(),
-        [this, attempt] {
-            // Error status, network error, time-out, and a missing or
-            // unreadable header all count as one failed attempt.
-            std::optional<DateTime> time;
-            if (attempt->Response.Ok()) time = ParseHttpDate(attempt->Response.Header("Date"));
+        [this, attempt, probe] {
+            std::optional<DateTime> time = ServerTimeOf(attempt->Response, probe);
             CallBack(time.has_value(), time.value_or(DateTime()));
             return Wait::Done();
         },
         Wait::Until([attempt] { return attempt->Done; }));
+}
+
+std::optional<DateTime> TimeHelper::ServerTimeOf(const HttpResponse& response, const std::string& probe) const {
+    // Error status, network error, time-out, and a missing or unreadable header all count
+    // as one failed attempt; so does a date no server can truly have given.
+    if (!response.Ok()) return std::nullopt;
+    const std::string header = response.Header("Date");
+    std::optional<DateTime> time = ParseHttpDate(header);
+    if (!time) return std::nullopt;
+    const ServerTimeWindow believable = BelievableServerTimes(DeviceUtcNow(), BuildDate);
+    if (believable.Contains(*time)) return time;
+    Log::Warning("time probe " + probe + " answered the date \"" + header + "\", outside " + believable.Describe() +
+                 "; counted as a failed attempt");
+    return std::nullopt;
 }
 
 void TimeHelper::CallBack(bool success, DateTime time) {

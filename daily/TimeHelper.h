@@ -9,14 +9,20 @@
 // makes at most seven attempts, on the probe addresses (GameSettings::HttpGetTimeUrl) number
 // 0, 1, 2, 3, 0, 1, 2, each but the first after a 0.3 s pause; then it stays idle until
 // CheckTime() is called again (the DailyNetError alert does that when it is closed).
+// A Date header outside the believable window (daily/ServerTimeWindow.h) is a failed attempt.
 
 #include "base/DateTime.h"
+#include "daily/BuildDate.h"
 #include "engine/Component.h"
 #include "engine/MonoInstance.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace corvella {
+
+struct HttpResponse;
 
 class TimeHelper final : public Component, public MonoInstance<TimeHelper> {
 public:
@@ -30,14 +36,15 @@ public:
     ~TimeHelper() override;
 
     // ---- State ------------------------------------------------------------------------------
-    DateTime ServerTime;               // UTC time read at the success; before it, the device's local time at start
-    double syncGameTime = 0;           // real time since start when the current synchronisation began, seconds
-    int32_t getServerTimeTryCount = 0; // failed attempts of the current synchronisation
-    DateTime checkTime;                // device local time when the current synchronisation began
-    double checkDeltaTime = 0;         // device-clock seconds from that start to the success
-    bool clearData = false;            // the daily record has been pruned in this run
-    float delayTime = 0;               // game seconds since the success, until the pruning
-    bool canTry = false;               // a failed attempt asks the frame step for the next one
+    DateTime ServerTime;                  // UTC time read at the success; before it, the device's local time at start
+    double syncGameTime = 0;              // real time since start when the current synchronisation began, seconds
+    int32_t getServerTimeTryCount = 0;    // failed attempts of the current synchronisation
+    DateTime checkTime;                   // device local time when the current synchronisation began
+    double checkDeltaTime = 0;            // device-clock seconds from that start to the success
+    bool clearData = false;               // the daily record has been pruned in this run
+    float delayTime = 0;                  // game seconds since the success, until the pruning
+    bool canTry = false;                  // a failed attempt asks the frame step for the next one
+    DateTime BuildDate = GameBuildDate(); // the build's day: the earliest believable server day
 
     bool SyncSuccess() const { return syncSuccess; }
     // The trusted current time (UTC) once synchronised; until then the device's local time.
@@ -65,6 +72,9 @@ public:
 
 private:
     DateTime DeviceLocalNow() const;
+    DateTime DeviceUtcNow() const;
+    // The Date header's time when the answer is a success with a readable, believable one.
+    std::optional<DateTime> ServerTimeOf(const HttpResponse& response, const std::string& probe) const;
     double RealTimeSinceStart() const;
 
     bool syncSuccess = false;

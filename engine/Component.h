@@ -33,6 +33,7 @@ struct PointerEvent {
     Vec2 Position;      // where the pointer is now
     Vec2 PressPosition; // where it went down
     Vec2 Delta;         // movement since the previous event, pixels
+    double Time = 0;    // when the input happened, seconds (the OS event's time stamp, a script's virtual time)
     bool Dragging = false;
     Node* PressNode = nullptr; // the node that received the press (may be null)
     Node* HitNode = nullptr;   // the top-most touchable node under the pointer now

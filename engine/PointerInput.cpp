@@ -1,5 +1,6 @@
 #include "engine/PointerInput.h"
 
+#include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
@@ -59,7 +60,14 @@ void Dispatch(Node& node, PointerKind kind, const PointerEvent& event) {
     }
 }
 
-void PointerInput::QueuePointer(PointerPhase phase, Vec2 pixels) { queue.push_back({phase, pixels}); }
+void PointerInput::QueuePointer(PointerPhase phase, Vec2 pixels, double seconds) {
+    queue.push_back({phase, pixels, seconds});
+}
+
+void PointerInput::QueuePointer(PointerPhase phase, Vec2 pixels) {
+    const Clock* clock = engine.Platform().Time;
+    QueuePointer(phase, pixels, clock ? clock->RealTimeSinceStart() : 0);
+}
 
 Node* PointerInput::PressedNode() const { return engine.FindNode(pressId); }
 
@@ -72,6 +80,7 @@ PointerEvent PointerInput::MakeEvent(Vec2 pixels, Vec2 delta, Node* hit) const {
     event.Position = pixels;
     event.PressPosition = pressPosition;
     event.Delta = delta;
+    event.Time = eventSeconds;
     event.Dragging = dragging;
     event.PressNode = engine.FindNode(pressId);
     event.HitNode = hit;
@@ -88,6 +97,7 @@ void PointerInput::ProcessFrame() {
     if (queue.empty()) return;
     processing.swap(queue); // handlers may queue more; those wait for the next frame
     for (const Queued& event : processing) {
+        eventSeconds = event.Seconds;
         switch (event.Phase) {
         case PointerPhase::Down: HandleDown(event.Pixels); break;
         case PointerPhase::Move: HandleMove(event.Pixels); break;

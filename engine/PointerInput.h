@@ -26,6 +26,10 @@ public:
     explicit PointerInput(Engine& owner) : engine(owner) {}
 
     // Backends queue events (screen pixels, origin top-left); they are routed in the next frame.
+    // `seconds` is when the input happened (the OS event's time stamp, a script's virtual
+    // time), so handlers that time gestures do not depend on how events fall into frames.
+    // Without it the event is stamped with the clock's real time as it is queued.
+    void QueuePointer(PointerPhase phase, Vec2 pixels, double seconds);
     void QueuePointer(PointerPhase phase, Vec2 pixels);
     void QueueBack() { backQueued = true; }
 
@@ -46,6 +50,7 @@ private:
     struct Queued {
         PointerPhase Phase;
         Vec2 Pixels;
+        double Seconds;
     };
     void HandleDown(Vec2 pixels);
     void HandleMove(Vec2 pixels);
@@ -59,6 +64,7 @@ private:
     std::vector<Queued> processing; // reused so an idle frame does not allocate
     bool backQueued = false;
     bool backThisFrame = false;
+    double eventSeconds = 0; // the time of the event being routed
     Vec2 position;
     Vec2 pressPosition;
     bool held = false;

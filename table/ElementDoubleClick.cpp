@@ -2,19 +2,16 @@
 
 namespace corvella {
 
-void ElementDoubleClick::Update(float dt) {
-    delayTime -= dt;
-    if (delayTime <= 0 && click) click = false;
-}
-
-void ElementDoubleClick::OnClick() {
-    if (!click) {
+void ElementDoubleClick::OnClick(double time) {
+    // A gap that runs backwards (a clock that wrapped or was reset) is no double tap either.
+    const double gap = time - firstClickTime;
+    if (!click || gap < 0 || gap >= DoubleClickDeltaTime) {
         click = true;
-        delayTime = DoubleClickDeltaTime;
+        firstClickTime = time;
         return;
     }
     click = false;
-    if (delayTime > 0 && OnDoubleClickAction) OnDoubleClickAction();
+    if (OnDoubleClickAction) OnDoubleClickAction();
 }
 
 } // namespace corvella

@@ -1,7 +1,8 @@
 #pragma once
 // A double-tap detector for the empty table: a click opens a window of
-// DoubleClickDeltaTime seconds (game time); a second click inside it raises
-// OnDoubleClickAction once and closes it; a later click opens a new window.
+// DoubleClickDeltaTime seconds; a second click inside it raises OnDoubleClickAction once
+// and closes it; a later click opens a new window. The window is measured between the
+// clicks' own input times, not in frames, so a slow or busy frame cannot split a double tap.
 
 #include "engine/Component.h"
 
@@ -11,18 +12,15 @@ namespace corvella {
 
 class ElementDoubleClick final : public Component {
 public:
-    bool click = false;  // a first click was seen and its window is open
-    float delayTime = 0; // seconds left in the window
+    bool click = false;        // a first click was seen and waits for its second
+    double firstClickTime = 0; // its input time, seconds
     float DoubleClickDeltaTime = 0.3f;
     std::function<void()> OnDoubleClickAction;
 
-    // The window counts down once per frame.
-    void Update(float dt) override;
-
-    // The node was clicked.
-    void OnClick();
+    // The node was clicked; `time` is the click's input time in seconds.
+    void OnClick(double time);
     PointerMask Handles() const override { return Mask(PointerKind::Click); }
-    void OnClick(const PointerEvent&) override { OnClick(); }
+    void OnClick(const PointerEvent& event) override { OnClick(event.Time); }
 };
 
 } // namespace corvella

@@ -108,11 +108,12 @@ Vec2 SdlWindow::ToPixels(float windowX, float windowY) const {
     return {windowX * scaleX, windowY * scaleY};
 }
 
-void SdlWindow::Pointer(Engine& engine, PointerPhase phase, Vec2 pixels) {
+void SdlWindow::Pointer(Engine& engine, PointerPhase phase, Vec2 pixels, Uint32 timestamp) {
     if (phase == PointerPhase::Down) pointerHeld = true;
     if (phase == PointerPhase::Up) pointerHeld = false;
     lastPointer = pixels;
-    engine.Input().QueuePointer(phase, pixels);
+    lastPointerTime = timestamp;
+    engine.Input().QueuePointer(phase, pixels, static_cast<double>(timestamp) / 1000.0);
 }
 
 void SdlWindow::SetPaused(bool value, Engine& engine, SdlPumpResult& result) {
@@ -122,7 +123,7 @@ void SdlWindow::SetPaused(bool value, Engine& engine, SdlPumpResult& result) {
     if (value && pointerHeld) {
         // The release would arrive elsewhere (or never); end the press where it was.
         fingerActive = false;
-        Pointer(engine, PointerPhase::Up, lastPointer);
+        Pointer(engine, PointerPhase::Up, lastPointer, lastPointerTime);
     }
 }
 
@@ -162,12 +163,14 @@ void SdlWindow::HandleEvent(const SDL_Event& event, Engine& engine, Screen& scre
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
         if (fingerActive) break;
         Pointer(engine, event.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
-                ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                event.button.timestamp);
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID || fingerActive) break;
         Pointer(engine, PointerPhase::Move,
-                ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
+                event.motion.timestamp);
         break;
 
     case SDL_FINGERDOWN:
@@ -181,11 +184,11 @@ void SdlWindow::HandleEvent(const SDL_Event& event, Engine& engine, Screen& scre
             if (fingerActive || pointerHeld) break; // a second finger (or the mouse) already leads
             fingerActive = true;
             activeFinger = event.tfinger.fingerId;
-            Pointer(engine, PointerPhase::Down, at);
+            Pointer(engine, PointerPhase::Down, at, event.tfinger.timestamp);
         } else if (fingerActive && event.tfinger.fingerId == activeFinger) {
             bool up = event.type == SDL_FINGERUP;
             if (up) fingerActive = false;
-            Pointer(engine, up ? PointerPhase::Up : PointerPhase::Move, at);
+            Pointer(engine, up ? PointerPhase::Up : PointerPhase::Move, at, event.tfinger.timestamp);
         }
         break;
     }

@@ -64,13 +64,15 @@ private:
     explicit SdlWindow(WindowHandle made) : window(std::move(made)) {}
     void Resize(PixelSize wanted);
     Vec2 ToPixels(float windowX, float windowY) const;
-    void Pointer(Engine& engine, PointerPhase phase, Vec2 pixels);
+    // `timestamp` is the SDL event's time (milliseconds since SDL started).
+    void Pointer(Engine& engine, PointerPhase phase, Vec2 pixels, Uint32 timestamp);
     void SetPaused(bool value, Engine& engine, SdlPumpResult& result);
 
     WindowHandle window;
     bool paused = false;
     bool pointerHeld = false;
     Vec2 lastPointer;
+    Uint32 lastPointerTime = 0;
     bool fingerActive = false;
     SDL_FingerID activeFinger = 0;
 };

@@ -199,5 +199,40 @@ TEST_F(GameDialogsScriptTest, ANewGameAfterALostWinnableDealIsAWinnableDeal) {
     EXPECT_EQ(after["statistics"]["OneCardPlayCounts"], 1);
 }
 
+TEST_F(GameDialogsScriptTest, TwoTapsOnTheTableCollectWhenTheirVirtualTimesAreCloseEnough) {
+    SavedGame saved;
+    saved.Table.Stock = "5S";
+    saved.Table.Columns = {"AH", "#KC 5D", "", "", "", "", ""};
+    saved.Deal = FixedDeal();
+    const std::string tableDown = R"({"cmd":"pointer","phase":"down","x":360,"y":900})";
+    const std::string tableUp = R"({"cmd":"pointer","phase":"up","x":360,"y":900})";
+    struct Case {
+        const char* What;
+        std::vector<std::string> Taps;
+        bool Collected;
+    };
+    const Case cases[] = {
+        {"double_tap_background", {R"({"cmd":"double_tap_background"})"}, true},
+        // Each pointer command runs a frame after it: the clicks are 0.2 s and three frames apart.
+        {"taps 0.25 s apart", {tableDown, tableUp, R"({"cmd":"step","seconds":0.2})", tableDown, tableUp}, true},
+        {"taps 0.35 s apart", {tableDown, tableUp, R"({"cmd":"step","seconds":0.3})", tableDown, tableUp}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(folder / "data");
+        Seed(saved);
+        std::vector<std::string> lines = {R"({"cmd":"step","seconds":0.5})"};
+        lines.insert(lines.end(), c.Taps.begin(), c.Taps.end());
+        lines.push_back(R"({"cmd":"step","seconds":1})");
+        lines.push_back(R"({"cmd":"state"})");
+        ScriptRun run = Play(lines);
+        ASSERT_EQ(run.ExitCode, 0) << Stderr();
+        ASSERT_EQ(run.Answers.size(), lines.size()) << run.Raw;
+        for (const json& answer : run.Answers) EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
+        const json& piles = run.Answers.back()["state"]["piles"];
+        EXPECT_EQ(piles["foundations"][0] == json::array({"AH"}), c.Collected) << piles.dump();
+    }
+}
+
 } // namespace
 } // namespace corvella

@@ -51,6 +51,10 @@ protected:
         ApplyConfigText(R"({"HttpGetTimeUrl":["http://probe.test/"]})", config);
         app = std::make_unique<Application>(std::move(platform), config);
         ASSERT_TRUE(app->Start());
+        // A build a month before the virtual clock, so the 2020 answer is believed; the
+        // probe answers three polls from now.
+        ASSERT_NE(TimeHelper::Instance(), nullptr);
+        TimeHelper::Instance()->BuildDate = DateTime::FromParts(2020, 2, 1, 0, 0, 0, DateTimeKind::Utc);
         runner = std::make_unique<ScriptRunner>(*app, nullptr, 1.0 / 60, false);
     }
     nlohmann::json Time() {

@@ -101,7 +101,8 @@ inline HttpResponse Failure(HttpError error = HttpError::Network) {
 }
 
 // One run of the time service. The device clock starts at 09:30 on 2 March 2020 in a zone
-// ten hours east of UTC (23:30 UTC on 1 March) unless other values are given.
+// ten hours east of UTC (23:30 UTC on 1 March) unless other values are given; the game was
+// built thirty days before the device clock's start.
 struct TimeWorld {
     explicit TimeWorld(Http* network = nullptr,
                        DateTime startUtc = DateTime::FromParts(2020, 3, 1, 23, 30, 0, DateTimeKind::Utc),
@@ -124,6 +125,7 @@ struct TimeWorld {
         Node* serviceNode = engine->Root().AddChild("Services");
         serviceNode->AddComponent<BackKeyManager>();
         helper = serviceNode->AddComponent<TimeHelper>();
+        helper->BuildDate = startUtc.Date().AddDays(-30);
         Node* ui = engine->Root().AddChild("UiRoot");
         ui->AnchorMin = {0, 0};
         ui->AnchorMax = {1, 1};

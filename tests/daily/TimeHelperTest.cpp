@@ -1,4 +1,6 @@
 #include "backends/curl/CurlHttp.h"
+#include "daily/HttpDate.h"
+#include "daily/ServerTimeWindow.h"
 #include "daily/TimeFixture.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,73 @@ TEST_F(TimeHelperTest, AFailureOfAnOverlappingSeriesLeavesTheTrustedClockInPlace
     EXPECT_EQ(world.helper->Now().Date(), DateTime::FromParts(2021, 1, 4));
 }
 
+DateTime Utc(int year, int month, int day, int hour = 0, int minute = 0) {
+    return DateTime::FromParts(year, month, day, hour, minute, 0, DateTimeKind::Utc);
+}
+
+TEST(ServerTimeWindowTest, BelievesDatesFromTheBuildDayToAYearAfterItOrToTheDeviceClock) {
+    const DateTime build = Utc(2026, 12, 25);
+    struct Case {
+        const char* What;
+        DateTime Device;
+        DateTime Server;
+        bool Believed;
+    };
+    const Case cases[] = {
+        {"today", Utc(2026, 12, 25, 18), Utc(2026, 12, 25, 18, 5), true},
+        {"the day before the build (the build machine's clock)", Utc(2026, 12, 25), Utc(2026, 12, 24), true},
+        {"before that", Utc(2026, 12, 25), Utc(2026, 12, 23, 23, 59), false},
+        {"fifty years back", Utc(2026, 12, 25), Utc(1976, 12, 25), false},
+        {"the year 9999", Utc(2026, 12, 25), DateTime(DateTime::MaxTicks, DateTimeKind::Utc), false},
+        {"a year after the build", Utc(2026, 12, 25), Utc(2027, 12, 26), true},
+        {"past a year after the build", Utc(2026, 12, 25), Utc(2027, 12, 27), false},
+        {"a device set to 2001, a real date after the build", Utc(2001, 1, 1), Utc(2027, 6, 1), true},
+        {"a device set to 2001, its own date", Utc(2001, 1, 1), Utc(2001, 1, 1), false},
+        {"an old build on a right device", Utc(2031, 5, 1, 10), Utc(2031, 5, 1, 23), true},
+        {"an old build, a day past the device", Utc(2031, 5, 1, 10), Utc(2031, 5, 2, 11), false},
+        {"a device set centuries ahead, its own date", Utc(2426, 1, 1), Utc(2426, 1, 1), false},
+        {"a device set centuries ahead, twenty years after the build", Utc(2426, 1, 1), Utc(2046, 12, 25), true},
+    };
+    for (const Case& c : cases) {
+        ServerTimeWindow window = BelievableServerTimes(c.Device, build);
+        EXPECT_EQ(window.Contains(c.Server), c.Believed) << c.What << ": " << window.Describe();
+    }
+}
+
+TEST_F(TimeHelperTest, AnUnbelievableDateIsAFailedAttemptAndTheSeriesGoesOn) {
+    TimeWorld world; // device clock 1 March 2020, built 31 January 2020
+    world.fake.AddRule({TestProbes[0], DateAnswer("Fri, 31 Dec 9999 23:59:59 GMT"), 0, true});
+    world.fake.AddRule({TestProbes[1], DateAnswer("Mon, 01 Mar 1971 12:00:00 GMT"), 0, true});
+    world.fake.AddRule({TestProbes[2], DateAnswer("Mon, 02 Mar 2020 08:00:00 GMT"), 0, true});
+    LogCapture log;
+    world.Run(2);
+
+    const auto& sent = world.Requests();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_GE(sent[1].At - sent[0].At, TimeHelper::RetryPauseSeconds) << "the pause after a failure";
+    EXPECT_TRUE(world.helper->SyncSuccess());
+    EXPECT_EQ(world.helper->Now().Date(), DateTime::FromParts(2020, 3, 2));
+
+    std::vector<std::string> warnings;
+    for (const LogLine& line : log.Lines()) {
+        if (line.Level == LogLevel::Warning) warnings.push_back(line.Text);
+    }
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find(TestProbes[0]), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("Fri, 31 Dec 9999 23:59:59 GMT"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("Mon, 01 Mar 1971 12:00:00 GMT"), std::string::npos) << warnings[1];
+}
+
+TEST_F(TimeHelperTest, SevenUnbelievableDatesEndTheSeriesAsSevenFailuresDo) {
+    TimeWorld world;
+    world.fake.AddRule({"", DateAnswer("Fri, 31 Dec 9999 23:59:59 GMT"), 0, true});
+    world.Run(10);
+    EXPECT_EQ(world.Requests().size(), 7u);
+    EXPECT_EQ(world.helper->getServerTimeTryCount, 7);
+    EXPECT_FALSE(world.helper->SyncSuccess());
+    EXPECT_EQ(world.helper->Now().Kind(), DateTimeKind::Local) << "still the device's time";
+}
+
 int64_t Day(int year, int month, int day) { return DateTime::FromParts(year, month, day).Ticks(); }
 
 TEST_F(TimeHelperTest, PruningKeepsThePreviousAndCurrentMonthTwoSecondsAfterTheSuccess) {
@@ -190,7 +259,8 @@ TEST_F(TimeHelperTest, PruningKeepsThePreviousAndCurrentMonthTwoSecondsAfterTheS
          {"202012", "20203"}},
     };
     for (const Case& c : cases) {
-        TimeWorld world;
+        // The device clock is about right, so the answer is believed.
+        TimeWorld world(nullptr, *ParseHttpDate(c.Date));
         world.fake.AddRule({"", DateAnswer(c.Date), 0, true});
         PermanentData& record = PermanentData::Instance();
         for (int64_t day : c.DaysKept) record.DailyDataDictionary[day] = 1;

@@ -4,6 +4,8 @@
 
 #include "backends/sdl/SdlWindow.h"
 #include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
 #include "engine/Screen.h"
 
 namespace corvella::testing {
@@ -119,6 +121,38 @@ TEST_F(SdlWindowTest, MouseAndOneFingerMakeOnePointerStream) {
     Push(Finger(SDL_FINGERUP, 0.5f, 0.5f));
     engine.Frame(0.016);
     EXPECT_FALSE(engine.Input().PointerHeld());
+}
+
+// Notes the time of every press and click that reaches its node.
+class TimeRecorder final : public Component {
+public:
+    PointerMask Handles() const override { return PointerKind::Down | PointerKind::Click; }
+    void OnPointerDown(const PointerEvent& event) override { Downs.push_back(event.Time); }
+    void OnClick(const PointerEvent& event) override { Clicks.push_back(event.Time); }
+    std::vector<double> Downs;
+    std::vector<double> Clicks;
+};
+
+TEST_F(SdlWindowTest, PointerEventsCarryTheTimeOfTheirSdlEvent) {
+    Node* target = engine.Root().AddChild("Target");
+    target->AnchorMin = {0, 0};
+    target->AnchorMax = {1, 1};
+    target->AddComponent<Image>();
+    auto* recorder = target->AddComponent<TimeRecorder>();
+
+    // All four reach the engine in one frame, each with its own time.
+    SdlPumpResult ignored;
+    auto send = [&](SDL_Event event, Uint32 milliseconds) {
+        event.common.timestamp = milliseconds;
+        window->HandleEvent(event, engine, screen, ignored);
+    };
+    send(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20), 4000);
+    send(Mouse(SDL_MOUSEBUTTONUP, 10, 20), 4120);
+    send(Finger(SDL_FINGERDOWN, 0.5f, 0.5f), 9000);
+    send(Finger(SDL_FINGERUP, 0.5f, 0.5f), 9250);
+    engine.Frame(1.0);
+    EXPECT_EQ(recorder->Downs, (std::vector<double>{4.0, 9.0}));
+    EXPECT_EQ(recorder->Clicks, (std::vector<double>{4.12, 9.25}));
 }
 
 TEST_F(SdlWindowTest, BackKeysAndQuit) {

@@ -125,7 +125,7 @@ TEST_F(CardInputTest, BackClickOnlyWhereTheButtonIsOn) {
     EXPECT_EQ(presses, 1);
 }
 
-TEST_F(CardViewTest, DoubleClickWindowIsThreeTenthsOfASecond) {
+TEST_F(CardViewTest, DoubleClickWindowIsThreeTenthsOfASecondBetweenTheClicksOwnTimes) {
     Node* background = table->AddChild("BackGroundImage");
     background->SetSiblingIndex(0);
     background->AnchorMin = {0, 0};
@@ -135,32 +135,38 @@ TEST_F(CardViewTest, DoubleClickWindowIsThreeTenthsOfASecond) {
     int doubles = 0;
     detector->OnDoubleClickAction = [&] { ++doubles; };
     const Vec2 at = {360, 640};
-    auto click = [&] {
-        engine.Input().QueuePointer(PointerPhase::Down, at);
-        engine.Input().QueuePointer(PointerPhase::Up, at);
-        engine.Frame(0.01);
+    auto click = [&](double time) {
+        engine.Input().QueuePointer(PointerPhase::Down, at, time);
+        engine.Input().QueuePointer(PointerPhase::Up, at, time);
     };
 
     struct Case {
-        int GapFrames; // 0.01 s each, click to click
+        double Gap;          // input time from click to click
+        double FrameBetween; // a frame of this many seconds between them; 0: both in one frame
         int Doubles;
     };
-    for (const Case& c : {Case{29, 1}, Case{31, 0}}) {
-        SCOPED_TRACE(c.GapFrames);
+    const Case cases[] = {
+        {0.29, 0.01, 1}, {0.31, 0.01, 0}, {0.29, 0, 1}, {0.31, 0, 0}, // in one frame: the input times still decide
+        {0.1, 1.0, 1},                                                // a stalled frame between two quick taps
+        {-0.1, 0, 0},                                                 // input time that went back
+    };
+    double time = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Gap << " s, frame " << c.FrameBetween);
         doubles = 0;
-        Run(1); // any window long closed
-        click();
-        Run(0.01 * (c.GapFrames - 1));
-        click();
+        time += 10; // any window long closed
+        click(time);
+        if (c.FrameBetween > 0) engine.Frame(c.FrameBetween);
+        click(time + c.Gap);
+        engine.Frame(0.01);
         EXPECT_EQ(doubles, c.Doubles);
         // After a double the window is closed; after a miss the second click opened one.
         EXPECT_EQ(detector->click, c.Doubles == 0);
     }
     // A third click after a double opens a new window instead of raising again.
-    Run(1);
-    click();
-    click();
-    click();
+    time += 10;
+    for (double offset : {0.0, 0.05, 0.1}) click(time + offset);
+    engine.Frame(0.01);
     EXPECT_EQ(doubles, 1);
     EXPECT_TRUE(detector->click);
 }

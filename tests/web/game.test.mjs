@@ -86,10 +86,7 @@ describe("a phone's browser", () => {
       // Two taps on the empty table send every card that fits to the foundations.
       state = await drawUntil(game, (s) => tops(s.piles).some((c) => c[0] === "A"), "ace on top of a pile");
       const ace = tops(state.piles).find((c) => c[0] === "A");
-      const table = { x: Portrait.width / 2, y: Portrait.height * 0.62 };
-      await game.tap(table);
-      await game.page.waitForTimeout(100);
-      await game.tap(table);
+      await game.doubleTap({ x: Portrait.width / 2, y: Portrait.height * 0.62 });
       state = await game.waitFor((s) => s.piles.foundations.some((f) => f.includes(ace)), ace + " collected");
       assert.ok(!tops(state.piles).includes(ace));
     } finally {

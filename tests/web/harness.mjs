@@ -1,7 +1,8 @@
 // Drives the browser build in headless Chromium as a phone: a touch screen, a high pixel
 // ratio, and touches sent as the browser's own touch events at the page points the game
-// reports for its cards and buttons. The page is served by corvella-dealserver --site;
-// CORVELLA_WEB_URL names it (tools/web/test.sh starts the server and sets it).
+// reports for its cards and buttons (a double tap is dispatched inside the page instead).
+// The page is served by corvella-dealserver --site; CORVELLA_WEB_URL names it
+// (tools/web/test.sh starts the server and sets it).
 import { chromium } from "playwright-core";
 
 export const Url = process.env.CORVELLA_WEB_URL || "http://127.0.0.1:8765/";
@@ -79,6 +80,28 @@ export class Game {
     await this.touchAt("touchStart", point);
     await this.page.waitForTimeout(40);
     await this.touchAt("touchEnd", point);
+  }
+
+  // Two quick taps at one point, all four touch events dispatched on the canvas inside the
+  // page in one go: however loaded the machine, no frame and no round trip to the browser
+  // can come between them. (The browser's input path is what tap and drag use; here the
+  // page's own listeners get the same touch events, as the browser would hand them over.)
+  async doubleTap(point) {
+    if (!point) throw new Error("nothing to tap");
+    await this.page.evaluate(({ x, y }) => {
+      const canvas = document.getElementById("canvas");
+      const send = (type, identifier) => {
+        const touch = new Touch({ identifier, target: canvas, clientX: x, clientY: y, pageX: x, pageY: y,
+                                  screenX: x, screenY: y });
+        const down = type === "touchstart" ? [touch] : [];
+        canvas.dispatchEvent(new TouchEvent(type, { touches: down, targetTouches: down, changedTouches: [touch],
+                                                    bubbles: true, cancelable: true }));
+      };
+      send("touchstart", 1);
+      send("touchend", 1);
+      send("touchstart", 2);
+      send("touchend", 2);
+    }, point);
   }
 
   // A finger pressing, moving in steps over several frames, and lifting at the target.

@@ -200,9 +200,13 @@ TEST_F(GameDialogsScriptTest, ANewGameAfterALostWinnableDealIsAWinnableDeal) {
 }
 
 TEST_F(GameDialogsScriptTest, TwoTapsOnTheTableCollectWhenTheirVirtualTimesAreCloseEnough) {
+    // The Ace of hearts alone on the table; every other card in the stock, where a collect
+    // cannot reach.
     SavedGame saved;
-    saved.Table.Stock = "5S";
-    saved.Table.Columns = {"AH", "#KC 5D", "", "", "", "", ""};
+    for (const char* suit : AllUpButTheKingOfSpades) saved.Table.Stock += std::string(suit) + " ";
+    saved.Table.Stock += "KS";
+    saved.Table.Stock.erase(0, 3);
+    saved.Table.Columns = {"AH", "", "", "", "", "", ""};
     saved.Deal = FixedDeal();
     const std::string tableDown = R"({"cmd":"pointer","phase":"down","x":360,"y":900})";
     const std::string tableUp = R"({"cmd":"pointer","phase":"up","x":360,"y":900})";

@@ -178,11 +178,7 @@ TEST_F(DealPauseTest, AGamePausedWhileBeingDealtResumesDealt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        prefs->DeleteAll();
-        GameData::ResetInstance();
-        PermanentData::ResetInstance();
-        StatisticsData::ResetInstance();
-        PermanentData::Instance().Launch = 1;
+        ForgetEverything();
 
         BeginGame(c.How);
         Run(c.Flying);

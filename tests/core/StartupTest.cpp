@@ -139,11 +139,7 @@ TEST_F(StartupTableTest, AStoredGameThatCannotBeResumedGivesAFreshDealInTheSetti
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         // A game played and saved, then damaged in the store.
-        prefs->DeleteAll();
-        GameData::ResetInstance();
-        PermanentData::ResetInstance();
-        StatisticsData::ResetInstance();
-        PermanentData::Instance().Launch = 1;
+        ForgetEverything();
         Open();
         Run(1.0);
         GameDataManager::Instance()->SaveData();

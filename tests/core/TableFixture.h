@@ -121,6 +121,16 @@ protected:
         ScreenRotation::CheckRotate = false;
     }
 
+    // An empty store and no record read yet, as on a second launch (one start already counted,
+    // so no greeting dialog opens).
+    void ForgetEverything() {
+        prefs->DeleteAll();
+        GameData::ResetInstance();
+        PermanentData::ResetInstance();
+        StatisticsData::ResetInstance();
+        PermanentData::Instance().Launch = 1;
+    }
+
     // ---- Opening the table -------------------------------------------------------------
 
     // Opens the table as the application does and lets its start-up routines run.

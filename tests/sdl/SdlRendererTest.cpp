@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 namespace corvella::testing {
@@ -129,6 +130,25 @@ TEST_F(SdlRendererTest, SvgRastersAreSharedWithinASizeBucket) {
     EXPECT_EQ(SdlTextureCache::RasterSize({40, 20}, {50, 60}), (Vec2{120, 60}));
     EXPECT_EQ(sprites.Shape("Test/halves")->x, 2 * sprites.Shape("Test/halves")->y);
     EXPECT_EQ(SdlTextureCache::RasterSize({40, 20}, {100000, 1}), (Vec2{4096, 2048}));
+}
+
+TEST_F(SdlRendererTest, ARunawayDrawSizeGetsTheLargestRasterAndNaNTheSmallest) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Vec2 Draw;
+        Vec2 Raster;
+    };
+    const Case cases[] = {
+        {{inf, 1}, {4096, 2048}},
+        {{-inf, 1}, {4096, 2048}},
+        {{1e30f, 1e30f}, {4096, 2048}},
+        {{nan, nan}, {8, 4}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SdlTextureCache::RasterSize({40, 20}, c.Draw), c.Raster) << c.Draw.x << " x " << c.Draw.y;
+    }
+    EXPECT_TRUE(renderer->Sprites().Texture("Test/halves", {inf, inf}));
 }
 
 TEST_F(SdlRendererTest, ARasterOfTheNeighbouringBucketServesADrawScaledUpSlightly) {

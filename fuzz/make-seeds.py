@@ -108,6 +108,8 @@ def record_seeds(build: pathlib.Path) -> None:
         write("stored_record", key, values[key])
         write("record_document", key, document_of(values[key]))
     write("stored_record", "DailyChallenge", stored(daily))
+    # The bzip2 layer alone reads the input as bytes.
+    write("stored_record", "GameData.bz2", base64.b64decode(values["GameData"]))
     write("record_document", "DailyChallenge", daily)
 
     # The settings of a player who has won daily games: day and month entries as the writer

@@ -65,14 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The daily deal cache is read as the daily game reads it.
     if (std::optional<std::string> deal = SaveDataHelper::GetString(DailyKey)) ReadDealText(*deal);
 
-    // Only a value that reads as some record is worth the round trip below.
-    const bool readsBack = SaveDataHelper::Get<GameData>(GameData::StoreKey) ||
-                           SaveDataHelper::Get<PermanentData>(PermanentData::StoreKey) ||
-                           SaveDataHelper::Get<StatisticsData>(StatisticsData::StoreKey);
+    // Only a value whose byte layers read is worth the round trip below.
+    const bool decompresses = GZipHelper::Decompress(value).Value.has_value();
 
     GameData& game = GameData::Instance(); // reads the settings too
     StatisticsData& statistics = StatisticsData::Instance();
-    if (!readsBack) return 0;
+    if (!decompresses) return 0;
 
     fuzz::Require(game.SaveData(), "the saved game is written");
     fuzz::Require(PermanentData::Instance().Save(), "the settings are written");

@@ -65,12 +65,26 @@ run_target() {
   local limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 "-artifact_prefix=$findings/$target/")
   "$build/fuzz/fuzz_$target" "${limits[@]}" "${dictionary[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     "$corpus" >"$logs/$target.log" 2>&1 || status=$?
-  if [ "$status" -eq 0 ] && [ "$merge" -eq 1 ]; then
-    mkdir -p "fuzz/corpus/$target"
-    "$build/fuzz/fuzz_$target" "${limits[@]}" -merge=1 "fuzz/corpus/$target" "$corpus" \
-      >>"$logs/$target.log" 2>&1 || status=$?
-  fi
+  [ "$status" -ne 0 ] || [ "$merge" -eq 0 ] || merge_corpus "$target" || status=$?
   echo "$status" >"$work/$target/status"
+}
+
+# The checked-in corpus of a target becomes its named seeds (fuzz/make-seeds.py) plus the
+# fewest found inputs (named by their SHA-1) that reach all the code that seeds and found
+# inputs reach together; hit counts are left out, or the set would be thousands of files.
+merge_corpus() {
+  local target=$1 checked="fuzz/corpus/$1" merged="$work/$1/merged"
+  mkdir -p "$checked" "$merged"
+  "$build/fuzz/fuzz_$target" "${limits[@]}" -set_cover_merge=1 -use_counters=0 "$merged" "$checked" \
+    "$work/$target/corpus" >>"$logs/$target.log" 2>&1 || return $?
+  local seeds
+  local found='.*/[0-9a-f]{40}'
+  seeds=$(find "$checked" -regextype posix-extended -type f ! -regex "$found" -exec sha1sum {} + | cut -d' ' -f1)
+  find "$checked" -regextype posix-extended -type f -regex "$found" -delete
+  for file in "$merged"/*; do
+    [ -e "$file" ] || continue
+    grep -qx "$(basename "$file")" <<<"$seeds" || cp "$file" "$checked/"
+  done
 }
 
 jobs=$(nproc)

@@ -109,7 +109,8 @@ for target in "${targets[@]}"; do
   else
     failed=$((failed + 1))
     artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)
-    result="FAILED (exit $status): ${artifact:-no input kept}; log $log"
+    reason=$(grep -m 1 -E '^SUMMARY: |^fuzz property broken|^==[0-9]+== ERROR: libFuzzer' "$log" || true)
+    result="FAILED (exit $status): ${artifact:-no input kept}; log $log${reason:+$'\n'    $reason}"
   fi
   printf '%-16s %14s %10s  %s\n' "$target" "${runs:-?}" "${rate:-?}" "$result"
 done

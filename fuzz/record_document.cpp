@@ -5,9 +5,9 @@
 // record it read follows: the saved game's texts are unpacked and checked, the settings'
 // day and month entries are read into their dictionaries.
 //
-// Whatever reads must write back and read again as the same record, and the texts the game
-// rebuilds on its next save must read back too: a record that loads once loads after every
-// save.
+// Whatever reads must write back and read again (in the same zone) as the same record, and
+// the texts the game rebuilds on its next save must read back too: a record that loads once
+// loads after every save.
 
 #include "FuzzInput.h"
 
@@ -24,18 +24,25 @@ namespace {
 
 using namespace corvella;
 
-template <class R>
-std::string Document(const R& record) {
-    return XmlHelper::SerializeObjectToString(record, 0);
+// The device's zone while the document is read and written (local − UTC, minutes): UTC, a
+// half-hour zone and the two widest, picked by the input so each is tried.
+int ZoneFor(size_t size) {
+    constexpr int zones[] = {0, 330, -720, 840};
+    return zones[size % 4];
 }
 
-// Written and read again, the record writes the same document.
 template <class R>
-void RequireRoundTrip(const R& record) {
-    const std::string written = Document(record);
-    ReadResult<R> again = XmlHelper::DeserializeStringToObject<R>(written, 0);
+std::string Document(const R& record, int zone) {
+    return XmlHelper::SerializeObjectToString(record, zone);
+}
+
+// Written and read again in the same zone, the record writes the same document.
+template <class R>
+void RequireRoundTrip(const R& record, int zone) {
+    const std::string written = Document(record, zone);
+    ReadResult<R> again = XmlHelper::DeserializeStringToObject<R>(written, zone);
     fuzz::Require(again.Value.has_value(), "a written record reads back", again.Error + "\n" + written);
-    fuzz::Require(Document(*again.Value) == written, "a written record reads back unchanged", written);
+    fuzz::Require(Document(*again.Value, zone) == written, "a written record reads back unchanged", written);
 }
 
 void ReadSavedGame(GameData& game) {
@@ -74,18 +81,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view document = fuzz::AsText(data, size);
+    const int zone = ZoneFor(size);
     RunContext run;
 
-    if (ReadResult<GameData> game = XmlHelper::DeserializeStringToObject<GameData>(document, 0)) {
-        RequireRoundTrip(*game.Value);
+    if (ReadResult<GameData> game = XmlHelper::DeserializeStringToObject<GameData>(document, zone)) {
+        RequireRoundTrip(*game.Value, zone);
         ReadSavedGame(*game.Value);
     }
-    if (ReadResult<PermanentData> settings = XmlHelper::DeserializeStringToObject<PermanentData>(document, 0)) {
-        RequireRoundTrip(*settings.Value);
+    if (ReadResult<PermanentData> settings = XmlHelper::DeserializeStringToObject<PermanentData>(document, zone)) {
+        RequireRoundTrip(*settings.Value, zone);
         ReadSettings(*settings.Value);
     }
-    if (ReadResult<StatisticsData> statistics = XmlHelper::DeserializeStringToObject<StatisticsData>(document, 0)) {
-        RequireRoundTrip(*statistics.Value);
+    if (ReadResult<StatisticsData> statistics = XmlHelper::DeserializeStringToObject<StatisticsData>(document, zone)) {
+        RequireRoundTrip(*statistics.Value, zone);
     }
     if (ReadResult<std::string> text = XmlHelper::DeserializeStringToString(document)) {
         const std::string written = XmlHelper::SerializeStringToString(*text.Value);

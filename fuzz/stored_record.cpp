@@ -7,7 +7,7 @@
 // also fed the raw input, so inputs reach it without being Base64.
 //
 // A record that did read must survive what the game does next: saved and read again, it
-// is the same record.
+// is the same record. The byte layers must each give back what they were given.
 
 #include "FuzzInput.h"
 
@@ -15,6 +15,7 @@
 #include "core/DealSource.h"
 #include "engine/Prefs.h"
 #include "engine/RunContext.h"
+#include "persist/Base64.h"
 #include "persist/GZipHelper.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
@@ -65,8 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The daily deal cache is read as the daily game reads it.
     if (std::optional<std::string> deal = SaveDataHelper::GetString(DailyKey)) ReadDealText(*deal);
 
-    // Only a value whose byte layers read is worth the round trip below.
-    const bool decompresses = GZipHelper::Decompress(value).Value.has_value();
+    // The byte layers: the Base64 reader is strict, so text it takes is the one way of
+    // writing its bytes; and what decompresses compresses to a value that gives it back.
+    if (std::optional<std::string> bytes = Base64::Decode(value))
+        fuzz::Require(Base64::Encode(*bytes) == value, "Base64 text that reads is written the same way");
+    const ReadResult<std::string> text = GZipHelper::Decompress(value);
+    const bool decompresses = text.Value.has_value();
+    if (decompresses) {
+        fuzz::Require(GZipHelper::Decompress(GZipHelper::Compress(*text.Value)).Value == text.Value,
+                      "compressed text decompresses as it was");
+    }
 
     GameData& game = GameData::Instance(); // reads the settings too
     StatisticsData& statistics = StatisticsData::Instance();

@@ -5,7 +5,9 @@
 #include "engine/Node.h"
 
 #include <SDL_image.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <vector>
@@ -91,6 +93,43 @@ TEST_F(SdlRendererTest, SpritesFillTheirRectTintedFlippedAndFitted) {
                                   {100, 76, Blue},
                                   {90, 67, Black},
                               });
+}
+
+TEST_F(SdlRendererTest, ADrawFarLargerThanTheScreenIsCutToItWithoutASurfaceItsSize) {
+    // Uncut, each of the two large draws would first be scaled into a surface of about 1 GB.
+    LogCapture log;
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+
+    // halves: red left, blue right, the boundary at x 100.
+    renderer->Render(std::vector<DrawItem>{SpriteItem("Test/halves", {100, 75}, {24000, 10000})}, Color::Black());
+    SurfaceHandle cut = Frame();
+    ASSERT_TRUE(cut);
+    ExpectPixels(cut.get(), {{5, 5, Red}, {90, 140, Red}, {110, 5, Blue}, {195, 145, Blue}});
+
+    // What cannot be cut to the screen is left out, and said once: a turned draw, and a
+    // picture so magnified that one of its texels is larger than the screen. A draw with no
+    // finite place draws nothing.
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<DrawItem> items = {
+        Solid({100, 75}, {20000, 12000}, {0, 0, 1, 1}),
+        Solid({100, 75}, {20000, 12000}, Color::White(), 30),
+        SpriteItem("Test/tile", {100, 75}, {80000, 3000}),
+        Solid({inf, 75}, {10, 10}),
+        Solid({100, std::numeric_limits<float>::quiet_NaN()}, {10, 10}),
+        Solid({100, 75}, {inf, 10}),
+    };
+    renderer->Render(items, Color::Black());
+    SurfaceHandle leftOut = Frame();
+    ASSERT_TRUE(leftOut);
+    ExpectPixels(leftOut.get(), {{0, 0, Blue}, {100, 75, Blue}, {199, 149, Blue}});
+
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes more at the peak";
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const LogLine& line) { return line.Text.find("far larger") != std::string::npos; }),
+              1);
 }
 
 TEST_F(SdlRendererTest, MissingOrBrokenSpritesDrawNothingAndAreReportedOnce) {

@@ -3,6 +3,7 @@
 #include "app/CommandFields.h"
 #include "app/NodeLookup.h"
 #include "app/Presenter.h"
+#include "app/ScriptLine.h"
 #include "base/Log.h"
 #include "core/TableAutomation.h"
 #include "engine/Button.h"
@@ -176,14 +177,11 @@ ScriptRunner::Reply ScriptRunner::Refuse(const std::string& error) { return {Fai
 
 json ScriptRunner::Execute(const json& command, bool& fatal) {
     fatal = false;
-    if (!command.is_object()) {
-        fatal = true;
-        return Fail("a command must be a JSON object");
-    }
-    std::optional<std::string> name = ReadString(command, "cmd");
+    std::string error;
+    std::optional<std::string> name = CommandName(command, error);
     if (!name) {
         fatal = true;
-        return Fail("a command needs \"cmd\"");
+        return Fail(error);
     }
     const Command* found = FindCommand(*name);
     if (!found) {
@@ -393,10 +391,10 @@ ScriptEnd ScriptRunner::Run(std::istream& input, std::ostream& output) {
     size_t lineNumber = 0;
     while (!quit && !Stopping() && std::getline(input, line)) {
         ++lineNumber;
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        json command = json::parse(line, nullptr, /*allow_exceptions=*/false);
-        bool fatal = command.is_discarded();
-        json answer = fatal ? Fail("line " + std::to_string(lineNumber) + " is not JSON") : Execute(command, fatal);
+        ScriptLine read = ReadScriptLine(line, lineNumber);
+        if (read.Blank) continue;
+        bool fatal = !read.Error.empty();
+        json answer = fatal ? Fail(read.Error) : Execute(read.Command, fatal);
         output << answer.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
         output.flush();
         if (fatal) {

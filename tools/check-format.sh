@@ -12,7 +12,7 @@ version=$(clang-format --version | sed -n 's/.*version \([0-9]*\)\..*/\1/p')
 # A broken .clang-format would otherwise show as every file differing.
 clang-format --style=file --dump-config engine/Node.cpp >/dev/null
 
-folders=(base model engine backends testing persist shell table daily core dialogs app solver tools tests bench)
+folders=(base model engine backends testing persist shell table daily core dialogs app solver tools tests bench fuzz)
 # The tracked files in a clone; every file in an exported tree (no .git), which has no others.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files -- "${folders[@]}" | grep -E '\.(cpp|h)$')

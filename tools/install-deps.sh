@@ -13,6 +13,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei librsvg2-bin
   xvfb xauth xdotool imagemagick sqlite3 python3 clang-format
+  # The fuzz build (tools/fuzz.sh): clang, and the runtimes of -fsanitize=fuzzer,address,undefined
+  # (libclang_rt.fuzzer and the sanitizers), which clang only recommends.
+  clang libclang-rt-14-dev
 )
 [ $# -eq 0 ] || packages=("$@")
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 
@@ -16,6 +17,55 @@ namespace {
 constexpr Uint32 TargetFormat = SDL_PIXELFORMAT_ARGB8888;
 
 Uint8 ToByte(float channel) { return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
+
+// The software renderer scales a draw that crosses the output's edge into a surface as large
+// as the whole destination before it cuts it, so a picture far larger than the screen (a
+// runaway scale) would take gigabytes. A destination longer than this many output sides is
+// cut to the output first; one that cannot be cut (turned or flipped) or stays that long is
+// left out.
+constexpr float MaxDrawOutputSides = 2;
+
+bool IsFinite(const SDL_FRect& box) {
+    return std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.w) && std::isfinite(box.h);
+}
+
+// Whether the box, turned about its centre by any angle, may cover some of the output.
+bool MayShow(const SDL_FRect& box, PixelSize output) {
+    const float reach = 0.5f * std::hypot(box.w, box.h);
+    const float x = box.x + 0.5f * box.w;
+    const float y = box.y + 0.5f * box.h;
+    return x + reach > 0 && y + reach > 0 && x - reach < static_cast<float>(output.Width) &&
+           y - reach < static_cast<float>(output.Height);
+}
+
+// Cuts an unturned draw of texture over box to the part inside the output. A uniform texture
+// is cut exactly; any other is cut at whole texels, which part then names, so what shows is
+// sampled as when the whole picture is drawn. False when nothing of it shows.
+bool CutToOutput(SDL_Texture* texture, bool uniform, PixelSize output, SDL_FRect& box, SDL_Rect& part) {
+    int width = 0, height = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+    const float left = std::max(box.x, 0.0f), right = std::min(box.x + box.w, static_cast<float>(output.Width));
+    const float top = std::max(box.y, 0.0f), bottom = std::min(box.y + box.h, static_cast<float>(output.Height));
+    if (!(left < right && top < bottom)) return false;
+    if (uniform) {
+        part = {0, 0, width, height};
+        box = {left, top, right - left, bottom - top};
+        return true;
+    }
+    const float texelWidth = box.w / static_cast<float>(width), texelHeight = box.h / static_cast<float>(height);
+    auto texel = [](float offset, float texelSize, int count, bool up) {
+        const float at = up ? std::ceil(offset / texelSize) : std::floor(offset / texelSize);
+        return static_cast<int>(std::clamp(at, 0.0f, static_cast<float>(count)));
+    };
+    const int u0 = texel(left - box.x, texelWidth, width, false), u1 = texel(right - box.x, texelWidth, width, true);
+    const int v0 = texel(top - box.y, texelHeight, height, false),
+              v1 = texel(bottom - box.y, texelHeight, height, true);
+    if (u0 >= u1 || v0 >= v1) return false;
+    part = {u0, v0, u1 - u0, v1 - v0};
+    box = {box.x + static_cast<float>(u0) * texelWidth, box.y + static_cast<float>(v0) * texelHeight,
+           static_cast<float>(u1 - u0) * texelWidth, static_cast<float>(v1 - v0) * texelHeight};
+    return true;
+}
 
 SurfaceHandle MakeTarget(PixelSize size, std::string& error) {
     SurfaceHandle surface(
@@ -132,6 +182,15 @@ PixelSize SdlRenderer::OutputSize() const {
     return size;
 }
 
+void SdlRenderer::ReportOversizedDraw(Vec2 size) {
+    if (oversizedDrawReported) return;
+    oversizedDrawReported = true;
+    char text[96];
+    std::snprintf(text, sizeof text, "a draw of %.0f x %.0f pixels", static_cast<double>(size.x),
+                  static_cast<double>(size.y));
+    Log::Warning(std::string(text) + " is far larger than the screen and cannot be cut to it; left out");
+}
+
 void SdlRenderer::ReportDrawError(const char* what) {
     // Reported once: a failing call would otherwise repeat every item of every frame.
     if (drawErrorReported) return;
@@ -159,6 +218,7 @@ SdlTextureWork SdlRenderer::WorkSince(WorkMark mark) const {
 
 void SdlRenderer::Render(std::span<const DrawItem> items, Color clearColor) {
     const WorkMark before = MarkWork();
+    frameOutput = OutputSize();
     sprites.BeginFrame();
     texts.BeginFrame();
     if (SDL_SetRenderDrawColor(renderer.get(), ToByte(clearColor.r), ToByte(clearColor.g), ToByte(clearColor.b),
@@ -170,7 +230,7 @@ void SdlRenderer::Render(std::span<const DrawItem> items, Color clearColor) {
         if (ToByte(item.Tint.a) == 0 || std::abs(item.Size.x) < 0.01f || std::abs(item.Size.y) < 0.01f) continue;
         switch (item.Type) {
         case DrawItem::Kind::Solid:
-            DrawTexture(white.get(), item.Center, {std::abs(item.Size.x), std::abs(item.Size.y)}, item);
+            DrawTexture(white.get(), item.Center, {std::abs(item.Size.x), std::abs(item.Size.y)}, item, true);
             break;
         case DrawItem::Kind::Sprite: DrawSprite(item); break;
         case DrawItem::Kind::Text: DrawText(item); break;
@@ -276,16 +336,30 @@ SdlTextureWork SdlRenderer::Prepare(std::span<const DrawItem> items) {
     return WorkSince(before);
 }
 
-void SdlRenderer::DrawTexture(SDL_Texture* texture, Vec2 center, Vec2 size, const DrawItem& item) {
+void SdlRenderer::DrawTexture(SDL_Texture* texture, Vec2 center, Vec2 size, const DrawItem& item, bool uniform) {
+    SDL_FRect box = {center.x - size.x * 0.5f, center.y - size.y * 0.5f, size.x, size.y};
+    if (!IsFinite(box) || !MayShow(box, frameOutput)) return;
+    int flip = (item.Size.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (item.Size.y < 0 ? SDL_FLIP_VERTICAL : 0);
+    const bool turned = item.Rotation != 0 || flip != 0;
+    const float longest = MaxDrawOutputSides * static_cast<float>(std::max(frameOutput.Width, frameOutput.Height));
+    auto fits = [&] { return box.w <= longest && box.h <= longest; };
+    SDL_Rect part{};
+    const SDL_Rect* source = nullptr;
+    if (!fits()) {
+        if (turned || !CutToOutput(texture, uniform, frameOutput, box, part) || !fits()) {
+            ReportOversizedDraw(size);
+            return;
+        }
+        source = &part;
+    }
+
     if (SDL_SetTextureColorMod(texture, ToByte(item.Tint.r), ToByte(item.Tint.g), ToByte(item.Tint.b)) != 0 ||
         SDL_SetTextureAlphaMod(texture, ToByte(item.Tint.a)) != 0) {
         ReportDrawError("tint");
     }
-    SDL_FRect box = {center.x - size.x * 0.5f, center.y - size.y * 0.5f, size.x, size.y};
-    int flip = (item.Size.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (item.Size.y < 0 ? SDL_FLIP_VERTICAL : 0);
     int failed = 0;
-    if (item.Rotation == 0 && flip == 0) {
-        failed = SDL_RenderCopyF(renderer.get(), texture, nullptr, &box);
+    if (!turned) {
+        failed = SDL_RenderCopyF(renderer.get(), texture, source, &box);
     } else {
         failed = SDL_RenderCopyExF(renderer.get(), texture, nullptr, &box, item.Rotation, nullptr,
                                    static_cast<SDL_RendererFlip>(flip));

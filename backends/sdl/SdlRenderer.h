@@ -106,8 +106,11 @@ private:
     TextLayout LayOutText(const DrawItem& item);
     void DrawSprite(const DrawItem& item);
     void DrawText(const DrawItem& item);
-    // Draws texture over a box of size (positive) centred on center.
-    void DrawTexture(SDL_Texture* texture, Vec2 center, Vec2 size, const DrawItem& item);
+    // Draws texture over a box of size (positive) centred on center; uniform: every texel is
+    // alike (the white texture), so a part of it looks like any other part. Nothing is drawn
+    // for a box with no finite place or that shows nowhere on the output.
+    void DrawTexture(SDL_Texture* texture, Vec2 center, Vec2 size, const DrawItem& item, bool uniform = false);
+    void ReportOversizedDraw(Vec2 size);
     void ReportDrawError(const char* what);
 
     SurfaceHandle target; // headless only; declared first so it outlives the renderer
@@ -117,6 +120,8 @@ private:
     SdlTextCache texts;
     SdlTextureWork lastRenderWork;
     bool drawErrorReported = false;
+    bool oversizedDrawReported = false;
+    PixelSize frameOutput; // the output's size, read as each frame's drawing begins
 };
 
 } // namespace corvella

@@ -32,9 +32,12 @@ float WantedPixels(Vec2 shape, Vec2 drawPixels) {
     return longer * scale;
 }
 
-// The wanted side rounded up to a bucket, capped.
+// The wanted side rounded up to a bucket, capped. The cap comes before the conversion: a
+// runaway size (a scale gone to infinity) has no int, and NaN gets the smallest bucket.
 int BucketFor(float wanted) {
-    int bucket = static_cast<int>(std::ceil(wanted / SdlTextureCache::BucketPixels)) * SdlTextureCache::BucketPixels;
+    if (!(wanted > 0)) return SdlTextureCache::BucketPixels;
+    const float capped = std::min(wanted, static_cast<float>(SdlTextureCache::MaxRasterPixels));
+    int bucket = static_cast<int>(std::ceil(capped / SdlTextureCache::BucketPixels)) * SdlTextureCache::BucketPixels;
     return std::clamp(bucket, SdlTextureCache::BucketPixels, SdlTextureCache::MaxRasterPixels);
 }
 

@@ -5,8 +5,11 @@
 #include "engine/Node.h"
 
 #include <SDL_image.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 namespace corvella::testing {
@@ -92,6 +95,43 @@ TEST_F(SdlRendererTest, SpritesFillTheirRectTintedFlippedAndFitted) {
                               });
 }
 
+TEST_F(SdlRendererTest, ADrawFarLargerThanTheScreenIsCutToItWithoutASurfaceItsSize) {
+    // Uncut, each of the two large draws would first be scaled into a surface of about 1 GB.
+    LogCapture log;
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+
+    // halves: red left, blue right, the boundary at x 100.
+    renderer->Render(std::vector<DrawItem>{SpriteItem("Test/halves", {100, 75}, {24000, 10000})}, Color::Black());
+    SurfaceHandle cut = Frame();
+    ASSERT_TRUE(cut);
+    ExpectPixels(cut.get(), {{5, 5, Red}, {90, 140, Red}, {110, 5, Blue}, {195, 145, Blue}});
+
+    // What cannot be cut to the screen is left out, and said once: a turned draw, and a
+    // picture so magnified that one of its texels is larger than the screen. A draw with no
+    // finite place draws nothing.
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<DrawItem> items = {
+        Solid({100, 75}, {20000, 12000}, {0, 0, 1, 1}),
+        Solid({100, 75}, {20000, 12000}, Color::White(), 30),
+        SpriteItem("Test/tile", {100, 75}, {80000, 3000}),
+        Solid({inf, 75}, {10, 10}),
+        Solid({100, std::numeric_limits<float>::quiet_NaN()}, {10, 10}),
+        Solid({100, 75}, {inf, 10}),
+    };
+    renderer->Render(items, Color::Black());
+    SurfaceHandle leftOut = Frame();
+    ASSERT_TRUE(leftOut);
+    ExpectPixels(leftOut.get(), {{0, 0, Blue}, {100, 75, Blue}, {199, 149, Blue}});
+
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes more at the peak";
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const LogLine& line) { return line.Text.find("far larger") != std::string::npos; }),
+              1);
+}
+
 TEST_F(SdlRendererTest, MissingOrBrokenSpritesDrawNothingAndAreReportedOnce) {
     LogCapture log;
     std::vector<DrawItem> items = {
@@ -129,6 +169,25 @@ TEST_F(SdlRendererTest, SvgRastersAreSharedWithinASizeBucket) {
     EXPECT_EQ(SdlTextureCache::RasterSize({40, 20}, {50, 60}), (Vec2{120, 60}));
     EXPECT_EQ(sprites.Shape("Test/halves")->x, 2 * sprites.Shape("Test/halves")->y);
     EXPECT_EQ(SdlTextureCache::RasterSize({40, 20}, {100000, 1}), (Vec2{4096, 2048}));
+}
+
+TEST_F(SdlRendererTest, ARunawayDrawSizeGetsTheLargestRasterAndNaNTheSmallest) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Vec2 Draw;
+        Vec2 Raster;
+    };
+    const Case cases[] = {
+        {{inf, 1}, {4096, 2048}},
+        {{-inf, 1}, {4096, 2048}},
+        {{1e30f, 1e30f}, {4096, 2048}},
+        {{nan, nan}, {8, 4}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SdlTextureCache::RasterSize({40, 20}, c.Draw), c.Raster) << c.Draw.x << " x " << c.Draw.y;
+    }
+    EXPECT_TRUE(renderer->Sprites().Texture("Test/halves", {inf, inf}));
 }
 
 TEST_F(SdlRendererTest, ARasterOfTheNeighbouringBucketServesADrawScaledUpSlightly) {

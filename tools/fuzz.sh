@@ -55,14 +55,14 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # One target: fuzz a copy of its corpus, then (with --merge) fold what it found back.
-# An input slower than 10 s counts as a hang; 2 GB of memory in all, or 512 MB in one
+# An input slower than 10 s counts as a hang; 2 GB of memory in all, or 256 MB in one
 # allocation, as a blow-up.
 run_target() {
   local target=$1 corpus="$work/$1/corpus" dictionary=() status=0
   mkdir -p "$corpus" "$findings/$target"
   cp -r "fuzz/corpus/$target/." "$corpus/" 2>/dev/null || true
   [ -f "fuzz/dictionaries/$target.dict" ] && dictionary=("-dict=fuzz/dictionaries/$target.dict")
-  local limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 "-artifact_prefix=$findings/$target/")
+  local limits=(-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 "-artifact_prefix=$findings/$target/")
   "$build/fuzz/fuzz_$target" "${limits[@]}" "${dictionary[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     "$corpus" >"$logs/$target.log" 2>&1 || status=$?
   [ "$status" -ne 0 ] || [ "$merge" -eq 0 ] || merge_corpus "$target" || status=$?

@@ -37,6 +37,25 @@ bool ProvidesAll(TTF_Font* font, std::string_view text) {
     });
 }
 
+// The raster of the text in this font: its widest line, and the height of its lines.
+PixelSize RasterExtent(TTF_Font* font, std::string_view text) {
+    int widest = 0;
+    int lines = 0;
+    std::string line;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        line.assign(text.substr(start, end - start));
+        int width = 0;
+        int height = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &width, &height) == 0) widest = std::max(widest, width);
+        ++lines;
+        start = end + 1;
+    }
+    return {widest, TTF_FontHeight(font) + (lines - 1) * TTF_FontLineSkip(font)};
+}
+
 int WrappedAlign(TextAlign align) {
     switch (align) {
     case TextAlign::Start: return TTF_WRAPPED_ALIGN_LEFT;
@@ -137,6 +156,16 @@ SdlTextCache::Rendered SdlTextCache::Get(const std::string& text, float pixelSiz
     TickSpan timed(makingTicks);
     TTF_Font* font = FontFor(text, pixels, bold);
     if (!font) return {};
+    // A long text at a large size would take a raster of hundreds of megabytes: it is made
+    // at the largest size whose raster fits MaxRasterPixels a side and scaled up when drawn.
+    int rendered = pixels;
+    for (PixelSize extent = RasterExtent(font, text);
+         rendered > 1 && std::max(extent.Width, extent.Height) > MaxRasterPixels; extent = RasterExtent(font, text)) {
+        const int64_t longer = std::max(extent.Width, extent.Height);
+        rendered = static_cast<int>(std::clamp<int64_t>(int64_t{rendered} * MaxRasterPixels / longer, 1, rendered - 1));
+        font = FontFor(text, rendered, bold);
+        if (!font) return {};
+    }
     ++texturesMade;
 
     Variant variant;
@@ -162,7 +191,7 @@ SdlTextCache::Rendered SdlTextCache::Get(const std::string& text, float pixelSiz
             SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear) != 0) {
             Log::Warning("text texture blend or scale mode: " + SdlError());
         }
-        variant.Info = {texture.get(), surface->w, surface->h, pixels};
+        variant.Info = {texture.get(), surface->w, surface->h, rendered};
         variant.Bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
         variant.Texture = std::move(texture);
     }
@@ -178,23 +207,9 @@ Vec2 SdlTextCache::MeasureText(std::string_view text, float pixelSize, bool bold
     int pixels = RenderedSize(pixelSize);
     TTF_Font* font = FontFor(text, pixels, bold);
     if (!font) return {};
-    int widest = 0;
-    int lines = 0;
-    std::string line;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        line.assign(text.substr(start, end - start));
-        int width = 0;
-        int height = 0;
-        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &width, &height) == 0) widest = std::max(widest, width);
-        ++lines;
-        start = end + 1;
-    }
-    float height = static_cast<float>(TTF_FontHeight(font) + (lines - 1) * TTF_FontLineSkip(font));
+    const PixelSize extent = RasterExtent(font, text);
     float scale = pixelSize / static_cast<float>(pixels);
-    return {static_cast<float>(widest) * scale, height * scale};
+    return {static_cast<float>(extent.Width) * scale, static_cast<float>(extent.Height) * scale};
 }
 
 void SdlTextCache::EvictOverBudget() {

@@ -29,6 +29,7 @@ class SdlTextCache {
 public:
     static constexpr int SmallFontPixels = 24;
     static constexpr int MaxFontPixels = 1024;
+    static constexpr int MaxRasterPixels = 4096; // a text's texture, a side; a longer one is made smaller
     static constexpr size_t DefaultBudgetBytes = size_t{64} << 20;
     static constexpr size_t MaxOpenFonts = 48;
 

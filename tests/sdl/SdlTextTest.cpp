@@ -2,6 +2,8 @@
 
 #include "engine/Text.h"
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -190,6 +192,32 @@ TEST_F(SdlTextTest, MeasureTextGrowsWithTextSizeAndLines) {
     EXPECT_GT(twoLines.y, long32.y * 1.8f);
     EXPECT_GT(renderer->MeasureText("Hi there", 32, true).x, long32.x); // bold is wider
     EXPECT_EQ(renderer->MeasureText("", 32, false), (Vec2{0, 0}));
+}
+
+TEST_F(SdlTextTest, ALongTextAtALargeSizeIsRenderedSmallerAndScaledToItsSize) {
+    // At their own sizes, these texts' rasters would take about 1 GB each.
+    const std::string line(200, 'W');
+    const std::string longer(8000, 'W');
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const SdlTextCache::Rendered rendered = renderer->Texts().Get(line, 1000, false, TextAlign::Center);
+    const SdlTextCache::Rendered smallest = renderer->Texts().Get(longer, 300, false, TextAlign::Center);
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes more at the peak";
+
+    ASSERT_TRUE(rendered.Texture);
+    EXPECT_LE(rendered.Width, SdlTextCache::MaxRasterPixels);
+    EXPECT_LT(rendered.RenderedPixels, SdlTextCache::RenderedSize(1000));
+    const float drawnWidth = static_cast<float>(rendered.Width) * 1000 / static_cast<float>(rendered.RenderedPixels);
+    const float width = renderer->MeasureText(line, 1000, false).x;
+    EXPECT_NEAR(drawnWidth, width, width * 0.05f);
+    // Even at one pixel the longer text is wider than a raster may be; it is made that small.
+    ASSERT_TRUE(smallest.Texture);
+    EXPECT_EQ(smallest.RenderedPixels, 1);
+    // A text that fits keeps its size.
+    EXPECT_EQ(renderer->Texts().Get("W", 1000, false, TextAlign::Center).RenderedPixels,
+              SdlTextCache::RenderedSize(1000));
 }
 
 TEST_F(SdlTextTest, FontSizesShareRenderedSteps) {

@@ -161,12 +161,14 @@ void DailyChallengePanel::Show(DateTime showTime) {
     }
     ExceptTime = 0;
     InitCalendar(showTime);
-    if (!GetNode()->IsActiveSelf()) {
+    if (TitleText) TitleText->Value = UiText("DailyChallenge.Title", "Daily Challenge");
+    // Shown again while open (another month asked for), it keeps its one back-key entry.
+    if (!registered) {
+        registered = true;
         GetNode()->SetActive(true);
         FadeMaskIn();
+        RegisterBackKey();
     }
-    RegisterBackKey();
-    if (TitleText) TitleText->Value = UiText("DailyChallenge.Title", "Daily Challenge");
     RegisterRotateCallBack();
 }
 
@@ -256,7 +258,8 @@ void DailyChallengePanel::SetTexts(const std::string& value, Text* first, Text* 
 void DailyChallengePanel::Hide() {
     // The calendar is kept for the next opening; only its registrations go.
     GetNode()->SetActive(false);
-    UnRegisterBackKey();
+    if (registered) UnRegisterBackKey();
+    registered = false;
     UnRegisterRotateCallBack();
 }
 

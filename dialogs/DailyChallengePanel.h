@@ -90,6 +90,7 @@ private:
 
     bool fieldsFound = false;
     bool firstPosCaptured = false;
+    bool registered = false; // shown, with its back-key entry
     Vec3 _firstPos;
     int _monthTotalDay = 0;
 

@@ -8,6 +8,8 @@
 #include "core/TableAutomation.h"
 #include "daily/OnceADayCheck.h"
 #include "daily/TimeHelper.h"
+#include "dialogs/DailyChallengePanel.h"
+#include "dialogs/DailyItem.h"
 #include "dialogs/Dialogs.h"
 #include "engine/Ads.h"
 #include "engine/Analytics.h"
@@ -31,6 +33,8 @@
 #include "table/ScreenRotation.h"
 #include "table/TableComponents.h"
 
+#include <cstdio>
+
 namespace corvella {
 
 namespace {
@@ -48,6 +52,34 @@ Services ServicesOf(Platform& platform) {
     services.Tracking = platform.Tracking.get();
     services.Resources = platform.Resources.get();
     return services;
+}
+
+// The open calendar's month as a script sees it; null while it is closed. It reads the
+// record without adding to it, so asking never changes what is saved.
+nlohmann::json CalendarState() {
+    const DailyChallengePanel* panel = DailyChallengePanel::Existing();
+    if (!panel || !panel->Visible()) return nullptr;
+    const DateTime shown = panel->ReferDateTime;
+    const DateTime today = panel->Now();
+    char todayText[16];
+    std::snprintf(todayText, sizeof todayText, "%04d-%02d-%02d", today.Year(), today.Month(), today.Day());
+    nlohmann::json cells = nlohmann::json::array();
+    nlohmann::json selected = nullptr;
+    for (const DailyItem* item : panel->DailyChallengeItemList) {
+        if (item->DateNumber > panel->MonthTotalDay()) continue;
+        if (item->SelectItem) selected = item->DateNumber;
+        cells.push_back({{"day", item->DateNumber},
+                         {"mark", item->getCrown},
+                         {"playable", item->hasDayAlready},
+                         {"selected", item->SelectItem}});
+    }
+    const PermanentData& record = PermanentData::Instance();
+    const auto month = record.MonthDataDictionary.find(PermanentData::MonthKey(shown.Year(), shown.Month()));
+    const int32_t count = month == record.MonthDataDictionary.end() ? 0 : month->second;
+    return {{"year", shown.Year()}, {"month", shown.Month()},
+            {"today", todayText},   {"selected", selected},
+            {"cells", cells},       {"cup", DailyChallengePanel::CupLevel(count, panel->MonthTotalDay())},
+            {"count", count}};
 }
 
 } // namespace
@@ -125,6 +157,10 @@ void Application::StartServices() {
         const TimeHelper* helper = TimeHelper::Instance();
         return helper && helper->SyncSuccess();
     };
+    DailyChallengePanel::TrustedNow = [] {
+        const TimeHelper* helper = TimeHelper::Instance();
+        return helper ? helper->Now() : DateTime();
+    };
     Clock* clock = platform.Time.get();
     gameDataManager->OnceADayCheck = [clock] {
         if (clock) RunOnceADayCheck(clock->LocalNow());
@@ -141,6 +177,7 @@ void Application::StartServices() {
     AddStateProvider("links", [this] {
         return platform.Device ? nlohmann::json(platform.Device->OpenedUrls()) : nlohmann::json::array();
     });
+    AddStateProvider("calendar", [] { return CalendarState(); });
     AddStateProvider("statistics", [] { return RecordToJson(StatisticsData::Instance()); });
     // Replaces the runner's own "time": virtual seconds since start, and the trusted clock.
     AddStateProvider("time", [clock] {

@@ -1,5 +1,6 @@
 #include "dialogs/Dialogs.h"
 
+#include "engine/UiTemplate.h"
 #include "shell/PanelManager.h"
 
 // settings-includes
@@ -9,6 +10,8 @@
 #include "dialogs/SettingPanel.h"
 
 // game-includes
+#include "dialogs/DailyChallengePanel.h"
+#include "dialogs/DailyItem.h"
 #include "dialogs/GameOverPanel.h"
 #include "dialogs/NewPanel.h"
 #include "dialogs/ResetDataPanel.h"
@@ -30,6 +33,13 @@ void RegisterDialogs() {
     PanelManager::Register<WinPanel>("WinPanel");
     PanelManager::Register<GameOverPanel>("GameOverPanel");
     PanelManager::Register<NewPanel>("NewGamePanel");
+    PanelManager::Register<DailyChallengePanel>("DailyChallengePanel");
+    // The calendar's day cells carry their day in the template.
+    if (!UiTemplate::IsComponentRegistered("DailyItem")) {
+        UiTemplate::RegisterComponent("DailyItem", [](Node& node, const ComponentFields& fields) {
+            node.AddComponent<DailyItem>()->DateNumber = static_cast<int>(fields.Number("DateNumber").value_or(0));
+        });
+    }
 }
 
 } // namespace corvella

@@ -13,7 +13,7 @@ struct AtlasFolder {
 };
 constexpr AtlasFolder atlasFolders[] = {
     {"GamePlay", "GamePlay"},
-    {"DailyChallenge", "Daily"},
+    {"DailyChallenge", "DailyChallenge"},
     {"Setting", "Setting"},
 };
 

@@ -152,7 +152,7 @@ TEST_F(NewPanelTest, TheDailyChallengeWaitsForTheTrustedTime) {
     OpenDialog("NewGamePanel");
     Click("NewGamePanel", 4);
     EXPECT_EQ(AlertPanel::Existing(), nullptr);
-    EXPECT_TRUE(log.Contains("\"DailyChallengePanel\" cannot open"));
+    EXPECT_NE(PanelManager::FindOpen("DailyChallengePanel"), nullptr) << "the calendar opens";
     EXPECT_EQ(Game().GameStatus, GameStatus::Playing);
     GamePlay::TimeSyncSuccess = nullptr;
     AlertPanel::CheckTime = nullptr;

@@ -6,6 +6,7 @@
 #include "dialogs/BackgroundPanel.h"
 #include "dialogs/CardBackPanel.h"
 #include "dialogs/CardFacePanel.h"
+#include "dialogs/DailyChallengePanel.h"
 #include "dialogs/GameOverPanel.h"
 #include "dialogs/NewPanel.h"
 #include "dialogs/ResetDataPanel.h"
@@ -131,6 +132,18 @@ bool Names(CardBackPanelButton button) {
     }
     return false;
 }
+bool Names(DailyChallengePanelButton button) {
+    using enum DailyChallengePanelButton;
+    switch (button) {
+    case Close:
+    case PreviousMonth:
+    case CurrentMonth:
+    case CupInfo:
+    case Play:
+    case MonthList: return true;
+    }
+    return false;
+}
 bool Names(AlertPanelButton button) {
     switch (button) {
     case AlertPanelButton::Close: return true;
@@ -157,6 +170,7 @@ const std::map<std::string, NamedIndex> panelEnums = {
     {"CardFacePanel", NamedBy<CardFacePanelButton>},
     {"CardBackPanel", NamedBy<CardBackPanelButton>},
     {"AlertPanel", NamedBy<AlertPanelButton>},
+    {"DailyChallengePanel", NamedBy<DailyChallengePanelButton>},
 };
 
 // The table scene's buttons are handled by the table controller, not by a dialog.

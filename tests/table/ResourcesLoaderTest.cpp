@@ -9,7 +9,7 @@
 namespace corvella {
 namespace {
 
-// Fixture atlases: GamePlay {only_gameplay, shared}, Daily {only_daily}, Setting {shared, only_setting}.
+// Fixture atlases: GamePlay {only_gameplay, shared}, DailyChallenge {only_daily}, Setting {shared, only_setting}.
 TEST(ResourcesLoaderTest, SpriteGetPrefersTheNamedAtlasThenSearchesAllInOrder) {
     RunContext context;
     ResourceLoader loader(std::string(CORVELLA_TEST_FIXTURES) + "/atlases");
@@ -20,12 +20,12 @@ TEST(ResourcesLoaderTest, SpriteGetPrefersTheNamedAtlasThenSearchesAllInOrder) {
     };
     const Case cases[] = {
         {"GamePlay", "only_gameplay", "GamePlay/only_gameplay"},
-        {"DailyChallenge", "only_daily", "Daily/only_daily"},
+        {"DailyChallenge", "only_daily", "DailyChallenge/only_daily"},
         {"Setting", "shared", "Setting/shared"},       // the named atlas wins
         {"Unregistered", "shared", "GamePlay/shared"}, // else the first in registration order
-        {"Unregistered", "only_daily", "Daily/only_daily"},
+        {"Unregistered", "only_daily", "DailyChallenge/only_daily"},
         {"GamePlay", "only_setting", "Setting/only_setting"}, // named atlas lacks it
-        {"Daily", "only_daily", "Daily/only_daily"},          // folder names are not keys, but the search finds it
+        {"Daily", "only_daily", "DailyChallenge/only_daily"}, // an unknown key, but the search finds it
         {"GamePlay", "missing", ""},
         {"", "shared", ""},
         {"GamePlay", "", ""},

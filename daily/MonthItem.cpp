@@ -68,7 +68,6 @@ void MonthItem::Init(DateTime now) {
 
     if (CupIcon) CupIcon->Sprite = CupSprite(crownStep);
     if (Image* background = GetNode()->GetComponent<Image>()) background->Sprite = TileSprite(crownStep);
-    // The panel bound every indexed button to its closing OnClick; a tile describes its month instead.
     if (ImageBg) ImageBg->OnClickAction = [this] { OnClick(); };
 
     const MonthAge age = AgeOf(MonthNumber, currentMonth);

@@ -77,6 +77,8 @@ void MonthPanel::FindFields() {
     LandscapePanelTransform = root.Find("LandscapePanelTransform");
     portrait = FindPart(Panel);
     landscape = FindPart(LandscapePanelTransform);
+    closeButton = Panel ? Panel->Find("BtnClose") : nullptr;
+    if (!closeButton && LandscapePanelTransform) closeButton = LandscapePanelTransform->Find("BtnClose");
     MonthItemList = TilesOf(Panel, this);
     LandscapeMonthItemList = TilesOf(LandscapePanelTransform, this);
 }
@@ -139,6 +141,13 @@ void MonthPanel::ScreenRotationOnOnScreenRotateChange() {
     const bool landscapeShown = GetEngine().GetCanvas().ReferenceResolution().x > Canvas::PortraitReference.x;
     if (Panel) Panel->SetActive(!landscapeShown);
     if (LandscapePanelTransform) LandscapePanelTransform->SetActive(landscapeShown);
+    // One close button serves both parts, so the close index stays bound to a single button.
+    Node* shown = landscapeShown ? LandscapePanelTransform : Panel;
+    Node* place = shown ? shown->Find("ClosePlace") : nullptr;
+    if (closeButton && place) {
+        closeButton->SetParent(*shown);
+        closeButton->Position = place->Position;
+    }
     if (firstshow) {
         firstshow = false;
         GetNode()->SetActive(true);

@@ -24,7 +24,7 @@ class Node;
 class Text;
 
 // The template's buttons by the index they are bound to (the automation's "click" indexes).
-// The tiles carry their month number as their index, but choose their month instead.
+// The tiles are not indexed: each chooses its month.
 enum class MonthPanelButton : int {
     Close = 0, // also the back key
 };
@@ -81,6 +81,7 @@ private:
 
     Part portrait;
     Part landscape;
+    Node* closeButton = nullptr; // under the part shown
 };
 
 } // namespace corvella

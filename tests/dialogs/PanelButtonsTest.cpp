@@ -3,6 +3,7 @@
 // (a click the code does not know does nothing, and the automation's "click" would miss it).
 
 #include "base/Log.h"
+#include "daily/MonthPanel.h"
 #include "dialogs/BackgroundPanel.h"
 #include "dialogs/CardBackPanel.h"
 #include "dialogs/CardFacePanel.h"
@@ -131,6 +132,12 @@ bool Names(CardBackPanelButton button) {
     }
     return false;
 }
+bool Names(MonthPanelButton button) {
+    switch (button) {
+    case MonthPanelButton::Close: return true;
+    }
+    return false;
+}
 bool Names(AlertPanelButton button) {
     switch (button) {
     case AlertPanelButton::Close: return true;
@@ -157,6 +164,7 @@ const std::map<std::string, NamedIndex> panelEnums = {
     {"CardFacePanel", NamedBy<CardFacePanelButton>},
     {"CardBackPanel", NamedBy<CardBackPanelButton>},
     {"AlertPanel", NamedBy<AlertPanelButton>},
+    {"MonthPanel", NamedBy<MonthPanelButton>},
 };
 
 // The table scene's buttons are handled by the table controller, not by a dialog.

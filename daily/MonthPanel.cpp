@@ -158,9 +158,9 @@ void MonthPanel::ScreenRotationOnOnScreenRotateChange() {
 
 void MonthPanel::Hide() { DestroyAndUnregister(); }
 
-void MonthPanel::OnClick(int index) {
+// Every indexed button of the list closes it.
+void MonthPanel::OnClick(int /*index*/) {
     PlayBtnClick();
-    static_cast<void>(index); // every button of the list closes it
     Hide();
 }
 

@@ -219,6 +219,10 @@ TEST_F(MonthPanelTest, InMayTheMonthsSoFarShowTheirCupsAndTheRestOfTheYearIsHidd
     EXPECT_EQ(MonthPanel::Instance->LandscapePanelTransform->Find("DescText")->GetComponent<Text>()->Value, described);
     EXPECT_NE(MonthPanel::Instance, nullptr) << "choosing a month keeps the list open";
 
+    // A month still to come cannot be chosen.
+    TapAt(Tile(8));
+    EXPECT_EQ(Description(), described);
+
     // April has every day: finished.
     TapAt(Tile(4));
     EXPECT_EQ(Description(), Ui("MonthPanel.CupFinish"));

@@ -6,6 +6,7 @@
 #include "base/Random.h"
 #include "core/GamePlay.h"
 #include "core/TableAutomation.h"
+#include "daily/MonthPanel.h"
 #include "daily/OnceADayCheck.h"
 #include "daily/TimeHelper.h"
 #include "dialogs/DailyChallengePanel.h"
@@ -134,6 +135,8 @@ void Application::StartServices() {
     // its dialogs come and go above it.
     RegisterShellPanels();
     RegisterDialogs();
+    // The daily panels sit above the dialogs' layer, which cannot name them.
+    MonthPanel::Register();
     RegisterTableComponents();
 
     // The run's settings: the shipped file under the --config overrides.

@@ -3,6 +3,7 @@
 // (a click the code does not know does nothing, and the automation's "click" would miss it).
 
 #include "base/Log.h"
+#include "daily/MonthPanel.h"
 #include "dialogs/BackgroundPanel.h"
 #include "dialogs/CardBackPanel.h"
 #include "dialogs/CardFacePanel.h"
@@ -144,6 +145,12 @@ bool Names(DailyChallengePanelButton button) {
     }
     return false;
 }
+bool Names(MonthPanelButton button) {
+    switch (button) {
+    case MonthPanelButton::Close: return true;
+    }
+    return false;
+}
 bool Names(AlertPanelButton button) {
     switch (button) {
     case AlertPanelButton::Close: return true;
@@ -171,6 +178,7 @@ const std::map<std::string, NamedIndex> panelEnums = {
     {"CardBackPanel", NamedBy<CardBackPanelButton>},
     {"AlertPanel", NamedBy<AlertPanelButton>},
     {"DailyChallengePanel", NamedBy<DailyChallengePanelButton>},
+    {"MonthPanel", NamedBy<MonthPanelButton>},
 };
 
 // The table scene's buttons are handled by the table controller, not by a dialog.

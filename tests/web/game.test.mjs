@@ -193,4 +193,27 @@ describe("a phone's browser", () => {
       await game.close();
     }
   });
+
+  test("the daily calendar opens on the trusted day and plays that day's deal from the local server", async () => {
+    const game = await openGame(browser);
+    try {
+      await game.waitFor((s) => s.status === "Playing" && s.time.sync, "the first deal and the trusted time");
+      await game.settle(1500);
+      await game.tap(await game.nodePoint("Bottom/BtnDaily"));
+      const open = await game.waitFor((s) => s.calendar, "the calendar");
+      const today = open.time.now.slice(0, 10);
+      assert.equal(open.calendar.today, today, "today is the trusted date");
+      assert.equal(open.calendar.selected, Number(today.slice(8, 10)), "today is preselected");
+      assert.ok(open.calendar.cells.every((c) => c.playable === (c.day <= open.calendar.selected)));
+      await game.settle(500);
+      const answered = game.page.waitForResponse((r) => /\/deals\/data2\/data1\/\d+$/.test(r.url()));
+      await game.tap(await game.buttonPoint("DailyChallengePanel", 5));
+      assert.equal((await answered).status(), 200);
+      const playing = await game.waitFor((s) => s.game.DailyGame && s.status === "Playing" && !s.calendar,
+                                         "the daily deal on the table");
+      assert.equal(playing.game.DailyGameTime.slice(0, 10), today);
+    } finally {
+      await game.close();
+    }
+  });
 });

@@ -30,7 +30,8 @@ std::string Labelled(const char* key, const char* fallback, const std::string& v
     return LanguageService::Instance().GetFromFile("UI", key, fallback) + value;
 }
 
-std::string TimeText(int32_t seconds) { return GameHelper::CaculateTime(static_cast<float>(seconds), true); }
+// Unlike the ordinary win, hours appear only once the game took an hour.
+std::string TimeText(int32_t seconds) { return GameHelper::CaculateTime(static_cast<float>(seconds), false); }
 
 Text* TextAt(Node& root, const std::string& path) {
     Node* node = root.Find(path);

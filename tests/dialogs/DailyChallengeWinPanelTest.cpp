@@ -102,8 +102,7 @@ TEST_F(DailyChallengeWinPanelTest, TheWinCountsAlwaysAndMarksTheDayOnlyOnTheTrus
         EXPECT_EQ(MonthCount(), c.CountAfter);
         EXPECT_EQ(dialog->showSuccessEffect, c.FirstCompletion);
         EXPECT_EQ(Shown(WinName, "PanelTransform/CrownImage/RubyImage"), c.Ruby);
-        EXPECT_EQ(TextOf(WinName, "PanelTransform/ThisGame/YourTimeText"),
-                  "Time: " + GameHelper::CaculateTime(95.0f, true));
+        EXPECT_EQ(TextOf(WinName, "PanelTransform/ThisGame/YourTimeText"), "Time: 01:35");
         Reset();
     }
 }

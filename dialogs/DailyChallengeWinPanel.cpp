@@ -171,6 +171,9 @@ void DailyChallengeWinPanel::OpenCalendar() {
     }
     const DateTime showTime = GameData::Instance().DailyGameTime;
     DailyChallengePanel* calendar = DailyChallengePanel::Existing();
+    // A calendar kept from an earlier opening lies below this dialog: it comes to the front,
+    // where a new one is made anyway.
+    if (calendar) calendar->GetNode()->SetAsLastSibling();
     if (!showSuccessEffect) {
         Hide();
         if (calendar) {

@@ -154,6 +154,24 @@ TEST_F(DailyChallengeWinPanelTest, AfterALaterWinTheCalendarOpensAtOnceOnTheDays
     EXPECT_TRUE(Shown("DailyChallengePanel", "MiddleTransform/Days/Day3/CompleteIcon2"));
 }
 
+TEST_F(DailyChallengeWinPanelTest, ACalendarKeptFromAnEarlierOpeningComesInFrontForTheFlight) {
+    WinDay(15);
+    OpenDialog("DailyChallengePanel");
+    DailyChallengePanel* calendar = DailyChallengePanel::Existing();
+    ASSERT_NE(calendar, nullptr);
+    calendar->Hide();
+    Node* dialog = Dialog(WinName)->GetNode();
+    dialog->SetAsLastSibling(); // as when the calendar started the game that was won
+    Click(WinName, 1);
+    EXPECT_EQ(DailyChallengePanel::Existing(), calendar) << "the kept one, not a second";
+    EXPECT_TRUE(calendar->Visible());
+    EXPECT_GT(calendar->GetNode()->SiblingIndex(), dialog->SiblingIndex());
+    ASSERT_NE(calendar->CrownImage, nullptr);
+    EXPECT_TRUE(calendar->CrownImage->IsActiveSelf());
+    Run(1.3);
+    EXPECT_TRUE(Shown("DailyChallengePanel", "MiddleTransform/Days/Day15/CompleteIcon1"));
+}
+
 TEST_F(DailyChallengeWinPanelTest, TheTenthDayShowsTheOldCupWhileTheNewOneGrowsIn) {
     PermanentData::Instance().MonthDataDictionary["20213"] = 9;
     WinDay(15);

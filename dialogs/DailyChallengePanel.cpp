@@ -1,12 +1,15 @@
 #include "dialogs/DailyChallengePanel.h"
 
 #include "core/GamePlay.h"
+#include "dialogs/DailyChallengeWinPanel.h"
 #include "dialogs/DailyItem.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
+#include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Text.h"
+#include "engine/Tween.h"
 #include "persist/PermanentData.h"
 #include "shell/AlertPanel.h"
 #include "shell/CurrentLanguage.h"
@@ -144,7 +147,11 @@ void DailyChallengePanel::FindFields() {
     for (DailyItem* item : DailyChallengeItemList) item->Bind(*this);
 }
 
-void DailyChallengePanel::Start() { Show(); }
+// Opened by the win dialog, it is shown before its first frame and must not open again on
+// today's month.
+void DailyChallengePanel::Start() {
+    if (!registered) Show();
+}
 
 void DailyChallengePanel::Show() {
     userChoseTime = Now().Date();
@@ -161,6 +168,10 @@ void DailyChallengePanel::Show(DateTime showTime) {
     }
     ExceptTime = 0;
     InitCalendar(showTime);
+    ShowTitleAndLayout();
+}
+
+void DailyChallengePanel::ShowTitleAndLayout() {
     if (TitleText) TitleText->Value = UiText("DailyChallenge.Title", "Daily Challenge");
     // Shown again while open (another month asked for), it keeps its one back-key entry.
     if (!registered) {
@@ -170,6 +181,89 @@ void DailyChallengePanel::Show(DateTime showTime) {
         RegisterBackKey();
     }
     RegisterRotateCallBack();
+}
+
+void DailyChallengePanel::ShowByWinPanel(DateTime showTime) {
+    FindFields();
+    if (!firstPosCaptured && !DailyChallengeItemList.empty()) {
+        _firstPos = DailyChallengeItemList[0]->GetNode()->Position;
+        firstPosCaptured = true;
+    }
+    ExceptTime = showTime.Date().Ticks();
+    InitCalendar(showTime);
+    ShowTitleAndLayout();
+    StartCrownEffect(showTime.Day());
+
+    const int32_t count = PermanentData::Instance().GetMonthData(showTime);
+    if (!CurrentCup || (count != 10 && count != 20 && count != _monthTotalDay)) return;
+    // The cup the month had before stays in front for a moment while the new one grows in.
+    Node& cup = *CurrentCup->GetNode();
+    Node* previous = cup.Parent()->AddChild("TempCurrentCup");
+    previous->Position = cup.Position;
+    previous->Size = cup.Size;
+    previous->Scale = cup.Scale;
+    previous->AnchorMin = cup.AnchorMin;
+    previous->AnchorMax = cup.AnchorMax;
+    Image* picture = previous->AddComponent<Image>();
+    const int level = count == _monthTotalDay ? 2 : count == 20 ? 1 : 0;
+    picture->Sprite = "DailyChallenge/cup" + std::to_string(level);
+    picture->Touchable = false;
+    picture->PreserveAspect = CurrentCup->PreserveAspect;
+    GetEngine().StartRoutine(
+        previous,
+        [previous] {
+            previous->Destroy();
+            return Wait::Done();
+        },
+        Wait::RealSeconds(2));
+    cup.SetAsLastSibling();
+    StartCupEffect();
+}
+
+void DailyChallengePanel::StartCrownEffect(int day) {
+    if (!CrownImage) CrownImage = GetNode()->Find("CrownImage");
+    if (!CrownImage) return;
+    DailyItem* item = nullptr;
+    for (DailyItem* candidate : DailyChallengeItemList) {
+        if (candidate->DateNumber == day) item = candidate;
+    }
+    if (!item) return;
+    Node* crown = CrownImage;
+    crown->SetActive(true);
+    crown->SetParent(*item->GetNode(), true);
+    const Vec3 landing = item->CompleteIcon1 ? item->CompleteIcon1->Position : Vec3{};
+    Tweens& tweens = GetEngine().GetTweens();
+    tweens.Move(*crown, landing, 0.6f).SetDelay(0.5f);
+    tweens.ScaleTo(*crown, 0.0f, 0.6f)
+        .SetDelay(0.5f)
+        .OnStart([this] {
+            if (DailyChallengeWinPanel* dialog = DailyChallengeWinPanel::Existing()) dialog->Hide();
+            PlaySound("crown_drop");
+        })
+        .OnComplete([this, item, crown] {
+            // The day is drawn with its stored mark from now on.
+            ExceptTime = 0;
+            item->Init(true);
+            crown->Destroy();
+            if (CrownImage == crown) CrownImage = nullptr;
+        });
+}
+
+void DailyChallengePanel::StartCupEffect() {
+    if (!CurrentCup) return;
+    Node* cup = CurrentCup->GetNode();
+    const Vec3 place = cup->Position;
+    const Vec3 size = cup->Scale;
+    cup->SetActive(false);
+    cup->Scale = {size.x * 3, size.y * 3, size.z * 3};
+    Tweens& tweens = GetEngine().GetTweens();
+    tweens.ScaleTo(*cup, size, 0.5f)
+        .SetDelay(1.2f)
+        .SetRealTime()
+        .OnStart([cup] { cup->SetActive(true); })
+        .OnComplete([this, cup, place] {
+            GetEngine().GetTweens().Jump(*cup, place, 20, 2, 0.5f).SetDelay(0.5f).SetRealTime();
+        });
 }
 
 void DailyChallengePanel::InitCalendar(DateTime showTime) {

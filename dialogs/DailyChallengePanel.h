@@ -47,7 +47,15 @@ public:
     void Show() override;
     // Opens on the month of showTime.
     void Show(DateTime showTime);
+    // Opens on the month of showTime after the day's first completion: the day is drawn as
+    // not completed until the crown (CrownImage, placed by the win dialog) lands on it, and
+    // a cup the month has just reached grows in.
+    void ShowByWinPanel(DateTime showTime);
     void InitCalendar(DateTime showTime);
+    // The crown flies into the cell of day and shrinks onto its completion icon.
+    void StartCrownEffect(int day);
+    // CurrentCup drops in from three times its size and hops twice.
+    void StartCupEffect();
     // Selects a day of the month on display.
     void RefreshDayInfo(int day);
     void Hide() override;
@@ -86,6 +94,7 @@ protected:
 private:
     void FindFields();
     void SetTexts(const std::string& value, Text* first, Text* second);
+    void ShowTitleAndLayout();
     static void SetMonthButton(Button* button, bool enabled);
 
     bool fieldsFound = false;

@@ -11,6 +11,7 @@
 
 // game-includes
 #include "dialogs/DailyChallengePanel.h"
+#include "dialogs/DailyChallengeWinPanel.h"
 #include "dialogs/DailyItem.h"
 #include "dialogs/GameOverPanel.h"
 #include "dialogs/NewPanel.h"
@@ -34,6 +35,7 @@ void RegisterDialogs() {
     PanelManager::Register<GameOverPanel>("GameOverPanel");
     PanelManager::Register<NewPanel>("NewGamePanel");
     PanelManager::Register<DailyChallengePanel>("DailyChallengePanel");
+    PanelManager::Register<DailyChallengeWinPanel>("DailyChallengeWinPanel");
     // The calendar's day cells carry their day in the template.
     if (!UiTemplate::IsComponentRegistered("DailyItem")) {
         UiTemplate::RegisterComponent("DailyItem", [](Node& node, const ComponentFields& fields) {

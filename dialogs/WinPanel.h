@@ -35,9 +35,11 @@ public:
     void OnClick(int index) override;
     bool OnBackKeyPressed() override;
 
+    // The next game after any win: the daily win dialog starts it the same way.
+    static void StartNextGame(GamePlay& table);
+
 private:
     void FindFields();
-    static void StartNextGame(GamePlay& table);
     void ShowRecordStamp();
 
     bool recorded = false; // the win is counted once, however often Show runs

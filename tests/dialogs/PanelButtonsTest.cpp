@@ -8,6 +8,7 @@
 #include "dialogs/CardBackPanel.h"
 #include "dialogs/CardFacePanel.h"
 #include "dialogs/DailyChallengePanel.h"
+#include "dialogs/DailyChallengeWinPanel.h"
 #include "dialogs/GameOverPanel.h"
 #include "dialogs/NewPanel.h"
 #include "dialogs/ResetDataPanel.h"
@@ -87,6 +88,15 @@ bool Names(WinPanelButton button) {
     using enum WinPanelButton;
     switch (button) {
     case Close:
+    case NewGame: return true;
+    }
+    return false;
+}
+bool Names(DailyChallengeWinPanelButton button) {
+    using enum DailyChallengeWinPanelButton;
+    switch (button) {
+    case Close:
+    case Calendar:
     case NewGame: return true;
     }
     return false;
@@ -172,6 +182,7 @@ const std::map<std::string, NamedIndex> panelEnums = {
     {"StatisticsPanel", NamedBy<StatisticsPanelButton>},
     {"ResetDataPanel", NamedBy<ResetDataPanelButton>},
     {"WinPanel", NamedBy<WinPanelButton>},
+    {"DailyChallengeWinPanel", NamedBy<DailyChallengeWinPanelButton>},
     {"GameOverPanel", NamedBy<GameOverPanelButton>},
     {"BackgroundPanel", NamedBy<BackgroundPanelButton>},
     {"CardFacePanel", NamedBy<CardFacePanelButton>},

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct Seeded {
     std::map<int, int> FebruaryMarks;
     int MarchCount = 0;
     std::map<int, std::string> CachedDeals; // day of March 2027 → the deal the device holds
+    double DownloadTimeoutSeconds = 10;
 };
 
 std::vector<CardRecord> ReversedDeck() {
@@ -58,7 +60,8 @@ protected:
 
         fs::path config = folder / "served.json";
         std::ofstream(config) << R"({"HttpGetTimeUrl":[")" << server->TimeUrl() << R"("],"DealStoreUrl":")"
-                              << server->BaseUrl() << R"("})";
+                              << server->BaseUrl() << R"(","DailyDownloadTimeoutSeconds":)"
+                              << seeded.DownloadTimeoutSeconds << "}";
         std::vector<std::string> arguments = Arguments("-", false);
         for (size_t i = 0; i + 1 < arguments.size(); ++i)
             if (arguments[i] == "--utc") arguments[i + 1] = seeded.Utc;
@@ -334,6 +337,48 @@ TEST_F(DailyCalendarScriptTest, PlayingADayStartsThatDaysDailyDeal) {
     for (const ServedRequest& request : server->Requests())
         if (request.Path.rfind("/data2/data1/", 0) == 0) deals.push_back(request.Path);
     EXPECT_EQ(deals.size(), 1u);
+}
+
+TEST_F(DailyCalendarScriptTest, ADailyDealThatDoesNotComeOrCannotBeReadShowsTheDataErrorAndIsNotKept) {
+    struct Case {
+        const char* Name;
+        std::function<void(DealServerSwitches&)> Misbehave;
+    };
+    const Case cases[] = {
+        {"an unreadable deal text", [](DealServerSwitches& s) { s.Body = BodyMode::Malformed; }},
+        {"an empty answer", [](DealServerSwitches& s) { s.Body = BodyMode::Empty; }},
+        {"a server error", [](DealServerSwitches& s) { s.Deals.Status = 500; }},
+        {"an answer slower than the time-out", [](DealServerSwitches& s) { s.Deals.LatencyMs = 3000; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(folder / "data");
+        Seeded seeded;
+        seeded.DownloadTimeoutSeconds = 1;
+        Launch(seeded);
+        DealServerSwitches switches;
+        switches.FixedDate =
+            (DateTime::FromXmlText(seeded.Utc)->Ticks() - DateTime::FromParts(1970, 1, 1).Ticks()) / 10'000'000;
+        c.Misbehave(switches);
+        server->SetSwitches(switches);
+        OpenFromTable();
+        Click(5); // today, 15 March: not on the device
+        std::string alert;
+        for (int tries = 0; tries < 400 && alert.empty(); ++tries) {
+            run->Command(R"({"cmd":"step","seconds":0.05})");
+            usleep(5000);
+            alert = AlertText();
+        }
+        EXPECT_NE(alert.find("could not be"), std::string::npos) << "the player is told: " << alert;
+        EXPECT_EQ(State()["game"]["DailyGame"], false) << "no daily game was started";
+        run->Command(R"({"cmd":"quit"})");
+        run.reset();
+        server.reset();
+
+        PrefsOpenResult store = OpenSqlitePrefs((folder / "data" / "prefs.sqlite3").string());
+        EXPECT_FALSE(store.Store->Exists(DailyChallengeKey(DayText(DateTime::FromParts(2027, 3, 15)), DrawCount::One)))
+            << "nothing is kept for that day";
+    }
 }
 
 } // namespace

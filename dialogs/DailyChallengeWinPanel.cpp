@@ -1,19 +1,17 @@
 #include "dialogs/DailyChallengeWinPanel.h"
 
-#include "core/GameHelper.h"
 #include "core/GamePlay.h"
 #include "dialogs/DailyChallengePanel.h"
+#include "dialogs/WinFigures.h"
 #include "dialogs/WinPanel.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
-#include "engine/Text.h"
 #include "engine/Tween.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "persist/StatisticsData.h"
 #include "shell/AlertPanel.h"
-#include "shell/LanguageService.h"
 #include "shell/PanelManager.h"
 
 #include <string>
@@ -24,23 +22,6 @@ namespace {
 
 constexpr const char* PanelName = "DailyChallengeWinPanel";
 constexpr const char* CalendarName = "DailyChallengePanel";
-
-// The label ("Score: ") immediately followed by the value.
-std::string Labelled(const char* key, const char* fallback, const std::string& value) {
-    return LanguageService::Instance().GetFromFile("UI", key, fallback) + value;
-}
-
-// Unlike the ordinary win, hours appear only once the game took an hour.
-std::string TimeText(int32_t seconds) { return GameHelper::CaculateTime(static_cast<float>(seconds), false); }
-
-Text* TextAt(Node& root, const std::string& path) {
-    Node* node = root.Find(path);
-    return node ? node->GetComponent<Text>() : nullptr;
-}
-
-void SetValue(Text* text, const std::string& value) {
-    if (text) text->Value = value;
-}
 
 bool TimeTrusted() { return GamePlay::TimeSyncSuccess && GamePlay::TimeSyncSuccess(); }
 
@@ -80,43 +61,12 @@ void DailyChallengeWinPanel::Show() {
 }
 
 void DailyChallengeWinPanel::FillTexts(bool anyRecord) {
-    GameData& game = GameData::Instance();
-    StatisticsData& statistics = StatisticsData::Instance();
-    const bool drawOne = game.StartGameDrawStatus == DrawCount::One;
-    const bool drawThree = game.StartGameDrawStatus == DrawCount::Three;
-    const bool scored =
-        (game.ScoreMode == Scoring::Standard || game.ScoreMode == Scoring::Vegas) && (drawOne || drawThree);
-    if (BestScoreText) BestScoreText->GetNode()->SetActive(scored);
-    if (scored) {
-        const int32_t best =
-            game.ScoreMode == Scoring::Standard
-                ? (drawOne ? statistics.OneCardStandardHighScore : statistics.ThreeCardsStandardHighScore)
-                : (drawOne ? statistics.OneCardVegasHighScore : statistics.ThreeCardsVegasHighScore);
-        SetValue(BestScoreText, Labelled("Play.Score", "Score: ", std::to_string(best)));
-    }
-    if (drawOne || drawThree) {
-        SetValue(BestTimeText, Labelled("Play.Time", "Time: ",
-                                        TimeText(drawOne ? statistics.OneCardBestTime : statistics.ThreeCardBestTime)));
-        SetValue(BestMoveText,
-                 Labelled("Play.Moves", "Moves: ",
-                          std::to_string(drawOne ? statistics.OneCardBestStep : statistics.ThreeCardBestStep)));
-    }
-    SetValue(YourScoreText, Labelled("Play.Score", "Score: ", std::to_string(game.GameScore)));
-    SetValue(YourMoveText, Labelled("Play.Moves", "Moves: ", std::to_string(game.GameStep)));
-    SetValue(YourTimeText, Labelled("Play.Time", "Time: ", TimeText(game.PlayTotalTime)));
-
+    // Unlike the ordinary win, hours appear only once the game took an hour.
+    FillWinFigures({YourScoreText, YourTimeText, YourMoveText, BestScoreText, BestTimeText, BestMoveText},
+                   /*forceHours=*/false);
     if (RecordImage) RecordImage->SetActive(false);
-    if (!anyRecord || !RecordImage) return;
     // The badge drops onto the dialog from five times its size half a second after it opens.
-    RecordImage->Scale = {5, 5, 5};
-    Node* badge = RecordImage;
-    StartRoutine(
-        [this, badge] {
-            badge->SetActive(true);
-            GetEngine().GetTweens().ScaleTo(*badge, Vec3{1, 1, 1}, 0.5f).SetEase(Ease::InOutQuint);
-            return Wait::Done();
-        },
-        Wait::GameSeconds(0.5));
+    if (anyRecord && RecordImage) StartRoutine(DropRecordBadge(*RecordImage), Wait::GameSeconds(0.5));
 }
 
 void DailyChallengeWinPanel::MarkDay() {

@@ -59,15 +59,10 @@ MonthPanel::~MonthPanel() {
 MonthPanel::Part MonthPanel::FindPart(Node* part) {
     Part found;
     if (!part) return found;
-    auto textAt = [part](const char* path) {
-        Node* node = part->Find(path);
-        return node ? node->GetComponent<Text>() : nullptr;
-    };
-    found.TitleText = textAt("Title");
-    found.MonthTitle = textAt("MonthTitle");
-    found.DescText = textAt("DescText");
-    Node* cup = part->Find("CupImage");
-    found.CupImage = cup ? cup->GetComponent<Image>() : nullptr;
+    found.TitleText = part->FindComponent<Text>("Title");
+    found.MonthTitle = part->FindComponent<Text>("MonthTitle");
+    found.DescText = part->FindComponent<Text>("DescText");
+    found.CupImage = part->FindComponent<Image>("CupImage");
     return found;
 }
 

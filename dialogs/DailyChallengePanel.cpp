@@ -32,16 +32,6 @@ struct CupGoal {
     const char* Fallback;
 };
 
-Text* TextAt(Node& root, const std::string& path) {
-    Node* node = root.Find(path);
-    return node ? node->GetComponent<Text>() : nullptr;
-}
-
-Button* ButtonAt(Node& root, const std::string& path) {
-    Node* node = root.Find(path);
-    return node ? node->GetComponent<Button>() : nullptr;
-}
-
 std::string UiText(const std::string& key, const std::string& fallback, const std::vector<std::string>& args = {}) {
     return LanguageService::Instance().GetFromFile("UI", key, fallback, args);
 }
@@ -114,25 +104,24 @@ void DailyChallengePanel::FindFields() {
     MiddleTransform = root.Find("MiddleTransform");
     BottomTransform1 = root.Find("BottomTransform1");
     BottomTransform2 = root.Find("BottomTransform2");
-    TitleText = TextAt(root, "TopTransform/TitleText");
-    MonthTitleText = TextAt(root, "MiddleTransform/MonthTitle/MonthTitleText");
-    BtnLeft = ButtonAt(root, "MiddleTransform/MonthTitle/BtnLeft");
-    BtnRight = ButtonAt(root, "MiddleTransform/MonthTitle/BtnRight");
-    DateText = TextAt(root, "BottomTransform1/DateText");
-    DateText2 = TextAt(root, "BottomTransform2/DateText2");
-    NotOpenYetText = TextAt(root, "BottomTransform1/NotOpenYetText");
-    NotOpenYetText2 = TextAt(root, "BottomTransform2/NotOpenYetText2");
-    PlayText = TextAt(root, "BtnPlay/PlayText");
+    TitleText = root.FindComponent<Text>("TopTransform/TitleText");
+    MonthTitleText = root.FindComponent<Text>("MiddleTransform/MonthTitle/MonthTitleText");
+    BtnLeft = root.FindComponent<Button>("MiddleTransform/MonthTitle/BtnLeft");
+    BtnRight = root.FindComponent<Button>("MiddleTransform/MonthTitle/BtnRight");
+    DateText = root.FindComponent<Text>("BottomTransform1/DateText");
+    DateText2 = root.FindComponent<Text>("BottomTransform2/DateText2");
+    NotOpenYetText = root.FindComponent<Text>("BottomTransform1/NotOpenYetText");
+    NotOpenYetText2 = root.FindComponent<Text>("BottomTransform2/NotOpenYetText2");
+    PlayText = root.FindComponent<Text>("BtnPlay/PlayText");
     PlayButton = root.Find("BtnPlay");
     CupTransform = root.Find("CupTransform");
-    TotalDayText1 = TextAt(root, "BottomTransform1/Progress1/TotalDayText1");
-    TotalDayText2 = TextAt(root, "BottomTransform2/Progress2/TotalDayText2");
-    ProcessBarText1 = TextAt(root, "BottomTransform1/Progress1/ProcessBarText1");
-    ProcessBarText2 = TextAt(root, "BottomTransform2/Progress2/ProcessBarText2");
+    TotalDayText1 = root.FindComponent<Text>("BottomTransform1/Progress1/TotalDayText1");
+    TotalDayText2 = root.FindComponent<Text>("BottomTransform2/Progress2/TotalDayText2");
+    ProcessBarText1 = root.FindComponent<Text>("BottomTransform1/Progress1/ProcessBarText1");
+    ProcessBarText2 = root.FindComponent<Text>("BottomTransform2/Progress2/ProcessBarText2");
     ProcessBar1 = root.Find("BottomTransform1/Progress1/Track/ProcessBar1");
     ProcessBar2 = root.Find("BottomTransform2/Progress2/Track/ProcessBar2");
-    Node* cup = root.Find("CupTransform/CurrentCup");
-    CurrentCup = cup ? cup->GetComponent<Image>() : nullptr;
+    CurrentCup = root.FindComponent<Image>("CupTransform/CurrentCup");
     CrownImage = root.Find("CrownImage");
     if (CrownImage) CrownImage->SetActive(false);
 

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
+#include "engine/Text.h"
 #include "engine/Tween.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
@@ -38,12 +39,12 @@ void DailyChallengeWinPanel::FindFields() {
     MaskImage = root.Find("MaskImage");
     CrownImage = root.Find("PanelTransform/CrownImage");
     RubyImage = root.Find("PanelTransform/CrownImage/RubyImage");
-    YourScoreText = TextAt(root, "PanelTransform/ThisGame/YourScoreText");
-    YourTimeText = TextAt(root, "PanelTransform/ThisGame/YourTimeText");
-    YourMoveText = TextAt(root, "PanelTransform/ThisGame/YourMoveText");
-    BestScoreText = TextAt(root, "PanelTransform/Best/BestScoreText");
-    BestTimeText = TextAt(root, "PanelTransform/Best/BestTimeText");
-    BestMoveText = TextAt(root, "PanelTransform/Best/BestMoveText");
+    YourScoreText = root.FindComponent<Text>("PanelTransform/ThisGame/YourScoreText");
+    YourTimeText = root.FindComponent<Text>("PanelTransform/ThisGame/YourTimeText");
+    YourMoveText = root.FindComponent<Text>("PanelTransform/ThisGame/YourMoveText");
+    BestScoreText = root.FindComponent<Text>("PanelTransform/Best/BestScoreText");
+    BestTimeText = root.FindComponent<Text>("PanelTransform/Best/BestTimeText");
+    BestMoveText = root.FindComponent<Text>("PanelTransform/Best/BestMoveText");
     RecordImage = root.Find("PanelTransform/RecordImage");
 }
 

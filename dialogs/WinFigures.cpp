@@ -24,11 +24,6 @@ void SetValue(Text* text, const std::string& value) {
 
 } // namespace
 
-Text* TextAt(Node& root, const std::string& path) {
-    Node* node = root.Find(path);
-    return node ? node->GetComponent<Text>() : nullptr;
-}
-
 void FillWinFigures(const WinFigureTexts& texts, bool forceHours) {
     const GameData& game = GameData::Instance();
     const StatisticsData& statistics = StatisticsData::Instance();

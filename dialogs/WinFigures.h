@@ -21,9 +21,6 @@ struct WinFigureTexts {
     Text* BestMove = nullptr;
 };
 
-// The Text of the node at `path` under `root`; null when there is none.
-Text* TextAt(Node& root, const std::string& path);
-
 // Fills the texts from the current game and the statistics (already updated by the win).
 // `forceHours` writes times with their hours even under an hour.
 void FillWinFigures(const WinFigureTexts& texts, bool forceHours);

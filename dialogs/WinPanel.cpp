@@ -5,6 +5,7 @@
 #include "dialogs/WinFigures.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "engine/Text.h"
 #include "persist/GameData.h"
 #include "persist/StatisticsData.h"
 
@@ -14,12 +15,12 @@ namespace corvella {
 
 void WinPanel::FindFields() {
     Node& root = *GetNode();
-    YourScoreText = TextAt(root, "PanelTransform/ThisGame/YourScoreText");
-    YourTimeText = TextAt(root, "PanelTransform/ThisGame/YourTimeText");
-    YourMoveText = TextAt(root, "PanelTransform/ThisGame/YourMoveText");
-    BestScoreText = TextAt(root, "PanelTransform/Best/BestScoreText");
-    BestTimeText = TextAt(root, "PanelTransform/Best/BestTimeText");
-    BestStepText = TextAt(root, "PanelTransform/Best/BestStepText");
+    YourScoreText = root.FindComponent<Text>("PanelTransform/ThisGame/YourScoreText");
+    YourTimeText = root.FindComponent<Text>("PanelTransform/ThisGame/YourTimeText");
+    YourMoveText = root.FindComponent<Text>("PanelTransform/ThisGame/YourMoveText");
+    BestScoreText = root.FindComponent<Text>("PanelTransform/Best/BestScoreText");
+    BestTimeText = root.FindComponent<Text>("PanelTransform/Best/BestTimeText");
+    BestStepText = root.FindComponent<Text>("PanelTransform/Best/BestStepText");
     RecordImage = root.Find("PanelTransform/RecordImage");
 }
 

@@ -83,6 +83,12 @@ public:
             if (auto* match = dynamic_cast<T*>(component.get())) return match;
         return nullptr;
     }
+    // The component of the node at `path` (as Find reads it); null when either is missing.
+    template <class T>
+    T* FindComponent(std::string_view path) const {
+        const Node* node = Find(path);
+        return node ? node->GetComponent<T>() : nullptr;
+    }
     size_t ComponentCount() const { return components.size(); }
     Component* ComponentAt(size_t index) const { return components[index].get(); }
 

@@ -4,9 +4,9 @@
 // automation state's "calendar" and driven by real taps.
 
 #include "app/ScriptHarness.h"
+#include "app/ServedTime.h"
 #include "backends/sqlite/SqlitePrefs.h"
 #include "core/DealSource.h"
-#include "dealserver/DealServer.h"
 #include "engine/Prefs.h"
 #include "engine/RunContext.h"
 #include "model/CardRecord.h"
@@ -47,35 +47,19 @@ std::vector<CardRecord> ReversedDeck() {
 class DailyCalendarScriptTest : public ScriptTest {
 protected:
     void Launch(const Seeded& seeded) {
-        const std::optional<DateTime> utc = DateTime::FromXmlText(seeded.Utc);
-        ASSERT_TRUE(utc.has_value());
         SeedStore(seeded);
-        DealServerOptions options;
-        options.Root = (folder / "store").string();
-        fs::create_directories(options.Root);
-        options.Switches.FixedDate = (utc->Ticks() - DateTime::FromParts(1970, 1, 1).Ticks()) / 10'000'000;
-        server = std::make_unique<DealServer>(options);
-        std::string error;
-        ASSERT_TRUE(server->Start(&error)) << error;
-
-        fs::path config = folder / "served.json";
-        std::ofstream(config) << R"({"HttpGetTimeUrl":[")" << server->TimeUrl() << R"("],"DealStoreUrl":")"
-                              << server->BaseUrl() << R"(","DailyDownloadTimeoutSeconds":)"
-                              << seeded.DownloadTimeoutSeconds << "}";
+        ServedTime served =
+            ServeTimeAndDeals(folder, seeded.Utc,
+                              ",\"DailyDownloadTimeoutSeconds\":" + std::to_string(seeded.DownloadTimeoutSeconds));
+        ASSERT_TRUE(served.Server);
+        server = std::move(served.Server);
         std::vector<std::string> arguments = Arguments("-", false);
         for (size_t i = 0; i + 1 < arguments.size(); ++i)
             if (arguments[i] == "--utc") arguments[i + 1] = seeded.Utc;
-        arguments.insert(arguments.end(), {"--config", config.string()});
+        arguments.insert(arguments.end(), {"--config", served.Config.string()});
         run = std::make_unique<LiveScriptRun>(arguments, folder / "stderr");
         ASSERT_TRUE(run->Running());
-        // The time probe answers over the real network, so virtual time is stepped until
-        // the answer has come in.
-        for (int tries = 0; tries < 400; ++tries) {
-            Do(R"({"cmd":"step","seconds":0.05})");
-            if (State()["time"]["sync"] == true) return;
-            usleep(5000);
-        }
-        FAIL() << "the trusted time never came: " << Stderr();
+        if (!WaitForTrustedTime(*run)) FAIL() << Stderr();
     }
 
     void SeedStore(const Seeded& seeded) {

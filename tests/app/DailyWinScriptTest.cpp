@@ -3,9 +3,9 @@
 // up by a real drag, and the dialog and the calendar are read from the automation state.
 
 #include "app/ScriptHarness.h"
+#include "app/ServedTime.h"
 #include "backends/sqlite/SqlitePrefs.h"
 #include "core/TableFixture.h"
-#include "dealserver/DealServer.h"
 #include "engine/Prefs.h"
 #include "engine/RunContext.h"
 #include "persist/GameData.h"
@@ -70,20 +70,11 @@ protected:
     void Launch(bool trusted, const std::vector<std::string>& extra = {}) {
         std::vector<std::string> arguments;
         if (trusted) {
-            const std::optional<DateTime> utc = DateTime::FromXmlText(Today);
-            ASSERT_TRUE(utc.has_value());
-            DealServerOptions options;
-            options.Root = (folder / "store").string();
-            fs::create_directories(options.Root);
-            options.Switches.FixedDate = (utc->Ticks() - DateTime::FromParts(1970, 1, 1).Ticks()) / 10'000'000;
-            server = std::make_unique<DealServer>(options);
-            std::string error;
-            ASSERT_TRUE(server->Start(&error)) << error;
-            fs::path config = folder / "served.json";
-            std::ofstream(config) << R"({"HttpGetTimeUrl":[")" << server->TimeUrl() << R"("],"DealStoreUrl":")"
-                                  << server->BaseUrl() << R"("})";
+            ServedTime served = ServeTimeAndDeals(folder, Today);
+            ASSERT_TRUE(served.Server);
+            server = std::move(served.Server);
             arguments = Arguments("-", false);
-            arguments.insert(arguments.end(), {"--config", config.string()});
+            arguments.insert(arguments.end(), {"--config", served.Config.string()});
         } else {
             arguments = Arguments("-");
         }
@@ -92,14 +83,7 @@ protected:
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         run = std::make_unique<LiveScriptRun>(arguments, folder / "stderr");
         ASSERT_TRUE(run->Running());
-        if (!trusted) return;
-        // The time probe answers over the real network: virtual time is stepped until it has.
-        for (int tries = 0; tries < 400; ++tries) {
-            Do(R"({"cmd":"step","seconds":0.05})");
-            if (State()["time"]["sync"] == true) return;
-            usleep(5000);
-        }
-        FAIL() << "the trusted time never came: " << Stderr();
+        if (trusted && !WaitForTrustedTime(*run)) FAIL() << Stderr();
     }
 
     void Win() {

@@ -60,18 +60,18 @@ bool GameDataManager::SaveData() {
 
 void GameDataManager::Update(float) {
     const Prefs* store = GetEngine().Platform().Store;
-    if (!store || (toldSetAside && toldNotKept) || AlertPanel::Existing() || !PanelManager::Instance()) return;
-    if (!toldSetAside) {
-        toldSetAside = true;
-        if (!store->SetAsidePath().empty()) {
-            if (AlertPanel* alert = AlertPanel::Instance()) alert->Show(AlertPanelDesc::StoreSetAside);
-            return;
-        }
-    }
-    if (!toldNotKept && !store->Durable()) {
-        toldNotKept = true;
-        if (AlertPanel* alert = AlertPanel::Instance()) alert->Show(AlertPanelDesc::StoreNotKept);
-    }
+    if (!store) return;
+    // What there is to tell, most frames nothing: the set-aside store is known from the start,
+    // a store not keeping progress from the last save.
+    if (!toldSetAside && store->SetAsidePath().empty()) toldSetAside = true; // nothing to tell
+    const bool tellSetAside = !toldSetAside;
+    const bool tellNotKept = !tellSetAside && !toldNotKept && !store->Durable();
+    if (!tellSetAside && !tellNotKept) return;
+    // Shown over the table, after whatever alert is open now.
+    if (AlertPanel::Existing() || !PanelManager::Instance()) return;
+    (tellSetAside ? toldSetAside : toldNotKept) = true;
+    if (AlertPanel* alert = AlertPanel::Instance())
+        alert->Show(tellSetAside ? AlertPanelDesc::StoreSetAside : AlertPanelDesc::StoreNotKept);
 }
 
 bool GameDataManager::OnApplicationPause() {

@@ -108,7 +108,6 @@ bool Application::Start() {
     storage.Rng = platform.Rng.get();
     storage.Time = platform.Time.get();
 
-    if (platform.Advertising) platform.Advertising->Initialize();
     StartServices();
     gameDataManager->StartApplication();
 

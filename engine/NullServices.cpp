@@ -10,11 +10,18 @@ namespace {
 
 class NoAds final : public Ads {
 public:
-    void Initialize() override {}
-    void SetMuted(bool) override {}
-    void LoadNativeAd(std::function<void(bool)> done) override {
-        if (done) done(false);
+    void Initialize(const AdsConfig&) override {}
+    void SetMuted(bool mute) override { muted = mute; }
+    bool Muted() const override { return muted; }
+    NativeAdLoadId LoadNativeAd(const std::string&, LoadDone done) override {
+        if (done) done(nullptr, "no ads in this build");
+        return 0;
     }
+    void CancelLoad(NativeAdLoadId) override {}
+    void DestroyAd(const NativeAdHandle&) override {}
+
+private:
+    bool muted = false;
 };
 
 class NoAnalytics final : public Analytics {

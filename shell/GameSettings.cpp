@@ -36,6 +36,33 @@ bool IsPackageName(const nlohmann::json& value) {
     return !name.empty() && !segmentStart;
 }
 
+// Letters, digits and "-_." only: the name keys file names and store keys.
+bool IsRowName(const nlohmann::json& value) {
+    if (!value.is_string()) return false;
+    const std::string& name = value.get_ref<const std::string&>();
+    if (name.empty() || name.size() > 40) return false;
+    for (char c : name) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!allowed) return false;
+    }
+    return true;
+}
+
+// A list of {"Name", "Package", "DesktopProduct"} rows, each with a name and a package.
+bool ReadPromotedGames(const nlohmann::json& value, std::vector<GameSettings::PromotedGame>& rows) {
+    if (!value.is_array()) return false;
+    for (const auto& row : value) {
+        if (!row.is_object() || !IsRowName(row.value("Name", nlohmann::json())) ||
+            !IsPackageName(row.value("Package", nlohmann::json())))
+            return false;
+        const nlohmann::json product = row.value("DesktopProduct", nlohmann::json(""));
+        const bool noProduct = product.is_string() && product.get_ref<const std::string&>().empty();
+        if (!noProduct && !IsRowName(product)) return false;
+        rows.push_back({row["Name"].get<std::string>(), row["Package"].get<std::string>(), product.get<std::string>()});
+    }
+    return true;
+}
+
 bool IsNumberIn(const nlohmann::json& value, double low, double high, bool lowIncluded) {
     if (!value.is_number()) return false;
     double number = value.get<double>();
@@ -116,6 +143,32 @@ SettingsResult ApplySettingsJson(const nlohmann::json& document, GameSettings& s
                 continue;
             }
             settings.AppIdentifier = value.get<std::string>();
+        } else if (name == "NativeAppId" || name == "NativeUnitId") {
+            if (!IsRowName(value) && !IsPackageName(value)) {
+                refuse("an identifier of letters, digits, '_' and '.'");
+                continue;
+            }
+            (name == "NativeAppId" ? settings.NativeAppId : settings.NativeUnitId) = value.get<std::string>();
+        } else if (name == "NativeAdFeedUrl") {
+            const bool none = value.is_string() && value.get_ref<const std::string&>().empty();
+            if (!none && !IsWebAddress(value)) {
+                refuse("an http(s) address, or \"\" for no ads");
+                continue;
+            }
+            settings.NativeAdFeedUrl = value.get<std::string>();
+        } else if (name == "NativeAdTimeoutSeconds") {
+            if (!IsNumberIn(value, 0, 120, false)) {
+                refuse("a number of seconds above 0 and at most 120");
+                continue;
+            }
+            settings.NativeAdTimeoutSeconds = value.get<double>();
+        } else if (name == "MoreGameAdList") {
+            std::vector<GameSettings::PromotedGame> rows;
+            if (!ReadPromotedGames(value, rows)) {
+                refuse("a list of {\"Name\", \"Package\", \"DesktopProduct\"} rows");
+                continue;
+            }
+            settings.MoreGameAdList = std::move(rows);
         } else {
             result.Warnings.push_back("unknown config member '" + name + "'; ignored");
             continue;

@@ -25,6 +25,26 @@ struct GameSettings {
     std::string AmazonAppStoreUrl = "https://www.amazon.com"; // base of the Appstore page link
     std::string AppIdentifier = "com.corvella.klondike";      // the store's name for the application
 
+    // Native ads: the application's and the ad unit's identifiers with the ad source, and the
+    // http(s) address of the ad feed (empty: no ads load, the quit dialog promotes our games).
+    std::string NativeAppId = "corvella-klondike";
+    std::string NativeUnitId = "native-dialogs";
+    std::string NativeAdFeedUrl;
+    double NativeAdTimeoutSeconds = 10; // each download of an ad: the feed, each picture
+
+    // One promoted game of ours: Name keys its pictures, texts and "followed" flag; the
+    // package is its identifier in the Android stores, the product its desktop store id.
+    struct PromotedGame {
+        std::string Name;
+        std::string Package;
+        std::string DesktopProduct;
+    };
+    std::vector<PromotedGame> MoreGameAdList = {
+        {"Spider", "com.corvella.spider", "9NCORVSPIDER"},
+        {"FreeCell", "com.corvella.freecell", "9NCORVFREECELL"},
+        {"Pyramid", "com.corvella.pyramid", "9NCORVPYRAMID"},
+    };
+
     // The settings in force (a part of the run's context); the defaults until the application
     // installs its own.
     static GameSettings& Current();

@@ -6,19 +6,12 @@
 #include "engine/Ads.h"
 #include "engine/System.h"
 #include "table/TableConfig.h"
+#include "testing/FakeAds.h"
 
 #include <functional>
 
 namespace corvella::testing {
 namespace {
-
-class RecordingAds final : public Ads {
-public:
-    void Initialize() override {}
-    void SetMuted(bool muted) override { Muted.push_back(muted); }
-    void LoadNativeAd(std::function<void(bool)> done) override { done(false); }
-    std::vector<bool> Muted;
-};
 
 class SettingPanelTest : public DialogTest {
 protected:
@@ -67,7 +60,7 @@ protected:
         return cards;
     }
 
-    RecordingAds ads;
+    FakeAds ads;
     System device;
 };
 
@@ -114,7 +107,7 @@ TEST_F(SettingPanelTest, SoundAndScoringChangeTheRecordAtOnce) {
 
     Click("SettingPanel", 1);
     EXPECT_FALSE(settings.Sound);
-    EXPECT_EQ(ads.Muted, std::vector<bool>{true});
+    EXPECT_EQ(ads.MutedCalls, std::vector<bool>{true});
     EXPECT_EQ(Sprite(panel.BtnSound), "Setting/btn_off");
     EXPECT_TRUE(Played("button")) << "the click sounds before sound goes off";
     audio.Played.clear();
@@ -122,7 +115,7 @@ TEST_F(SettingPanelTest, SoundAndScoringChangeTheRecordAtOnce) {
     EXPECT_TRUE(audio.Played.empty());
     Click("SettingPanel", 1);
     EXPECT_TRUE(settings.Sound);
-    EXPECT_EQ(ads.Muted, (std::vector<bool>{true, false}));
+    EXPECT_EQ(ads.MutedCalls, (std::vector<bool>{true, false}));
     EXPECT_EQ(Sprite(panel.BtnSound), "Setting/btn_on");
 
     const struct {

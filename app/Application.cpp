@@ -2,6 +2,9 @@
 
 #include "app/RecordJson.h"
 
+#include "ads/AdmobNativeAdManager.h"
+#include "ads/RecommendAdPanel.h"
+
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/GamePlay.h"
@@ -12,6 +15,7 @@
 #include "dialogs/DailyChallengePanel.h"
 #include "dialogs/DailyItem.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/QuitPanel.h"
 #include "engine/Ads.h"
 #include "engine/Analytics.h"
 #include "engine/Audio.h"
@@ -35,6 +39,7 @@
 #include "table/TableComponents.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace corvella {
 
@@ -81,6 +86,21 @@ nlohmann::json CalendarState() {
             {"today", todayText},   {"selected", selected},
             {"cells", cells},       {"cup", DailyChallengePanel::CupLevel(count, panel->MonthTotalDay())},
             {"count", count}};
+}
+
+// The native-ad service's flags and what the ad areas show, as a script sees them.
+nlohmann::json AdsState(const Ads* source) {
+    const AdmobNativeAdManager* manager = AdmobNativeAdManager::Instance();
+    const QuitPanel* quit = QuitPanel::Existing();
+    const char* shown = quit ? quit->Shown() : nullptr;
+    nlohmann::json promo = nullptr;
+    if (shown && std::string_view(shown) == "prize" && quit->ad) promo = quit->ad->Name;
+    else if (const RecommendAdPanel* panel = RecommendAdPanel::Instance()) promo = panel->ad.Name;
+    return {{"loaded", manager && manager->nativeAdLoaded},
+            {"error", manager && manager->errorLoad},
+            {"shown", shown ? nlohmann::json(shown) : nlohmann::json(nullptr)},
+            {"promo", promo},
+            {"muted", source && source->Muted()}};
 }
 
 } // namespace
@@ -151,6 +171,11 @@ void Application::StartServices() {
     serviceNode->AddComponent<SoundManager>();
     serviceNode->AddComponent<BackKeyManager>();
     serviceNode->AddComponent<ScreenRotation>();
+    // The first ad loads while the player plays, ready for the first dialog with an ad area.
+    serviceNode->AddComponent<AdmobNativeAdManager>()->NativeAdInit();
+    GamePlay::OpenRecommendAd = [this] {
+        if (platform.Rng) RecommendAdPanel::OfferAtStartUp(*platform.Rng);
+    };
 
     // The time service asks for the time at once. The table's daily button and the
     // once-a-day check reach the daily layer through hooks of the layers below it.
@@ -180,6 +205,7 @@ void Application::StartServices() {
         return platform.Device ? nlohmann::json(platform.Device->OpenedUrls()) : nlohmann::json::array();
     });
     AddStateProvider("calendar", [] { return CalendarState(); });
+    AddStateProvider("ads", [this] { return AdsState(platform.Advertising.get()); });
     AddStateProvider("statistics", [] { return RecordToJson(StatisticsData::Instance()); });
     // Replaces the runner's own "time": virtual seconds since start, and the trusted clock.
     AddStateProvider("time", [clock] {

@@ -109,6 +109,9 @@ PlatformResult MakePlatform(const Options& options, const std::string& assetsDir
     p.Device->AppVersion = CORVELLA_VERSION;
 #endif
     p.Device->OperatingSystem = SDL_GetPlatform();
+#ifdef __EMSCRIPTEN__
+    p.Device->CanClose = false; // a page cannot close itself
+#endif
     // A scripted or headless run never hands links to the desktop.
     if (!options.Headless && options.Script.empty()) {
         p.Device->UrlOpener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };

@@ -88,6 +88,8 @@ bool ScriptRunner::FrameUnlessStopping() {
         interrupted = true;
         return false;
     }
+    // The game ended itself (its quit button): no frame runs after that.
+    if (app.QuitRequested()) return false;
     RunFrame();
     return true;
 }
@@ -389,7 +391,7 @@ json ScriptRunner::Screenshot(const std::string& path) {
 ScriptEnd ScriptRunner::Run(std::istream& input, std::ostream& output) {
     std::string line;
     size_t lineNumber = 0;
-    while (!quit && !Stopping() && std::getline(input, line)) {
+    while (!quit && !Stopping() && !app.QuitRequested() && std::getline(input, line)) {
         ++lineNumber;
         ScriptLine read = ReadScriptLine(line, lineNumber);
         if (read.Blank) continue;
@@ -403,6 +405,10 @@ ScriptEnd ScriptRunner::Run(std::istream& input, std::ostream& output) {
         }
     }
     if (quit) return ScriptEnd::Quit;
+    if (app.QuitRequested()) {
+        app.Quit(); // as the platform's quit does when the game asks for it
+        return ScriptEnd::Quit;
+    }
     return Stopping() ? ScriptEnd::Stopped : ScriptEnd::EndOfInput;
 }
 

@@ -1,5 +1,7 @@
 #include "dialogs/Dialogs.h"
 
+#include "ads/AdmobNativeItem.h"
+#include "ads/RecommendAdPanel.h"
 #include "engine/UiTemplate.h"
 #include "shell/PanelManager.h"
 
@@ -15,6 +17,7 @@
 #include "dialogs/DailyItem.h"
 #include "dialogs/GameOverPanel.h"
 #include "dialogs/NewPanel.h"
+#include "dialogs/QuitPanel.h"
 #include "dialogs/ResetDataPanel.h"
 #include "dialogs/StatisticsPanel.h"
 #include "dialogs/WinPanel.h"
@@ -36,6 +39,10 @@ void RegisterDialogs() {
     PanelManager::Register<NewPanel>("NewGamePanel");
     PanelManager::Register<DailyChallengePanel>("DailyChallengePanel");
     PanelManager::Register<DailyChallengeWinPanel>("DailyChallengeWinPanel");
+    PanelManager::Register<QuitPanel>("QuitPanel");
+    // The ad areas of the quit and new-game dialogs, and the start-up promotion.
+    AdmobNativeItem::Register();
+    RecommendAdPanel::Register();
     // The calendar's day cells carry their day in the template.
     if (!UiTemplate::IsComponentRegistered("DailyItem")) {
         UiTemplate::RegisterComponent("DailyItem", [](Node& node, const ComponentFields& fields) {

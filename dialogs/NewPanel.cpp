@@ -1,5 +1,10 @@
 #include "dialogs/NewPanel.h"
 
+#include "ads/AdmobNativeAdManager.h"
+#include "ads/AdmobNativeItem.h"
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+
 #include "core/GamePlay.h"
 #include "dialogs/NewGameValues.h"
 #include "engine/Node.h"
@@ -16,12 +21,33 @@ void NewPanel::Show() {
     FadeMaskIn();
     PopIn();
     RegisterShown();
-    // No native ad is shown in this dialog yet, so the box keeps the middle in both
-    // orientations.
-    if (PanelTransform) PanelTransform->Position = {0, 0, 0};
+    ShowNativeAd();
 }
 
-void NewPanel::Hide() { DestroyAndUnregister(); }
+void NewPanel::ShowNativeAd() {
+    Node* area = GetNode()->Find("ad");
+    NativeItem = area ? area->GetComponent<AdmobNativeItem>() : nullptr;
+    if (area) area->SetActive(false);
+    // The ad sits above the box, which only a portrait screen has room for; this dialog
+    // never asks for a failed ad again (the quit dialog does).
+    const Vec2 reference = GetEngine().GetCanvas().ReferenceResolution();
+    const bool portrait = reference.y > reference.x;
+    AdmobNativeAdManager* manager = AdmobNativeAdManager::Instance();
+    const bool showAd = portrait && NativeItem && manager && manager->CheckNativeAdLoaded(false);
+    if (showAd) {
+        area->SetActive(true);
+        NativeItem->Show();
+    } else {
+        NativeItem = nullptr;
+    }
+    if (PanelTransform) PanelTransform->Position = showAd ? Vec3{0, -100, 0} : Vec3{0, 0, 0};
+}
+
+void NewPanel::Hide() {
+    if (NativeItem) NativeItem->Hide();
+    NativeItem = nullptr;
+    DestroyAndUnregister();
+}
 
 void NewPanel::OnClick(int index) {
     PlayBtnClick();

@@ -1,12 +1,13 @@
 #pragma once
 // The new-game dialog (template "NewGamePanel"): a random deal, a winnable deal, this deal
 // again, or the daily challenge. It is how a player leaves a game in progress for another.
-// Every button closes the dialog.
+// Every button closes the dialog. In portrait a ready native ad shows above the box.
 
 #include "shell/BasePanel.h"
 
 namespace corvella {
 
+class AdmobNativeItem;
 class Node;
 
 // The template's buttons by the index they are bound to (the automation's "click" indexes).
@@ -20,8 +21,9 @@ enum class NewPanelButton : int {
 
 class NewPanel final : public BasePanel {
 public:
-    Node* MaskImage = nullptr;      // the dimming behind the box
-    Node* PanelTransform = nullptr; // the dialog box
+    Node* MaskImage = nullptr;             // the dimming behind the box
+    Node* PanelTransform = nullptr;        // the dialog box
+    AdmobNativeItem* NativeItem = nullptr; // the ad area above the box, while it shows an ad
 
     void Show() override;
     void Hide() override;
@@ -31,6 +33,7 @@ public:
     bool OnBackKeyPressed() override;
 
 private:
+    void ShowNativeAd();
     void OpenDailyChallenge();
 };
 

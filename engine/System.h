@@ -17,6 +17,8 @@ public:
     std::string AppVersion = "0.1.0";
     std::string SystemLanguage = "English"; // a language name such as "English", "ChineseSimplified"
     bool IsAndroid = false;
+    // The game may end itself (a quit button); a browser page cannot close itself.
+    bool CanClose = true;
 
     // Opens a "mailto:", "market:" or web link with the platform's opener. Returns false
     // when it could not be handed over. Links opened are also remembered (for scripts).

@@ -36,13 +36,13 @@ bool IsPackageName(const nlohmann::json& value) {
     return !name.empty() && !segmentStart;
 }
 
-// Letters, digits and "-_." only: the name keys file names and store keys.
+// Letters, digits, '-' and '_' only: a name keys file names and store keys.
 bool IsRowName(const nlohmann::json& value) {
     if (!value.is_string()) return false;
     const std::string& name = value.get_ref<const std::string&>();
     if (name.empty() || name.size() > 40) return false;
     for (char c : name) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!allowed) return false;
     }
     return true;
@@ -145,7 +145,7 @@ SettingsResult ApplySettingsJson(const nlohmann::json& document, GameSettings& s
             settings.AppIdentifier = value.get<std::string>();
         } else if (name == "NativeAppId" || name == "NativeUnitId") {
             if (!IsRowName(value) && !IsPackageName(value)) {
-                refuse("an identifier of letters, digits, '_' and '.'");
+                refuse("an identifier of letters, digits, '-', '_' and '.'");
                 continue;
             }
             (name == "NativeAppId" ? settings.NativeAppId : settings.NativeUnitId) = value.get<std::string>();

@@ -1,0 +1,91 @@
+#include "ads/RecommendAdPanel.h"
+
+#include "base/Log.h"
+#include "base/Random.h"
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/Prefs.h"
+#include "engine/System.h"
+#include "engine/Text.h"
+#include "persist/Storage.h"
+#include "shell/GameDataManager.h"
+#include "shell/LanguageService.h"
+#include "shell/PanelManager.h"
+
+#include <vector>
+
+namespace corvella {
+
+namespace {
+
+void SetSprite(Node* node, const std::string& sprite) {
+    if (Image* image = node ? node->GetComponent<Image>() : nullptr) image->Sprite = sprite;
+}
+
+void SetLocalText(Node* node, const std::string& key) {
+    if (Text* text = node ? node->GetComponent<Text>() : nullptr)
+        text->Value = LanguageService::Instance().GetFromFile("UI", key, text->Value);
+}
+
+} // namespace
+
+void RecommendAdPanel::Register() { PanelManager::Register<RecommendAdPanel>(TemplateName); }
+
+RecommendAdPanel* RecommendAdPanel::OfferAtStartUp(Random& random) {
+    const Prefs* store = Storage::Current().Store;
+    const std::vector<RecommendAd> rows = RecommendGameList::MoreGameAdList();
+    std::vector<int> offered;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!store || !store->Exists(rows[i].FollowedKey())) offered.push_back(static_cast<int>(i));
+    }
+    PanelManager* manager = PanelManager::Instance();
+    if (offered.empty() || !manager) return nullptr;
+    auto* panel = manager->Open<RecommendAdPanel>(TemplateName);
+    if (panel) panel->Show(offered[static_cast<size_t>(random.Range(0, static_cast<int>(offered.size())))]);
+    return panel;
+}
+
+void RecommendAdPanel::Show(int index) {
+    const std::vector<RecommendAd> rows = RecommendGameList::MoreGameAdList();
+    if (index < 0 || static_cast<size_t>(index) >= rows.size()) {
+        Log::Warning("promotion: no promoted game " + std::to_string(index));
+        Hide();
+        return;
+    }
+    ad = rows[static_cast<size_t>(index)];
+    Node* root = GetNode();
+    ContentImage = root->Find("PanelTransform/Content");
+    IconImage = root->Find("PanelTransform/Icon");
+    TitleText = root->Find("PanelTransform/TitleText");
+    DescText = root->Find("PanelTransform/DescText");
+    SetSprite(ContentImage, ad.CoverSprite());
+    SetSprite(IconImage, ad.IconSprite());
+    SetLocalText(TitleText, ad.NameKey());
+    SetLocalText(DescText, ad.DescKey());
+    FadeMaskIn();
+    PopIn();
+    RegisterShown();
+}
+
+void RecommendAdPanel::Hide() { DestroyAndUnregister(); }
+
+void RecommendAdPanel::OnClick(int index) {
+    PlayBtnClick();
+    Hide();
+    if (static_cast<RecommendAdPanelButton>(index) != RecommendAdPanelButton::Follow || ad.Name.empty()) return;
+    // Marked before the page opens, so the offer is not made again even if it fails to open.
+    if (Prefs* store = Storage::Current().Store) {
+        store->Write(ad.FollowedKey(), "1");
+        store->Flush();
+    }
+    const std::string& link = GameDataManager::AmazonPlatform() ? ad.LinkAmazon : ad.LinkAndroid;
+    if (System* device = GetEngine().Platform().Device) device->OpenUrl(link);
+}
+
+bool RecommendAdPanel::OnBackKeyPressed() {
+    OnClick(static_cast<int>(RecommendAdPanelButton::Close));
+    return false;
+}
+
+} // namespace corvella

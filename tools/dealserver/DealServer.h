@@ -10,7 +10,8 @@
 // With an ads folder it serves the native-ad feed and its pictures under "/ads/" (feed.json,
 // tea_icon.png ...; the query, such as the game's "?unit=...", does not choose the file), with
 // misbehaviour of their own: latency, an error status, a dropped connection, an empty,
-// malformed or oversized feed or picture, and pictures failing while the feed is fine.
+// malformed or oversized feed or picture, and pictures failing while the feed is fine. The
+// ads folder keeps to the store's rule: regular files inside it only, no link leads out.
 
 #include <chrono>
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,15 @@ std::string OversizedBody() {
     return body;
 }
 
+// The file's own bytes, padded far past what a client takes (1 MiB for a picture, less for a
+// feed): a feed padded with spaces stays valid JSON and a picture keeps its first bytes, so
+// only the size is wrong.
+std::string PaddedPastLimits(std::string bytes, char padding) {
+    constexpr size_t size = 4 * 1024 * 1024;
+    if (bytes.size() < size) bytes.append(size - bytes.size(), padding);
+    return bytes;
+}
+
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -37,6 +48,33 @@ bool ParseInt(const std::string& text, int64_t& value) {
     if (*end != '\0') return false;
     value = parsed;
     return true;
+}
+
+// Answers the ad file `relative` names inside `root` as the switches say. A file's type comes
+// from the requested name; everything but a .json feed counts as a picture.
+void FillAd(const std::string& root, const std::string& relative, const DealServerSwitches& now,
+            httplib::Response& res) {
+    std::string type = DealServer::AdContentTypeOf(relative);
+    bool feed = type == "application/json";
+    if (!feed && now.AdImagesStatus != 0) {
+        res.status = now.AdImagesStatus;
+        res.set_content("error " + std::to_string(now.AdImagesStatus), "text/plain");
+        return;
+    }
+    std::optional<std::string> file = DealServer::SafeFilePath(root, relative);
+    std::optional<std::string> bytes = file ? ReadFile(*file) : std::nullopt;
+    if (!bytes) {
+        res.status = 404;
+        res.set_content("not found", "text/plain");
+        return;
+    }
+    switch (now.AdBody) {
+    case BodyMode::Normal: break;
+    case BodyMode::Empty: bytes->clear(); break;
+    case BodyMode::Malformed: *bytes = MalformedBody; break;
+    case BodyMode::Oversized: *bytes = PaddedPastLimits(std::move(*bytes), feed ? ' ' : '\0'); break;
+    }
+    res.set_content(*bytes, type.c_str());
 }
 
 } // namespace
@@ -122,27 +160,43 @@ void DealServer::ClearRequests() {
 std::string DealServer::Origin() const { return "http://" + options.Host + ":" + std::to_string(port); }
 std::string DealServer::BaseUrl() const { return Origin() + options.BasePath; }
 std::string DealServer::TimeUrl() const { return Origin() + options.TimePath; }
+std::string DealServer::AdsUrl() const { return Origin() + "/ads/"; }
+
+std::optional<BodyMode> DealServer::BodyModeNamed(const std::string& name) {
+    if (name == "normal") return BodyMode::Normal;
+    if (name == "empty") return BodyMode::Empty;
+    if (name == "malformed") return BodyMode::Malformed;
+    if (name == "oversized") return BodyMode::Oversized;
+    return std::nullopt;
+}
 
 bool DealServer::ApplyControl(const std::string& key, const std::string& value) {
     std::lock_guard<std::mutex> lock(mutex);
     int64_t number = 0;
     bool isNumber = ParseInt(value, number);
-    if (key == "latency" && isNumber) switches.Deals.LatencyMs = switches.Time.LatencyMs = static_cast<int>(number);
-    else if (key == "deal-latency" && isNumber) switches.Deals.LatencyMs = static_cast<int>(number);
-    else if (key == "time-latency" && isNumber) switches.Time.LatencyMs = static_cast<int>(number);
-    else if (key == "status" && isNumber) switches.Deals.Status = switches.Time.Status = static_cast<int>(number);
-    else if (key == "deal-status" && isNumber) switches.Deals.Status = static_cast<int>(number);
-    else if (key == "time-status" && isNumber) switches.Time.Status = static_cast<int>(number);
-    else if (key == "drop" && isNumber) switches.Deals.Drop = switches.Time.Drop = number != 0;
-    else if (key == "deal-drop" && isNumber) switches.Deals.Drop = number != 0;
-    else if (key == "time-drop" && isNumber) switches.Time.Drop = number != 0;
+    std::optional<BodyMode> body = BodyModeNamed(value);
+    // The unprefixed latency, status and drop set every kind of answer.
+    AnswerSwitches& deals = switches.Deals;
+    AnswerSwitches& probes = switches.Time;
+    AnswerSwitches& ads = switches.Ads;
+    if (key == "latency" && isNumber) deals.LatencyMs = probes.LatencyMs = ads.LatencyMs = static_cast<int>(number);
+    else if (key == "deal-latency" && isNumber) deals.LatencyMs = static_cast<int>(number);
+    else if (key == "time-latency" && isNumber) probes.LatencyMs = static_cast<int>(number);
+    else if (key == "ad-latency" && isNumber) ads.LatencyMs = static_cast<int>(number);
+    else if (key == "status" && isNumber) deals.Status = probes.Status = ads.Status = static_cast<int>(number);
+    else if (key == "deal-status" && isNumber) deals.Status = static_cast<int>(number);
+    else if (key == "time-status" && isNumber) probes.Status = static_cast<int>(number);
+    else if (key == "ad-status" && isNumber) ads.Status = static_cast<int>(number);
+    else if (key == "drop" && isNumber) deals.Drop = probes.Drop = ads.Drop = number != 0;
+    else if (key == "deal-drop" && isNumber) deals.Drop = number != 0;
+    else if (key == "time-drop" && isNumber) probes.Drop = number != 0;
+    else if (key == "ad-drop" && isNumber) ads.Drop = number != 0;
+    else if (key == "ad-image-status" && isNumber) switches.AdImagesStatus = static_cast<int>(number);
     else if (key == "skew" && isNumber) switches.DateSkewSeconds = number;
     else if (key == "fixed" && isNumber) switches.FixedDate = number;
     else if (key == "fixed" && value == "none") switches.FixedDate.reset();
-    else if (key == "body" && value == "normal") switches.Body = BodyMode::Normal;
-    else if (key == "body" && value == "empty") switches.Body = BodyMode::Empty;
-    else if (key == "body" && value == "malformed") switches.Body = BodyMode::Malformed;
-    else if (key == "body" && value == "oversized") switches.Body = BodyMode::Oversized;
+    else if (key == "body" && body) switches.Body = *body;
+    else if (key == "ad-body" && body) switches.AdBody = *body;
     else if (key == "date" && value == "normal") switches.Date = DateMode::Normal;
     else if (key == "date" && value == "missing") switches.Date = DateMode::Missing;
     else if (key == "date" && value == "garbage") switches.Date = DateMode::Garbage;
@@ -152,9 +206,10 @@ bool DealServer::ApplyControl(const std::string& key, const std::string& value) 
 
 void DealServer::Install() {
     // Waits, stamps the Date and then either misbehaves as switched or lets `fill` answer.
-    auto answer = [this](bool deal, const httplib::Request& req, httplib::Response& res, const auto& fill) {
+    auto answer = [this](AnswerSwitches DealServerSwitches::*kind, const httplib::Request& req, httplib::Response& res,
+                         const auto& fill) {
         DealServerSwitches now = Switches();
-        const AnswerSwitches& a = deal ? now.Deals : now.Time;
+        const AnswerSwitches& a = now.*kind;
         if (a.LatencyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.LatencyMs));
         if (now.Date != DateMode::Missing) res.set_header("Date", DateHeader(now));
         std::string target = TargetOf(req);
@@ -171,11 +226,13 @@ void DealServer::Install() {
         } else {
             fill(now, res);
         }
+        // The library makes an unset status 200 only after the handler returns.
+        if (res.status == -1) res.status = 200;
         Record(target, res.status);
     };
 
     server->Get(options.TimePath, [answer](const httplib::Request& req, httplib::Response& res) {
-        answer(false, req, res,
+        answer(&DealServerSwitches::Time, req, res,
                [](const DealServerSwitches&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
     });
     if (options.Control) {
@@ -188,6 +245,16 @@ void DealServer::Install() {
             res.set_content(refused.empty() ? "ok" : "not understood: " + refused, "text/plain");
         });
     }
+    // Before the store: a store at "/" would take these paths too.
+    server->Get("/ads/(.*)", [this, answer](const httplib::Request& req, httplib::Response& res) {
+        if (options.AdsRoot.empty()) {
+            res.status = 404; // the error handler below answers and records it
+            return;
+        }
+        std::string relative = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
+        answer(&DealServerSwitches::Ads, req, res,
+               [&](const DealServerSwitches& now, httplib::Response& r) { FillAd(options.AdsRoot, relative, now, r); });
+    });
     std::string base;
     for (char c : options.BasePath) {
         if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) base += '\\';
@@ -195,7 +262,7 @@ void DealServer::Install() {
     }
     server->Get(base + "(.+)", [this, answer](const httplib::Request& req, httplib::Response& res) {
         std::string relative = req.matches.size() > 1 ? std::string(req.matches[1]) : std::string();
-        answer(true, req, res, [&](const DealServerSwitches& now, httplib::Response& r) {
+        answer(&DealServerSwitches::Deals, req, res, [&](const DealServerSwitches& now, httplib::Response& r) {
             std::optional<std::string> file = SafeFilePath(options.Root, relative);
             std::optional<std::string> text = file ? ReadFile(*file) : std::nullopt;
             if (!text) {
@@ -238,6 +305,21 @@ std::string DealServer::ContentTypeOf(const std::string& path) {
     };
     for (const auto& [extension, type] : types) {
         if (path.ends_with(extension)) return type;
+    }
+    return "application/octet-stream";
+}
+
+std::string DealServer::AdContentTypeOf(const std::string& path) {
+    std::string name = path;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    static const std::pair<const char*, const char*> types[] = {
+        {".json", "application/json"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+    };
+    for (const auto& [extension, type] : types) {
+        if (name.ends_with(extension)) return type;
     }
     return "application/octet-stream";
 }

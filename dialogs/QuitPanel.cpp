@@ -4,6 +4,7 @@
 #include "ads/AdmobNativeItem.h"
 #include "base/Random.h"
 #include "core/GameHelper.h"
+#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
@@ -56,7 +57,12 @@ void QuitPanel::Show() {
         nativeAdTransform->SetActive(false);
         NativeItem = nativeAdTransform->GetComponent<AdmobNativeItem>();
     }
-    if (recommandAd) recommandAd->SetActive(false);
+    if (recommandAd) {
+        recommandAd->SetActive(false);
+        // The card's own button opens the same page as the box's "More Games".
+        if (Button* get = recommandAd->FindComponent<Button>("bg/BtnGet"))
+            get->OnClickAction = [this] { OnClick(static_cast<int>(QuitPanelButton::Promotion)); };
+    }
     PlaceForOrientation();
     FadeMaskIn();
 
@@ -162,8 +168,8 @@ void QuitPanel::PlaceForOrientation() {
     if (landscape == placedLandscape) return;
     placedLandscape = landscape;
     Node* root = GetNode();
-    if (Node* slot = root->Find("AdSlot")) slot->Position = landscape ? Vec3{-250, 0, 0} : Vec3{0, 190, 0};
-    if (Node* box = root->Find("PanelTransform")) box->Position = landscape ? Vec3{380, 0, 0} : Vec3{0, -420, 0};
+    if (Node* slot = root->Find("AdSlot")) slot->Position = landscape ? Vec3{-290, 0, 0} : Vec3{0, 210, 0};
+    if (Node* box = root->Find("PanelTransform")) box->Position = landscape ? Vec3{340, 0, 0} : Vec3{0, -410, 0};
 }
 
 } // namespace corvella

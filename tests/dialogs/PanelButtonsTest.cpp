@@ -2,6 +2,7 @@
 // name has its button, so a template and the code that handles its clicks cannot drift apart
 // (a click the code does not know does nothing, and the automation's "click" would miss it).
 
+#include "ads/RecommendAdPanel.h"
 #include "base/Log.h"
 #include "daily/MonthPanel.h"
 #include "dialogs/BackgroundPanel.h"
@@ -11,6 +12,7 @@
 #include "dialogs/DailyChallengeWinPanel.h"
 #include "dialogs/GameOverPanel.h"
 #include "dialogs/NewPanel.h"
+#include "dialogs/QuitPanel.h"
 #include "dialogs/ResetDataPanel.h"
 #include "dialogs/SettingPanel.h"
 #include "dialogs/StatisticsPanel.h"
@@ -161,6 +163,23 @@ bool Names(MonthPanelButton button) {
     }
     return false;
 }
+bool Names(QuitPanelButton button) {
+    using enum QuitPanelButton;
+    switch (button) {
+    case Close:
+    case Promotion:
+    case Quit: return true;
+    }
+    return false;
+}
+bool Names(RecommendAdPanelButton button) {
+    using enum RecommendAdPanelButton;
+    switch (button) {
+    case Close:
+    case Follow: return true;
+    }
+    return false;
+}
 bool Names(AlertPanelButton button) {
     switch (button) {
     case AlertPanelButton::Close: return true;
@@ -190,6 +209,8 @@ const std::map<std::string, NamedIndex> panelEnums = {
     {"AlertPanel", NamedBy<AlertPanelButton>},
     {"DailyChallengePanel", NamedBy<DailyChallengePanelButton>},
     {"MonthPanel", NamedBy<MonthPanelButton>},
+    {"QuitPanel", NamedBy<QuitPanelButton>},
+    {"RecommendAdPanel", NamedBy<RecommendAdPanelButton>},
 };
 
 // The table scene's buttons are handled by the table controller, not by a dialog.

@@ -26,6 +26,7 @@ sys.path.insert(0, HERE)
 import backs  # noqa: E402
 import cards  # noqa: E402
 import png  # noqa: E402
+import promo  # noqa: E402
 import svgcheck  # noqa: E402
 import table  # noqa: E402
 import textures  # noqa: E402
@@ -76,6 +77,7 @@ def collect():
     add("GamePlay", pictures)
     add("Setting", ui.setting_pictures())
     add("DailyChallenge", ui.daily_pictures())
+    add("Recommand", promo.pictures())
     return files
 
 

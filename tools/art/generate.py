@@ -151,7 +151,7 @@ def main():
     if args.docs:
         import docs
         with tempfile.TemporaryDirectory() as scratch:
-            docs.render_all(args.out, os.path.join(ROOT, "docs"), scratch)
+            docs.render_all(args.out, os.path.join(ROOT, "docs"), scratch, args.ads_out)
     return 0
 
 

@@ -183,10 +183,10 @@ def spider_cover():
             c.face(x, y, "spade", number, "whole" if j == len(ranks) - 1 else "top")
             y += up
         ends.append((x, y - up))
-    # The run 7-6-5, picked up from under column 6's five, held over the eight of column 1.
+    # A run 7-6-5 carried towards the eight it continues (the hint glows there).
     ex, ey = ends[0]
     c.glow(ex, ey, c.width, c.height)
-    rx, ry, turn = ex + 112, ey + 58, -6.0
+    rx, ry, turn = ex + 92, ey + 28, -6.0
     c.lift(rx, ry, c.width, c.height + 2 * up, turn)
     for j, number in enumerate((7, 6, 5)):
         # Rotating about the run's own centre keeps the three cards together.

@@ -313,7 +313,7 @@ def spider_mark(svg, cx, cy, size):
     svg.path(" ".join(eyes), fill="#C62828")
     # A highlight on the spade's shoulder.
     svg.path(ellipse_d(cx - size * 0.16, cy - size * 0.06, size * 0.07, size * 0.1), fill="#FFFFFF",
-             fill_opacity=0.18)
+             fill_opacity=0.12)
 
 
 def spider_icon():
@@ -340,8 +340,8 @@ def freecell_icon():
     """Four cells on blue felt, three of them free; a red ace settles into the fourth."""
     svg = Svg(ICON, ICON)
     felt(svg, ICON, ICON, ICON_R, "blue", 11)
-    c = Cards(svg, 48)
-    gap = 12
+    c = Cards(svg, 44)
+    gap = 14
     x0 = (ICON - 2 * c.width - gap) / 2
     y0 = (ICON - 2 * c.height - gap) / 2
     spots = [(x0 + (i % 2) * (c.width + gap), y0 + (i // 2) * (c.height + gap)) for i in range(4)]
@@ -349,8 +349,8 @@ def freecell_icon():
         c.slot(x, y)
     x, y = spots[0]
     c.slot(x, y)
-    c.lift(x + 3, y - 3, c.width, c.height, -5.0)
-    c.face(x + 3, y - 3, "heart", 1, turn=-5.0)
+    c.lift(x + 2, y - 2, c.width, c.height, -5.0)
+    c.face(x + 2, y - 2, "heart", 1, turn=-5.0)
     finish(svg, ICON, ICON, ICON_R)
     return svg.text()
 

@@ -219,8 +219,8 @@ def book_icon():
                                         (outer, top + 2)) + [(outer, bottom)] +
                 cubic((outer, bottom), (cx + side * 32, bottom - 6), (cx + side * 14, bottom - 6), (cx, bottom + 4)))
         canvas.fill([clockwise(page)], hex_colour("#D9CFB8"))
-        inner = [(x - side * 0, y - 3) for x, y in page]
-        canvas.fill([clockwise([(cx + (x - cx) * 0.94, y) for x, y in inner])], CREAM)
+        # The top leaf, a little narrower and higher, shows the stack of pages under it.
+        canvas.fill([clockwise([(cx + (x - cx) * 0.94, y - 3) for x, y in page])], CREAM)
         for k in range(4):
             y = top + 14 + k * 10
             canvas.fill(stroke([(cx + side * 10, y), (cx + side * 36, y - 2)], 2.4), hex_colour("#B9AE98"))

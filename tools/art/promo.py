@@ -16,7 +16,7 @@ from backs import FRAME_INSET, PANEL_INSET, SCHEMES, _clip_all, diamonds, lattic
 from cards import BIG_RANK, BODY, HEIGHT, PAPER, WIDTH, card_base, crest, rank_stroke, suit_colour
 from shapes import rank_d, suit_d
 from svg import Svg, ellipse_d, num
-from table import GLOW, _glow_rings
+from table import _glow_rings
 
 # The game's felt (a mid-grey texture, about 0.55 in the middle and 0.35 at the edges)
 # multiplied by three of the table colours: green, blue and teal.
@@ -77,7 +77,8 @@ class Cards:
         self.k = width / WIDTH
         self.height = HEIGHT * self.k
 
-    def _open(self, x, y, turn=0.0):
+    def open_card(self, x, y, turn=0.0):
+        """Opens a group in card units for a card whose top-left corner is at (x, y)."""
         transform = f"translate({num(x)} {num(y)})"
         if turn:
             transform += f" rotate({num(turn)} {num(self.width / 2)} {num(self.height / 2)})"
@@ -95,7 +96,7 @@ class Cards:
         """A bigcard face; shown is "whole", "top" (a column's strip: rank and the suit
         beside it) or "upper" (the strips of both fans: the suit under the rank too)."""
         svg = self.svg
-        self._open(x, y, turn)
+        self.open_card(x, y, turn)
         self._body(shown == "whole")
         colour = suit_colour(suit)
         rx, ry, height, stroke = BIG_RANK
@@ -114,7 +115,7 @@ class Cards:
         """The navy back; with `visible` (card units from the top) only that strip gets
         its pattern, the rest is covered by the cards dealt over it."""
         svg = self.svg
-        self._open(x, y, turn)
+        self.open_card(x, y, turn)
         self._body(visible is None)
         bx, by, bw, bh, _ = BODY
         px, py, pw, ph = bx + PANEL_INSET, by + PANEL_INSET, bw - 2 * PANEL_INSET, bh - 2 * PANEL_INSET
@@ -137,7 +138,7 @@ class Cards:
     def slot(self, x, y, ace=False):
         """An empty place on the table: a faint rounded outline (a foundation's with a faint A)."""
         svg = self.svg
-        self._open(x, y)
+        self.open_card(x, y)
         bx, by, bw, bh, r = BODY
         svg.rect(bx + 1.2, by + 1.2, bw - 2.4, bh - 2.4, rx=r, fill="#FFFFFF", fill_opacity=0.07, stroke="#FFFFFF",
                  stroke_opacity=0.38, stroke_width=3.2)
@@ -377,7 +378,7 @@ def pip(c, x, y, suit, number, whole):
     visible upper part of a covered card, in the middle of an open one; courts wear the
     bigcard crest."""
     svg = c.svg
-    c._open(x, y)
+    c.open_card(x, y)
     card_base(svg)
     colour = suit_colour(suit)
     cy = HEIGHT / 2 if whole else 32.0

@@ -64,7 +64,7 @@ class Canvas:
                         crossings.append((x0 + (ys - y0) * (x1 - x0) / (y1 - y0), 1 if y1 > y0 else -1))
                 crossings.sort()
                 winding = 0
-                for i, (x, direction) in enumerate(crossings):
+                for x, direction in crossings:
                     before = winding
                     winding += direction
                     if before == 0 and winding != 0:

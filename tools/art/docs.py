@@ -7,6 +7,8 @@ uses), so they show exactly what the game can draw.
                                  the pixel sizes of a 720- and a 1080-pixel-wide phone
   docs/table-pictures.png        table backgrounds, hint highlights, stock pictures and the
                                  settings and daily challenge pictures
+  docs/promoted-games.png        the covers and icons of the promoted games (icons at 160 and
+                                 64 pixels) and the sample ad feed's pictures
 """
 
 import os
@@ -168,9 +170,37 @@ def table_pictures(assets):
     return lines
 
 
-def render_all(assets, docs_dir, scratch):
+def promoted_games(assets, ads_dir):
+    """Each game's cover beside its icon at full size and at 64 pixels, on a dialog's light
+    panel; below them the sample ad feed's main images, icons and ad-choices mark."""
+    gap = 24
+    width = gap + 640 + gap + 160 + gap + 64 + gap
+    height = gap + 3 * (360 + gap) + 314 // 2 + gap + 128 + gap
+    lines = [f"canvas {width} {height} 243 240 232"]
+    for i, name in enumerate(("spider", "freecell", "pyramid")):
+        y = gap + i * (360 + gap)
+        lines.append(f"image {sprite(assets, 'Recommand', f'{name}_desc')} {gap} {y} 640 360")
+        lines.append(f"image {sprite(assets, 'Recommand', f'{name}_icon')} {2 * gap + 640} {y} 160 160")
+        lines.append(f"image {sprite(assets, 'Recommand', f'{name}_icon')} {3 * gap + 800} {y} 64 64")
+    y = gap + 3 * (360 + gap)
+    lines.append(f"rect 0 {y - gap // 2} {width} {height - y + gap // 2} 236 239 243")
+    x = gap
+    for name in ("tea_main", "bike_main"):
+        lines.append(f"image {os.path.join(ads_dir, name + '.png')} {x} {y} 300 157")
+        x += 300 + gap
+    y += 157 + gap
+    x = gap
+    for name in ("tea_icon", "bike_icon", "book_icon"):
+        lines.append(f"image {os.path.join(ads_dir, name + '.png')} {x} {y} 128 128")
+        x += 128 + gap
+    lines.append(f"image {os.path.join(ads_dir, 'adchoices.png')} {x} {y} 40 40")
+    return lines
+
+
+def render_all(assets, docs_dir, scratch, ads_dir):
     os.makedirs(docs_dir, exist_ok=True)
     tool = build_tool(scratch)
     compose(tool, contact_sheet(assets), os.path.join(docs_dir, "cards-contact-sheet.png"), scratch)
     compose(tool, in_play(assets), os.path.join(docs_dir, "cards-in-play.png"), scratch)
     compose(tool, table_pictures(assets), os.path.join(docs_dir, "table-pictures.png"), scratch)
+    compose(tool, promoted_games(assets, ads_dir), os.path.join(docs_dir, "promoted-games.png"), scratch)

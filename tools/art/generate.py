@@ -6,6 +6,8 @@
   generate.py --check         regenerate into a temporary folder and compare with the
                               checked-in files (SVG byte for byte, PNG by pixel data), and
                               check that every SVG keeps to what SDL2_image can draw
+  generate.py --ads-out DIR   write the sample ad feed (feed.json and its PNG pictures) into
+                              DIR instead of tools/dealserver/ads (--check compares it too)
   generate.py --docs          also render the contact sheets in docs/ through SDL2_image
                               (needs g++ and libsdl2-image-dev)
 
@@ -23,9 +25,11 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import ads  # noqa: E402
 import backs  # noqa: E402
 import cards  # noqa: E402
 import png  # noqa: E402
+import promo  # noqa: E402
 import svgcheck  # noqa: E402
 import table  # noqa: E402
 import textures  # noqa: E402
@@ -33,6 +37,8 @@ import ui  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 DEFAULT_OUT = os.path.join(ROOT, "assets")
+# The sample ad feed is served by the deal server for local play and tests, not shipped.
+DEFAULT_ADS_OUT = os.path.join(ROOT, "tools", "dealserver", "ads")
 
 TEXTURES = [
     ("background_0", textures.felt, (768, 768, 11)),
@@ -76,6 +82,7 @@ def collect():
     add("GamePlay", pictures)
     add("Setting", ui.setting_pictures())
     add("DailyChallenge", ui.daily_pictures())
+    add("Recommand", promo.pictures())
     return files
 
 
@@ -96,11 +103,18 @@ def same(path, fresh, kept):
     return fresh == kept
 
 
-def check(root):
+def collect_ads():
+    """[(file name, bytes)] of the sample ad feed."""
+    return ads.pictures()
+
+
+def check(root, ads_root):
     problems = []
     files = collect()
-    for path, data in files:
-        target = os.path.join(root, path)
+    places = [(os.path.join(root, path), path, data) for path, data in files]
+    places += [(os.path.join(ads_root, name), os.path.relpath(os.path.join(ads_root, name), ROOT), data)
+               for name, data in collect_ads()]
+    for target, path, data in places:
         if not os.path.exists(target):
             problems.append(f"{path} is missing")
             continue
@@ -109,17 +123,18 @@ def check(root):
                 problems.append(f"{path} differs from what tools/art/generate.py makes")
         if path.endswith(".svg"):
             problems += [f"{path}: {p}" for p in svgcheck.problems(data.decode("utf-8"))]
-    return problems, len(files)
+    return problems, len(places)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--out", default=DEFAULT_OUT)
+    parser.add_argument("--ads-out", default=DEFAULT_ADS_OUT)
     parser.add_argument("--check", action="store_true")
     parser.add_argument("--docs", action="store_true")
     args = parser.parse_args()
     if args.check:
-        problems, count = check(args.out)
+        problems, count = check(args.out, args.ads_out)
         for problem in problems:
             print("art:", problem, file=sys.stderr)
         if problems:
@@ -130,10 +145,13 @@ def main():
     files = collect()
     write(files, args.out)
     print(f"art: wrote {len(files)} pictures under {args.out}")
+    feed = collect_ads()
+    write(feed, args.ads_out)
+    print(f"art: wrote the sample ad feed ({len(feed)} files) under {args.ads_out}")
     if args.docs:
         import docs
         with tempfile.TemporaryDirectory() as scratch:
-            docs.render_all(args.out, os.path.join(ROOT, "docs"), scratch)
+            docs.render_all(args.out, os.path.join(ROOT, "docs"), scratch, args.ads_out)
     return 0
 
 

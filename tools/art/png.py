@@ -1,4 +1,4 @@
-"""Minimal PNG writing (8-bit grey or RGB, no interlace) with the standard library."""
+"""Minimal PNG writing (8-bit grey, RGB or RGBA, no interlace) with the standard library."""
 
 import struct
 import zlib
@@ -12,9 +12,10 @@ def _chunk(kind, data):
 
 
 def encode(width, height, rows, channels):
-    """PNG bytes from rows of bytes (each width * channels long); channels 1 (grey) or 3 (RGB).
+    """PNG bytes from rows of bytes (each width * channels long); channels 1 (grey), 3 (RGB) or
+    4 (RGB with alpha).
     Rows are stored unfiltered: the textures are noisy, so filters gain little."""
-    colour_type = {1: 0, 3: 2}[channels]
+    colour_type = {1: 0, 3: 2, 4: 6}[channels]
     raw = b"".join(b"\x00" + bytes(row) for row in rows)
     header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
     return SIGNATURE + _chunk(b"IHDR", header) + _chunk(b"IDAT", zlib.compress(raw, 6)) + _chunk(b"IEND", b"")

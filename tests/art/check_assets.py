@@ -38,7 +38,8 @@ SETTING = ["btn_on", "btn_off"] + [f"btn_{part}_{colour}" for part in ("left", "
                                    for colour in ("blue", "white")]
 DAILY = [f"cup{i}" for i in range(4)] + ["crown", "ruby", "bg_cup_red", "bg_cup_grey", "bg_month_green",
                                           "bg_month_blue", "day_cell", "day_crown", "day_crown_late"]
-GENERATED_ATLASES = ("GamePlay", "Setting", "DailyChallenge")
+RECOMMAND = [f"{game}_{part}" for game in ("spider", "freecell", "pyramid") for part in ("desc", "icon")]
+GENERATED_ATLASES = ("GamePlay", "Setting", "DailyChallenge", "Recommand")
 
 TOKEN = re.compile(r"[MLHVCQAZmlhvcqaz]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 
@@ -183,7 +184,8 @@ def face_problems(assets):
 
 def name_problems(assets):
     problems = []
-    for atlas, names in (("GamePlay", GAMEPLAY), ("Setting", SETTING), ("DailyChallenge", DAILY)):
+    for atlas, names in (("GamePlay", GAMEPLAY), ("Setting", SETTING), ("DailyChallenge", DAILY),
+                          ("Recommand", RECOMMAND)):
         for name in names:
             base = os.path.join(assets, "Sprites", atlas, name)
             if not (os.path.exists(base + ".svg") or os.path.exists(base + ".png")):

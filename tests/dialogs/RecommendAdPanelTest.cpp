@@ -6,9 +6,14 @@
 #include "ads/RecommendAdPanel.h"
 #include "ads/RecommendGameList.h"
 #include "engine/Image.h"
+#include "engine/ResourceLoader.h"
+#include "engine/RunContext.h"
 #include "engine/System.h"
 #include "shell/GameDataManager.h"
 
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
 #include <set>
 
 namespace corvella::testing {
@@ -82,6 +87,7 @@ TEST_F(RecommendAdPanelTest, AnAmazonBuildFollowsToTheAmazonAppstore) {
 }
 
 TEST(RecommendGameListTest, EveryLinkCarriesTheSixCampaignFieldsNamingCorvella) {
+    RunContext run; // the shipped settings' list
     const std::string referrer =
         "utm_source%3DCorvella%26utm_medium%3DCorvella%26utm_term%3DCorvella%26"
         "utm_content%3DCorvella%26utm_campaign%3DCorvella%26anid%3DCorvella";
@@ -97,6 +103,26 @@ TEST(RecommendGameListTest, EveryLinkCarriesTheSixCampaignFieldsNamingCorvella) 
     EXPECT_EQ(rows[1].IconSprite(), "Recommand/freecell_icon");
     EXPECT_EQ(rows[1].NameKey(), "Recommand.FreeCellName");
     EXPECT_EQ(rows[1].FollowedKey(), "RecommendAd_FreeCell");
+}
+
+TEST(RecommendGameListTest, EveryShippedRowHasItsPicturesAndItsTextsInEveryLanguage) {
+    RunContext run;
+    const ResourceLoader assets(CORVELLA_ASSETS_DIR);
+    std::vector<std::string> languages;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(CORVELLA_ASSETS_DIR) / "Localization"))
+        if (entry.is_directory()) languages.push_back(entry.path().filename().string());
+    ASSERT_GE(languages.size(), 6u);
+    for (const RecommendAd& row : RecommendGameList::MoreGameAdList()) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_TRUE(assets.HasSprite(row.CoverSprite()));
+        EXPECT_TRUE(assets.HasSprite(row.IconSprite()));
+        for (const std::string& language : languages) {
+            const auto texts = nlohmann::json::parse(*assets.LoadText("Localization/" + language + "/UI.json"));
+            EXPECT_TRUE(texts.contains(row.NameKey())) << language;
+            EXPECT_TRUE(texts.contains(row.DescKey())) << language;
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "dialogs/BackgroundPanel.h"
 #include "dialogs/CardBackPanel.h"
 #include "dialogs/CardFacePanel.h"
+#include "dialogs/PrivacyPolicyPanel.h"
 #include "dialogs/SettingPanel.h"
 
 // game-includes
@@ -14,7 +15,9 @@
 #include "dialogs/DailyChallengeWinPanel.h"
 #include "dialogs/DailyItem.h"
 #include "dialogs/GameOverPanel.h"
+#include "dialogs/GoodbyePanel.h"
 #include "dialogs/NewPanel.h"
+#include "dialogs/RateUsPanel.h"
 #include "dialogs/ResetDataPanel.h"
 #include "dialogs/StatisticsPanel.h"
 #include "dialogs/WinPanel.h"
@@ -27,6 +30,7 @@ void RegisterDialogs() {
     PanelManager::Register<BackgroundPanel>("BackgroundPanel");
     PanelManager::Register<CardFacePanel>("CardFacePanel");
     PanelManager::Register<CardBackPanel>("CardBackPanel");
+    PanelManager::Register<PrivacyPolicyPanel>("PrivacyPolicyPanel");
 
     // game-registrations
     PanelManager::Register<StatisticsPanel>("StatisticsPanel");
@@ -36,6 +40,8 @@ void RegisterDialogs() {
     PanelManager::Register<NewPanel>("NewGamePanel");
     PanelManager::Register<DailyChallengePanel>("DailyChallengePanel");
     PanelManager::Register<DailyChallengeWinPanel>("DailyChallengeWinPanel");
+    PanelManager::Register<RateUsPanel>("RateUsPanel");
+    PanelManager::Register<GoodbyePanel>("GoodbyePanel");
     // The calendar's day cells carry their day in the template.
     if (!UiTemplate::IsComponentRegistered("DailyItem")) {
         UiTemplate::RegisterComponent("DailyItem", [](Node& node, const ComponentFields& fields) {

@@ -383,7 +383,7 @@ TEST_F(AssetNamesTest, EverySoundTheCodePlaysExists) {
 TEST_F(AssetNamesTest, EveryTemplateTheCodeOpensExistsAndEveryTemplateIsOpened) {
     // Dialogs the table already asks for that are not made yet: opening one logs and opens
     // nothing. Each leaves this list when its template and class arrive.
-    const std::set<std::string> notMadeYet = {"PrivacyPolicyPanel", "QuitPanel", "RateUsPanel"};
+    const std::set<std::string> notMadeYet = {"QuitPanel"};
     const std::set<std::string> templates = Templates();
     const std::set<std::string> registered = FirstNamesPassedTo(sources, "Register<\\w+>");
     const std::set<std::string> opened =

@@ -9,6 +9,7 @@
 #include "dialogs/BackgroundPanel.h"
 #include "dialogs/CardBackPanel.h"
 #include "dialogs/CardFacePanel.h"
+#include "dialogs/PrivacyPolicyPanel.h"
 #include "dialogs/SettingPanel.h"
 
 // game-includes
@@ -16,8 +17,10 @@
 #include "dialogs/DailyChallengeWinPanel.h"
 #include "dialogs/DailyItem.h"
 #include "dialogs/GameOverPanel.h"
+#include "dialogs/GoodbyePanel.h"
 #include "dialogs/NewPanel.h"
 #include "dialogs/QuitPanel.h"
+#include "dialogs/RateUsPanel.h"
 #include "dialogs/ResetDataPanel.h"
 #include "dialogs/StatisticsPanel.h"
 #include "dialogs/WinPanel.h"
@@ -30,6 +33,7 @@ void RegisterDialogs() {
     PanelManager::Register<BackgroundPanel>("BackgroundPanel");
     PanelManager::Register<CardFacePanel>("CardFacePanel");
     PanelManager::Register<CardBackPanel>("CardBackPanel");
+    PanelManager::Register<PrivacyPolicyPanel>("PrivacyPolicyPanel");
 
     // game-registrations
     PanelManager::Register<StatisticsPanel>("StatisticsPanel");
@@ -43,6 +47,8 @@ void RegisterDialogs() {
     // The ad areas of the quit and new-game dialogs, and the start-up promotion.
     AdmobNativeItem::Register();
     RecommendAdPanel::Register();
+    PanelManager::Register<RateUsPanel>("RateUsPanel");
+    PanelManager::Register<GoodbyePanel>("GoodbyePanel");
     // The calendar's day cells carry their day in the template.
     if (!UiTemplate::IsComponentRegistered("DailyItem")) {
         UiTemplate::RegisterComponent("DailyItem", [](Node& node, const ComponentFields& fields) {

@@ -161,15 +161,16 @@ void QuitPanel::QuitGame() {
 void QuitPanel::FrameStep(float) { PlaceForOrientation(); }
 
 void QuitPanel::PlaceForOrientation() {
-    // One template serves both orientations: the ad above the question in portrait, beside
-    // it in landscape.
     const Vec2 reference = GetEngine().GetCanvas().ReferenceResolution();
     const int landscape = reference.x > reference.y ? 1 : 0;
     if (landscape == placedLandscape) return;
     placedLandscape = landscape;
-    Node* root = GetNode();
-    if (Node* slot = root->Find("AdSlot")) slot->Position = landscape ? Vec3{-290, 0, 0} : Vec3{0, 210, 0};
-    if (Node* box = root->Find("PanelTransform")) box->Position = landscape ? Vec3{340, 0, 0} : Vec3{0, -410, 0};
+    Arrange(*GetNode(), landscape == 1);
+}
+
+void QuitPanel::Arrange(Node& root, bool landscape) {
+    if (Node* slot = root.Find("AdSlot")) slot->Position = landscape ? Vec3{-290, 0, 0} : Vec3{0, 210, 0};
+    if (Node* box = root.Find("PanelTransform")) box->Position = landscape ? Vec3{340, 0, 0} : Vec3{0, -410, 0};
 }
 
 } // namespace corvella

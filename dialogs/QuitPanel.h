@@ -37,6 +37,10 @@ public:
     // What the ad area shows: "ad", "prize" or nothing.
     const char* Shown() const;
 
+    // One template serves both orientations: the ad area above the question in portrait,
+    // beside it in landscape.
+    static void Arrange(Node& root, bool landscape);
+
     void Show() override;
     using BasePanel::OnClick;
     void OnClick(int index) override;

@@ -2,6 +2,7 @@
 
 #include "core/GameHelper.h"
 #include "dialogs/AppearancePanel.h"
+#include "dialogs/PrivacyPolicyPanel.h"
 #include "engine/Ads.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
@@ -169,6 +170,13 @@ void SettingPanel::OpenPicker(const std::string& templateName) {
     };
 }
 
-void SettingPanel::OpenPrivacy() { PanelManager::ShowOrOpen("PrivacyPolicyPanel"); }
+void SettingPanel::OpenPrivacy() {
+    PrivacyPolicyPanel* note = PrivacyPolicyPanel::Instance();
+    if (!note) {
+        PanelManager* manager = PanelManager::Instance();
+        note = manager ? manager->Open<PrivacyPolicyPanel>("PrivacyPolicyPanel") : nullptr;
+    }
+    if (note) note->Show();
+}
 
 } // namespace corvella

@@ -30,3 +30,34 @@ for size in 720x1280 1080x2340 1440x3120 2048x1536 1280x720 2340x1080 1536x2048;
   convert "$data/shot.png" -resize 50% "$out/table-$size.png"
   echo "docs/screenshots/table-$size.png"
 done
+
+# The rating dialog (offered on the third launch, so two launches come first) and the privacy
+# note (from the settings), in English and Chinese, portrait and landscape. The goodbye screen
+# follows a quit in the browser only, which a desktop script cannot reach.
+dialogs='{"cmd":"step","seconds":3}
+{"cmd":"screenshot","path":"DATA/rate.png"}
+{"cmd":"click","panel":"RateUsPanel","index":0}
+{"cmd":"step","seconds":1}
+{"cmd":"tap","node":"Bottom/BtnSetting"}
+{"cmd":"step","seconds":1}
+{"cmd":"click","panel":"SettingPanel","index":13}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/privacy.png"}
+{"cmd":"quit"}'
+for language in en:English zh:ChineseSimplified; do
+  for shape in portrait:720x1280 landscape:1280x720; do
+    rm -rf "${data:?}"/*
+    for launch in 1 2 3; do
+      if [ "$launch" -lt 3 ]; then script='{"cmd":"step","seconds":2}
+{"cmd":"quit"}'; else script=${dialogs//DATA/$data}; fi
+      printf '%s\n' "$script" |
+        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --headless --script - --data-dir "$data" \
+          --assets "$root/assets" --size "${shape#*:}" --seed 1 --language "${language#*:}" >/dev/null 2>&1
+    done
+    for shot in RateUsPanel:rate PrivacyPolicyPanel:privacy; do
+      name="dialog-${shot%%:*}-${language%%:*}-${shape%%:*}.png"
+      convert "$data/${shot#*:}.png" -resize 50% "$out/$name"
+      echo "docs/screenshots/$name"
+    done
+  done
+done

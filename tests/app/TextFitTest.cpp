@@ -5,6 +5,7 @@
 #include "backends/sdl/SdlRenderer.h"
 #include "backends/sdl/SdlSubsystems.h"
 #include "base/Log.h"
+#include "dialogs/QuitPanel.h"
 #include "engine/DrawList.h"
 #include "engine/Engine.h"
 #include "engine/ResourceLoader.h"
@@ -90,6 +91,8 @@ TEST_F(TextFitTest, EveryTextFitsInEveryLanguageAndOrientation) {
                 Node* root = resources.Instantiate(name, engine.Root());
                 ASSERT_NE(root, nullptr) << name;
                 LanguageText::AttachAll(*root); // as the table and the panel manager do
+                // A dialog that arranges its parts for the orientation is measured as arranged.
+                if (name == "QuitPanel") QuitPanel::Arrange(*root, screen.Width > screen.Height);
                 engine.Frame(1.0 / 60);
 
                 DrawList list;

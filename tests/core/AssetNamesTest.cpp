@@ -303,6 +303,27 @@ TEST_F(AssetNamesTest, EveryTemplateNamesPicturesTextsAndBehavioursThatExist) {
     }
 }
 
+TEST_F(AssetNamesTest, EveryLanguageHasExactlyTheTextsOfTheDefaultLanguage) {
+    // Texts the code asks for by key are not all named by a template; a language that lacks
+    // one shows the fallback, and a key only one language has is a misspelt one.
+    const auto languages = ShippedTexts();
+    const Json config = ReadJson(assetsRoot / "LocalizationConfig.json");
+    const std::string fallback = config.is_object() ? config.value("Default", "English") : "English";
+    auto reference = languages.find(fallback);
+    ASSERT_NE(reference, languages.end()) << "no texts for the default language " << fallback;
+    for (const auto& [language, groups] : languages) {
+        EXPECT_EQ(groups.size(), reference->second.size()) << language << ": the text groups differ";
+        for (const auto& [group, texts] : reference->second) {
+            auto file = groups.find(group);
+            if (file == groups.end()) continue;
+            for (const auto& [key, value] : texts.items())
+                EXPECT_TRUE(file->second.contains(key)) << language << " lacks " << group << " : " << key;
+            for (const auto& [key, value] : file->second.items())
+                EXPECT_TRUE(texts.contains(key)) << language << " alone has " << group << " : " << key;
+        }
+    }
+}
+
 TEST_F(AssetNamesTest, EveryPictureTheCodeBuildsByNameExists) {
     // Card faces of both styles, the backs the settings offer, the table pictures.
     for (size_t style = 0; style < Config::CardFaceList.size(); ++style) {
@@ -362,7 +383,7 @@ TEST_F(AssetNamesTest, EverySoundTheCodePlaysExists) {
 TEST_F(AssetNamesTest, EveryTemplateTheCodeOpensExistsAndEveryTemplateIsOpened) {
     // Dialogs the table already asks for that are not made yet: opening one logs and opens
     // nothing. Each leaves this list when its template and class arrive.
-    const std::set<std::string> notMadeYet = {"PrivacyPolicyPanel", "QuitPanel", "RateUsPanel"};
+    const std::set<std::string> notMadeYet = {};
     const std::set<std::string> templates = Templates();
     const std::set<std::string> registered = FirstNamesPassedTo(sources, "Register<\\w+>");
     const std::set<std::string> opened =

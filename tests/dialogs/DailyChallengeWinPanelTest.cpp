@@ -63,6 +63,7 @@ protected:
         GameData::ResetInstance();
         StatisticsData::ResetInstance();
         PermanentData::ResetInstance();
+        PermanentData::Instance().Launch = 1; // a fresh record's count would offer the rating dialog
     }
 
     bool trusted = true;

@@ -11,8 +11,11 @@
 #include "dialogs/DailyChallengePanel.h"
 #include "dialogs/DailyChallengeWinPanel.h"
 #include "dialogs/GameOverPanel.h"
+#include "dialogs/GoodbyePanel.h"
 #include "dialogs/NewPanel.h"
+#include "dialogs/PrivacyPolicyPanel.h"
 #include "dialogs/QuitPanel.h"
+#include "dialogs/RateUsPanel.h"
 #include "dialogs/ResetDataPanel.h"
 #include "dialogs/SettingPanel.h"
 #include "dialogs/StatisticsPanel.h"
@@ -180,6 +183,27 @@ bool Names(RecommendAdPanelButton button) {
     }
     return false;
 }
+bool Names(RateUsPanelButton button) {
+    using enum RateUsPanelButton;
+    switch (button) {
+    case Later:
+    case Rate:
+    case Feedback: return true;
+    }
+    return false;
+}
+bool Names(PrivacyPolicyPanelButton button) {
+    switch (button) {
+    case PrivacyPolicyPanelButton::Close: return true;
+    }
+    return false;
+}
+bool Names(GoodbyePanelButton button) {
+    switch (button) {
+    case GoodbyePanelButton::NewGame: return true;
+    }
+    return false;
+}
 bool Names(AlertPanelButton button) {
     switch (button) {
     case AlertPanelButton::Close: return true;
@@ -211,6 +235,9 @@ const std::map<std::string, NamedIndex> panelEnums = {
     {"MonthPanel", NamedBy<MonthPanelButton>},
     {"QuitPanel", NamedBy<QuitPanelButton>},
     {"RecommendAdPanel", NamedBy<RecommendAdPanelButton>},
+    {"RateUsPanel", NamedBy<RateUsPanelButton>},
+    {"PrivacyPolicyPanel", NamedBy<PrivacyPolicyPanelButton>},
+    {"GoodbyePanel", NamedBy<GoodbyePanelButton>},
 };
 
 // The table scene's buttons are handled by the table controller, not by a dialog.

@@ -2,6 +2,7 @@
 
 #include "dialogs/AppearancePanel.h"
 #include "dialogs/CardFacePanel.h"
+#include "dialogs/PrivacyPolicyPanel.h"
 #include "dialogs/SettingPanel.h"
 #include "engine/Ads.h"
 #include "engine/System.h"
@@ -216,16 +217,16 @@ TEST_F(SettingPanelTest, OrientationIsAppliedWhenShownAndWhenPicked) {
     EXPECT_EQ(screen.RequestedOrientation(), ScreenOrientation::LandscapeLeft);
 }
 
-TEST_F(SettingPanelTest, FeedbackOpensAMailAndPrivacyAsksForItsPanel) {
+TEST_F(SettingPanelTest, FeedbackOpensAMailAndPrivacyOpensTheNote) {
     OpenAt(MidGame());
     Settings();
     Click("SettingPanel", 12);
     ASSERT_EQ(device.OpenedUrls().size(), 1u);
     EXPECT_EQ(device.OpenedUrls()[0].rfind("mailto:", 0), 0u) << device.OpenedUrls()[0];
 
-    LogCapture log;
     Click("SettingPanel", 13);
-    EXPECT_TRUE(log.Contains("PrivacyPolicyPanel")) << "not built yet: the panel manager says so";
+    EXPECT_NE(PrivacyPolicyPanel::Instance(), nullptr);
+    EXPECT_EQ(BackKeys(), (std::vector<std::string>{"NewGamePage", "SettingPanel", "PrivacyPolicyPanel"}));
     EXPECT_NE(Dialog("SettingPanel"), nullptr);
 }
 

@@ -61,3 +61,63 @@ for language in en:English zh:ChineseSimplified; do
     done
   done
 done
+
+# The quit dialog with one of our games (no ad feed), the start-up promotion of the fifth
+# launch (the rating of the third and sixth put off), and with the deal server's sample feed
+# the quit and new-game dialogs with an ad (the new-game dialog shows one in portrait only).
+server="$build/tools/corvella-dealserver"
+port=8797
+served=$(mktemp -d)
+mkdir -p "$served/store"
+"$server" --root "$served/store" --ads "$root/tools/dealserver/ads" --port "$port" >/dev/null 2>&1 &
+server_pid=$!
+trap 'kill $server_pid 2>/dev/null; rm -rf "$data" "$served"' EXIT
+printf '{"NativeAdFeedUrl":"http://127.0.0.1:%s/ads/feed.json","HttpGetTimeUrl":["http://127.0.0.1:9/"]}\n' "$port" \
+  >"$served/ads.json"
+quit='{"cmd":"step","seconds":2}
+{"cmd":"back"}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/quit.png"}
+{"cmd":"quit"}'
+ads='{"cmd":"step","seconds":3}
+{"cmd":"back"}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/quit-ad.png"}
+{"cmd":"back"}
+{"cmd":"step","seconds":2}
+{"cmd":"tap","node":"Bottom/BtnStart"}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/new-ad.png"}
+{"cmd":"quit"}'
+for language in en:English zh:ChineseSimplified; do
+  for shape in portrait:720x1280 landscape:1280x720; do
+    rm -rf "${data:?}"/*
+    shots="QuitPanel:quit RecommendAdPanel:promo QuitPanel-ad:quit-ad"
+    [ "${shape%%:*}" = portrait ] && shots="$shots NewGamePanel-ad:new-ad"
+    for launch in 1 2 3 4 5 6 7; do
+      case $launch in
+        1) script=${quit//DATA/$data} ;;
+        3 | 6) script='{"cmd":"step","seconds":1}
+{"cmd":"click","panel":"RateUsPanel","index":0}
+{"cmd":"quit"}' ;;
+        5) script='{"cmd":"step","seconds":2}
+{"cmd":"screenshot","path":"DATA/promo.png"}
+{"cmd":"quit"}'; script=${script//DATA/$data} ;;
+        7) script=${ads//DATA/$data} ;;
+        *) script='{"cmd":"step","seconds":1}
+{"cmd":"quit"}' ;;
+      esac
+      config=()
+      [ "$launch" = 7 ] && config=(--config "$served/ads.json")
+      printf '%s\n' "$script" |
+        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --headless --script - --data-dir "$data" \
+          --assets "$root/assets" --size "${shape#*:}" --seed 1 --language "${language#*:}" "${config[@]}" \
+          >/dev/null 2>&1
+    done
+    for shot in $shots; do
+      name="dialog-${shot%%:*}-${language%%:*}-${shape%%:*}.png"
+      convert "$data/${shot#*:}.png" -resize 50% "$out/$name"
+      echo "docs/screenshots/$name"
+    done
+  done
+done

@@ -194,6 +194,31 @@ describe("a phone's browser", () => {
     }
   });
 
+  test("quitting in the page saves the game and says goodbye; a tap there starts a new game", async () => {
+    const game = await openGame(browser);
+    try {
+      await game.waitFor((s) => s.status === "Playing", "the first deal");
+      await game.settle(1500);
+      const before = await game.state();
+      await game.page.goBack(); // the back key on the table
+      await game.waitFor((s) => s.panels.includes("QuitPanel") && s.ads.shown === "prize",
+                         "the quit dialog with one of our games (no ad feed is set)");
+      await game.settle(800);
+      await game.page.evaluate(() => localStorage.removeItem("corvella:GameData"));
+      await game.tap(await game.buttonPoint("QuitPanel", 2));
+      await game.waitFor((s) => s.panels.includes("GoodbyePanel") && !s.panels.includes("QuitPanel"),
+                         "the farewell screen instead of a closed page");
+      assert.ok(await game.page.evaluate(() => localStorage.getItem("corvella:GameData") !== null), "saved");
+      await game.settle(500);
+      await game.tap(await game.nodePoint("GoodbyePanel/BtnNewGame"));
+      const next = await game.waitFor((s) => !s.panels.includes("GoodbyePanel") && s.status === "Playing",
+                                      "a new game");
+      assert.equal(next.statistics.OneCardPlayCounts, before.statistics.OneCardPlayCounts + 1);
+    } finally {
+      await game.close();
+    }
+  });
+
   test("the daily calendar opens on the trusted day and plays that day's deal from the local server", async () => {
     const game = await openGame(browser);
     try {

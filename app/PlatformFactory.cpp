@@ -1,5 +1,6 @@
 #include "app/PlatformFactory.h"
 
+#include "backends/adfeed/FeedAds.h"
 #include "base/Random.h"
 #include "engine/Ads.h"
 #include "engine/Analytics.h"
@@ -113,7 +114,8 @@ PlatformResult MakePlatform(const Options& options, const std::string& assetsDir
     if (!options.Headless && options.Script.empty()) {
         p.Device->UrlOpener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
     }
-    p.Advertising = MakeNoAds();
+    // Loads nothing until the game's ad manager hands it the feed's settings.
+    p.Advertising = MakeFeedAds(*p.Network, *p.Resources);
     p.Tracking = MakeNoAnalytics();
     return result;
 }

@@ -44,7 +44,7 @@ AdFeed ParseAdFeed(std::string_view text, std::string_view feedUrl);
 std::string AdFeedRequestUrl(std::string_view feedUrl, std::string_view unitId);
 
 // Whether the text is an absolute http or https address with a host and no blank, control
-// character or backslash in it.
+// character, backslash or broken UTF-8 in it.
 bool IsHttpAddress(std::string_view text);
 
 } // namespace corvella

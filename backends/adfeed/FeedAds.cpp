@@ -13,10 +13,15 @@ namespace {
 // More lines than this for one feed would bury the rest of the log.
 constexpr size_t MaxWarningLines = 10;
 
-bool IsPicture(const std::string& bytes) {
+// What is wrong with the bytes as a picture; empty when they start as a PNG or a JPEG the
+// renderer can draw.
+std::string PictureProblem(const std::string& bytes, AdPictureFormats formats) {
     static constexpr std::string_view png("\x89PNG\r\n\x1A\n", 8);
     static constexpr std::string_view jpeg("\xFF\xD8\xFF", 3);
-    return bytes.starts_with(png) || bytes.starts_with(jpeg);
+    if (bytes.starts_with(png)) return {};
+    if (!bytes.starts_with(jpeg)) return "not a PNG or JPEG picture";
+    if (formats == AdPictureFormats::PngOnly) return "a JPEG picture, and this build draws PNG only";
+    return {};
 }
 
 // What went wrong with a download, as "GET <address>: <what>".
@@ -47,7 +52,8 @@ const char* FeedAds::PartName(Part part) {
     return "picture";
 }
 
-FeedAds::FeedAds(Http& network, ResourceLoader& loader) : http(network), resources(loader) {}
+FeedAds::FeedAds(Http& network, ResourceLoader& loader, AdPictureFormats formats)
+    : http(network), resources(loader), pictureFormats(formats) {}
 
 FeedAds::~FeedAds() {
     for (const auto& [id, load] : loads) {
@@ -161,7 +167,11 @@ void FeedAds::OnPicture(NativeAdLoadId id, size_t index, const HttpResponse& res
     picture.Ended = true;
     picture.Request = 0;
     std::string failure = FailureOf(picture.Url, response, config.MaxImageBytes);
-    if (failure.empty() && !IsPicture(response.Body)) failure = "GET " + picture.Url + ": not a PNG or JPEG picture";
+    if (failure.empty()) {
+        if (std::string problem = PictureProblem(response.Body, pictureFormats); !problem.empty()) {
+            failure = "GET " + picture.Url + ": " + problem;
+        }
+    }
     if (failure.empty()) {
         resources.AddMemorySprite(picture.Sprite, response.Body);
         picture.Registered = true;
@@ -241,8 +251,8 @@ void FeedAds::ReleaseSprites(const std::vector<std::string>& sprites) {
     for (const std::string& sprite : sprites) resources.RemoveMemorySprite(sprite);
 }
 
-std::unique_ptr<Ads> MakeFeedAds(Http& http, ResourceLoader& resources) {
-    return std::make_unique<FeedAds>(http, resources);
+std::unique_ptr<Ads> MakeFeedAds(Http& http, ResourceLoader& resources, AdPictureFormats formats) {
+    return std::make_unique<FeedAds>(http, resources, formats);
 }
 
 } // namespace corvella

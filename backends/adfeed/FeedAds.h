@@ -24,9 +24,13 @@ namespace corvella {
 class ResourceLoader;
 struct AdFeedEntry;
 
+// The picture formats the build's renderer can draw; a picture of another is left out as
+// if it had failed, so a view never lays out room for a picture that draws nothing.
+enum class AdPictureFormats { PngAndJpeg, PngOnly };
+
 class FeedAds final : public Ads {
 public:
-    FeedAds(Http& http, ResourceLoader& resources);
+    FeedAds(Http& http, ResourceLoader& resources, AdPictureFormats formats = AdPictureFormats::PngAndJpeg);
     ~FeedAds() override;
     FeedAds(const FeedAds&) = delete;
     FeedAds& operator=(const FeedAds&) = delete;
@@ -78,6 +82,7 @@ private:
 
     Http& http;
     ResourceLoader& resources;
+    AdPictureFormats pictureFormats;
     AdsConfig config;
     bool muted = false;
     NativeAdLoadId nextLoad = 1;
@@ -91,6 +96,7 @@ private:
 };
 
 // Ads from the feed set by Initialize(); http and resources must outlive the result.
-std::unique_ptr<Ads> MakeFeedAds(Http& http, ResourceLoader& resources);
+std::unique_ptr<Ads> MakeFeedAds(Http& http, ResourceLoader& resources,
+                                 AdPictureFormats formats = AdPictureFormats::PngAndJpeg);
 
 } // namespace corvella

@@ -222,6 +222,22 @@ TEST_F(FeedAdsTest, APictureThatFailsLeavesItsPartOutWithAWarning) {
     }
 }
 
+TEST_F(FeedAdsTest, ABuildThatDrawsPngOnlyLeavesAJpegOut) {
+    ServeTea(); // the image is a JPEG
+    FeedAds pngOnly(http, resources, AdPictureFormats::PngOnly);
+    pngOnly.Initialize(config);
+    pngOnly.LoadNativeAd("native dialogs", [this](NativeAdHandle ad, const std::string& error) {
+        answers.push_back({ad, error});
+    });
+    Poll(2);
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_TRUE(answers[0].Ad);
+    EXPECT_TRUE(answers[0].Ad->ImageSprites.empty());
+    EXPECT_FALSE(answers[0].Ad->IconSprite.empty());
+    EXPECT_TRUE(log.Contains("native ad image: GET " + std::string(ImageUrl) +
+                             ": a JPEG picture, and this build draws PNG only; the ad shows without it"));
+}
+
 TEST_F(FeedAdsTest, AFeedThatFailsFailsTheLoadAndOnlyTheCallerHearsOfIt) {
     struct Case {
         const char* Name;

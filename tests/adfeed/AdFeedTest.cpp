@@ -233,6 +233,9 @@ TEST(AdFeedTest, PictureReferencesStayInHttpAndInsideTheFeedsFolder) {
         {FeedUrl, "./", ""},
         {FeedUrl, "?only=query", ""},
         {"file:///srv/feed.json", "icon.png", ""}, // relative to a feed that is not http(s)
+        {"https://ad\xFF\xFF"
+         "ample/f",
+         "icon.png", ""}, // a feed address that is not UTF-8
         {"", "icon.png", ""},
     };
     for (const Case& c : cases) {

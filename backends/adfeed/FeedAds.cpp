@@ -5,6 +5,7 @@
 #include "engine/ResourceLoader.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace corvella {
 
@@ -36,9 +37,11 @@ std::string FailureOf(const std::string& url, const HttpResponse& response, size
     return {};
 }
 
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+std::string Trimmed(const std::string& text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    auto first = std::find_if_not(text.begin(), text.end(), blank);
+    auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+    return first < last ? std::string(first, last) : std::string();
 }
 
 } // namespace
@@ -63,12 +66,15 @@ FeedAds::~FeedAds() {
     for (const auto& [ad, sprites] : shown) ReleaseSprites(sprites);
 }
 
-void FeedAds::Initialize(const AdsConfig& settings) { config = settings; }
+void FeedAds::Initialize(const AdsConfig& settings) {
+    config = settings;
+    config.FeedUrl = Trimmed(config.FeedUrl); // a settings file may pad it
+}
 
 NativeAdLoadId FeedAds::LoadNativeAd(const std::string& unitId, LoadDone done) {
     const NativeAdLoadId id = nextLoad++;
     const uint64_t turn = loadsStarted++;
-    if (IsBlank(config.FeedUrl)) {
+    if (config.FeedUrl.empty()) {
         if (done) done(nullptr, "no ad feed is set");
         return id;
     }

@@ -30,17 +30,20 @@ class GameDataManager;
 class GamePlay;
 
 // The services the application runs on, made by main() (or a test) for one backend.
+// Members go last to first, so a service comes after those it uses: the sound reads the
+// resources, and the ads hold the network and the resources (their memory sprites) and
+// cancel and release what they hold as they go.
 struct Platform {
     std::unique_ptr<Clock> Time;
     std::unique_ptr<Random> Rng;
     std::unique_ptr<Prefs> Store;
+    std::unique_ptr<ResourceLoader> Resources;
     std::unique_ptr<Http> Network;
     std::unique_ptr<Audio> Sound;
     std::unique_ptr<Screen> Display;
     std::unique_ptr<System> Device;
     std::unique_ptr<Ads> Advertising;
     std::unique_ptr<Analytics> Tracking;
-    std::unique_ptr<ResourceLoader> Resources;
 };
 
 class Application {

@@ -1,5 +1,6 @@
 #include "app/PlatformFactory.h"
 
+#include "backends/adfeed/FeedAds.h"
 #include "base/Random.h"
 #include "engine/Ads.h"
 #include "engine/Analytics.h"
@@ -116,7 +117,13 @@ PlatformResult MakePlatform(const Options& options, const std::string& assetsDir
     if (!options.Headless && options.Script.empty()) {
         p.Device->UrlOpener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
     }
-    p.Advertising = MakeNoAds();
+    // Loads nothing until the game's ad manager hands it the feed's settings. The page's
+    // picture reader has no JPEG (tools/web/build-deps.sh), so there JPEG pictures are left out.
+#ifdef __EMSCRIPTEN__
+    p.Advertising = MakeFeedAds(*p.Network, *p.Resources, AdPictureFormats::PngOnly);
+#else
+    p.Advertising = MakeFeedAds(*p.Network, *p.Resources);
+#endif
     p.Tracking = MakeNoAnalytics();
     return result;
 }

@@ -53,22 +53,60 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// A PNG starts with its signature and then the IHDR chunk: length, "IHDR", width, height.
-std::optional<Vec2> PngSize(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::array<unsigned char, 24> header{};
-    if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
-    static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!std::equal(std::begin(signature), std::end(signature), header.begin())) return std::nullopt;
-    if (header[12] != 'I' || header[13] != 'H' || header[14] != 'D' || header[15] != 'R') return std::nullopt;
-    auto bigEndian = [&](size_t at) {
-        return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) | (uint32_t{header[at + 2]} << 8) |
-               uint32_t{header[at + 3]};
-    };
-    uint32_t width = bigEndian(16);
-    uint32_t height = bigEndian(20);
+uint32_t BigEndian(std::string_view bytes, size_t at, size_t count) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < count; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+std::optional<Vec2> PositiveSize(uint32_t width, uint32_t height) {
     if (width == 0 || height == 0) return std::nullopt;
     return Vec2{static_cast<float>(width), static_cast<float>(height)};
+}
+
+// A PNG starts with its signature and then the IHDR chunk: length, "IHDR", width, height.
+constexpr size_t PngHeaderBytes = 24;
+
+std::optional<Vec2> PngSize(std::string_view bytes) {
+    static constexpr std::string_view signature("\x89PNG\r\n\x1A\n", 8);
+    if (bytes.size() < PngHeaderBytes || !bytes.starts_with(signature)) return std::nullopt;
+    if (bytes.substr(12, 4) != "IHDR") return std::nullopt;
+    return PositiveSize(BigEndian(bytes, 16, 4), BigEndian(bytes, 20, 4));
+}
+
+std::optional<Vec2> PngFileSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, PngHeaderBytes> header{};
+    if (!in.read(header.data(), header.size())) return std::nullopt;
+    return PngSize(std::string_view(header.data(), header.size()));
+}
+
+// A JPEG is a run of marked segments after its start marker; the first start-of-frame
+// segment (any of C0–CF but the table markers C4, C8 and CC) holds the height and width.
+std::optional<Vec2> JpegSize(std::string_view bytes) {
+    if (bytes.size() < 4 || static_cast<unsigned char>(bytes[0]) != 0xFF ||
+        static_cast<unsigned char>(bytes[1]) != 0xD8)
+        return std::nullopt;
+    size_t at = 2;
+    while (at < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[at]) != 0xFF) return std::nullopt;
+        while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) == 0xFF) ++at; // fill bytes
+        if (at >= bytes.size()) return std::nullopt;
+        const unsigned marker = static_cast<unsigned char>(bytes[at++]);
+        const bool standalone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
+        if (standalone) continue;
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt; // the image ended or its data began
+        if (at + 2 > bytes.size()) return std::nullopt;
+        const uint32_t length = BigEndian(bytes, at, 2);
+        if (length < 2) return std::nullopt;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7 || at + 7 > bytes.size()) return std::nullopt;
+            return PositiveSize(BigEndian(bytes, at + 5, 2), BigEndian(bytes, at + 3, 2));
+        }
+        at += length;
+    }
+    return std::nullopt;
 }
 
 // Reads numbers with '.' as the decimal point whatever the process locale says.
@@ -135,6 +173,7 @@ std::string ResourceLoader::FindWithExtensions(std::string_view base,
 }
 
 std::string ResourceLoader::SpriteFile(std::string_view sprite) const {
+    if (memorySprites.contains(sprite)) return {};
     std::string key(sprite);
     if (auto cached = spriteFiles.find(key); cached != spriteFiles.end()) return cached->second;
     std::string file;
@@ -168,10 +207,37 @@ std::vector<std::string> ResourceLoader::SpritesUnder(std::string_view path) con
     return names;
 }
 
+bool ResourceLoader::HasSprite(std::string_view sprite) const {
+    return memorySprites.contains(sprite) || !SpriteFile(sprite).empty();
+}
+
+void ResourceLoader::AddMemorySprite(std::string name, std::string bytes) {
+    if (name.empty()) {
+        Log::Warning("refused a memory sprite without a name");
+        return;
+    }
+    memorySprites.insert_or_assign(std::move(name), std::make_shared<const std::string>(std::move(bytes)));
+}
+
+void ResourceLoader::RemoveMemorySprite(std::string_view name) {
+    if (auto found = memorySprites.find(name); found != memorySprites.end()) memorySprites.erase(found);
+}
+
+std::shared_ptr<const std::string> ResourceLoader::MemorySprite(std::string_view name) const {
+    auto found = memorySprites.find(name);
+    return found == memorySprites.end() ? nullptr : found->second;
+}
+
 std::optional<Vec2> ResourceLoader::SpriteNativeSize(std::string_view sprite) const {
+    if (std::shared_ptr<const std::string> bytes = MemorySprite(sprite)) {
+        std::optional<Vec2> size = PngSize(*bytes);
+        if (!size) size = JpegSize(*bytes);
+        if (!size) Log::Warning("sprite " + std::string(sprite) + ": no readable PNG or JPEG size in memory");
+        return size;
+    }
     std::string file = SpriteFile(sprite);
     if (file.empty()) return std::nullopt;
-    std::optional<Vec2> size = EndsWith(file, ".png") ? PngSize(file) : SvgSize(file);
+    std::optional<Vec2> size = EndsWith(file, ".png") ? PngFileSize(file) : SvgSize(file);
     if (!size) Log::Warning("sprite " + std::string(sprite) + ": no readable size in " + file);
     return size;
 }

@@ -4,10 +4,15 @@
 //   Sound/<name>.wav|ogg             audio clips, by "Sound/name"
 //   UI/<Template>.json               UI templates, by template name
 //   anything else                    text resources, by path ("SaveData/Draw1/13", "BillingMode")
+// Sprites may also be held in memory (downloaded pictures, "NativeAd/7_icon"): PNG or JPEG
+// bytes under a sprite name, drawn like a file sprite until they are removed.
 // A missing or unreadable asset is an empty result and a log line, never a crash.
 
 #include "base/Math.h"
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,13 +28,26 @@ public:
     explicit ResourceLoader(std::string assetsRoot);
     const std::string& Root() const { return root; }
 
-    // File of a sprite ("GamePlay/btn_hint"), preferring SVG; empty when there is none.
+    // File of a sprite ("GamePlay/btn_hint"), preferring SVG; empty when there is none
+    // (and for a memory sprite, which has no file).
     std::string SpriteFile(std::string_view sprite) const;
-    bool HasSprite(std::string_view sprite) const { return !SpriteFile(sprite).empty(); }
+    // A memory sprite or a sprite file.
+    bool HasSprite(std::string_view sprite) const;
     // Sprite names ("GamePlay/bg_4", …) under a folder of Sprites/, sorted; empty when none.
+    // Files only: memory sprites are not listed.
     std::vector<std::string> SpritesUnder(std::string_view path) const;
-    // The picture's own size in pixels (PNG header, or an SVG's width and height).
+    // The picture's own size in pixels (PNG or JPEG header, or an SVG's width and height).
     std::optional<Vec2> SpriteNativeSize(std::string_view sprite) const;
+
+    // Holds the bytes as the sprite `name`, in place of any bytes held under it before; a
+    // memory sprite is found before a file of the same name. An empty name is refused (logged).
+    void AddMemorySprite(std::string name, std::string bytes);
+    // Forgets the memory sprite; nothing happens when there is none.
+    void RemoveMemorySprite(std::string_view name);
+    // The bytes of a memory sprite, or null. A holder keeps them alive after a removal; a
+    // weak reference expires with the removal (or with a replacement under the same name).
+    std::shared_ptr<const std::string> MemorySprite(std::string_view name) const;
+    size_t MemorySpriteCount() const { return memorySprites.size(); }
 
     // A text resource by path; tries the name as given, then with ".txt" and ".json".
     std::optional<std::string> LoadText(std::string_view name) const;
@@ -48,6 +66,7 @@ private:
 
     std::string root;
     mutable std::unordered_map<std::string, std::string> spriteFiles; // sprite → file ("" = missing)
+    std::map<std::string, std::shared_ptr<const std::string>, std::less<>> memorySprites;
 };
 
 } // namespace corvella

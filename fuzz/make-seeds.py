@@ -6,7 +6,8 @@ moves headless, is sent to the background (which saves every record) and quits; 
 are then read out of its store. The documents, the saved game's texts and the deal texts are
 taken from those records and from the shipped deal files, a solution from the solver tool.
 The templates, language files and settings are the shipped assets. Date headers, option
-lines and script lines are written here, as a server, a launcher and a driver write them.
+lines, script lines and ad feeds are written here, as a server, a launcher and a driver
+write them.
 
 Seeds this script writes replace those of the same name; inputs libFuzzer added (named by
 their SHA-1) are left alone.
@@ -189,6 +190,36 @@ def written_seeds() -> None:
     ]
     write("script_line", "play", "".join(json.dumps(line) + "\n" for line in lines))
     write("script_line", "bad-field", '{"cmd":"frames","n":1e300}\n')
+    ad_feed_seeds()
+
+
+def ad_feed_seeds() -> None:
+    """Feeds as an ad server writes them: the feed's address, a line break, the feed."""
+    tea = {"headline": "Lantern Tea", "body": "Slow-steeped, shipped fresh.", "advertiser": "Lantern Tea Co.",
+           "callToAction": "Shop now", "link": "https://example.org/tea", "icon": "tea_icon.png",
+           "images": ["tea_main.png"],
+           "adChoices": {"image": "adchoices.png", "link": "https://example.org/adchoices"}}
+    feeds = {
+        "example": ("https://ads.example/feeds/ads.json", {"ads": [tea]}),
+        "rotation": ("http://127.0.0.1:8080/ads/feed.json?v=2", {"ads": [
+            tea, {"headline": "Harbour Maps", "images": ["https://cdn.example/maps.jpg", "maps/2.png"]},
+            {"headline": "Long " + "\u20ac" * 40, "body": "line\nbreaks\tand\u0000controls " * 12}]}),
+        "wrong-types": ("https://ads.example/f", {"ads": [
+            {"headline": "Tea", "body": 3, "advertiser": ["x"], "callToAction": True, "link": {"u": 1},
+             "icon": 5, "images": "x.png", "adChoices": "y"},
+            {"headline": "Maps", "images": ["a.png", None, 7], "adChoices": {"image": False, "link": 9}},
+            {"body": "no headline"}, 12, None]}),
+        "escapes": ("https://ads.example/deep/folder/feed.json#top", {"ads": [
+            {"headline": "Paths", "icon": "../up.png", "images": ["./a/./b.png", "a%2e%2e/x.png", "/root.png",
+                                                                 "//other.example/x.png", "file:///etc/passwd",
+                                                                 "data:image/png;base64,iVBOR", "a%2Fb.png"],
+             "link": "javascript:alert(1)", "adChoices": {"image": "HTTPS://CDN.EXAMPLE/c.png",
+                                                         "link": "ftp://example.org"}}]}),
+    }
+    for name, (url, feed) in feeds.items():
+        write("ad_feed", name, url + "\n" + json.dumps(feed, indent=1, ensure_ascii=False))
+    write("ad_feed", "no-ads", 'https://ads.example/feed.json\n{"ads": []}')
+    write("ad_feed", "not-json", "https://ads.example/feed.json\n<html><body>502 Bad Gateway</body></html>")
 
 
 def main() -> int:

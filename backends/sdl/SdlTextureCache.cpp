@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace corvella {
 
@@ -43,6 +44,16 @@ int BucketFor(float wanted) {
 
 int BucketFor(Vec2 shape, Vec2 drawPixels) { return BucketFor(WantedPixels(shape, drawPixels)); }
 
+SurfaceHandle LoadFromMemory(const std::string& bytes) {
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        SDL_SetError("%zu bytes are too many for one picture", bytes.size());
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source) return nullptr;
+    return SurfaceHandle(IMG_Load_RW(source, 1));
+}
+
 SurfaceHandle RasteriseSvg(const std::string& file, int width, int height) {
     SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
     if (!source) return nullptr;
@@ -62,11 +73,54 @@ Vec2 SdlTextureCache::RasterSize(Vec2 shape, Vec2 drawPixels) {
     return {std::ceil(shape.x * bucket / shape.y), bucket};
 }
 
+// A memory sprite's entry is stale once its bytes are gone or replaced; a missing sprite's
+// once the name has been given bytes in memory.
+bool SdlTextureCache::IsStale(const Entry& entry, const std::string& sprite) const {
+    if (entry.InMemory) {
+        if (entry.Memory.expired()) return true;
+        return !resources || resources->MemorySprite(sprite) != entry.Memory.lock();
+    }
+    return entry.Broken && resources && resources->MemorySprite(sprite);
+}
+
+void SdlTextureCache::Drop(std::unordered_map<std::string, Entry>::iterator entry) {
+    for (const Raster& raster : entry->second.Rasters) bytesUsed -= raster.Bytes;
+    entries.erase(entry);
+}
+
+void SdlTextureCache::BeginFrame() {
+    ++frame;
+    // A few names at most (the pictures of the ads on show), so the sweep is cheap.
+    std::erase_if(memoryEntries, [this](const std::string& sprite) {
+        auto found = entries.find(sprite);
+        if (found == entries.end() || !found->second.InMemory) return true;
+        if (!IsStale(found->second, sprite)) return false;
+        Drop(found);
+        return true;
+    });
+}
+
 SdlTextureCache::Entry& SdlTextureCache::Lookup(const std::string& sprite) {
     auto found = entries.find(sprite);
-    if (found != entries.end()) return found->second;
+    if (found != entries.end()) {
+        // A memory entry is checked only by its weak reference here; BeginFrame catches a
+        // replacement under the same name.
+        const Entry& known = found->second;
+        const bool stale = known.InMemory ? known.Memory.expired() : IsStale(known, sprite);
+        if (!stale) return found->second;
+        Drop(found);
+    }
 
     Entry& entry = entries[sprite];
+    if (std::shared_ptr<const std::string> bytes = resources ? resources->MemorySprite(sprite) : nullptr) {
+        entry.InMemory = true;
+        entry.Memory = bytes;
+        if (std::find(memoryEntries.begin(), memoryEntries.end(), sprite) == memoryEntries.end()) {
+            memoryEntries.push_back(sprite);
+        }
+        AddRaster(entry, sprite, 0);
+        return entry;
+    }
     entry.File = resources ? resources->SpriteFile(sprite) : std::string();
     if (entry.File.empty()) {
         // The resource loader reports its missing files itself.
@@ -132,6 +186,14 @@ SDL_Texture* SdlTextureCache::Texture(const std::string& sprite, Vec2 drawPixels
 }
 
 SurfaceHandle SdlTextureCache::LoadSurface(const Entry& entry, int bucket) const {
+    if (entry.InMemory) {
+        std::shared_ptr<const std::string> bytes = entry.Memory.lock();
+        if (!bytes) {
+            SDL_SetError("the picture was released");
+            return nullptr;
+        }
+        return LoadFromMemory(*bytes);
+    }
     if (!entry.Svg) return SurfaceHandle(IMG_Load(entry.File.c_str()));
     bool wide = entry.Shape.x >= entry.Shape.y;
     return RasteriseSvg(entry.File, wide ? bucket : 0, wide ? 0 : bucket);
@@ -142,7 +204,8 @@ SDL_Texture* SdlTextureCache::AddRaster(Entry& entry, const std::string& sprite,
     ++rastersMade;
     SurfaceHandle surface = LoadSurface(entry, bucket);
     if (!surface) {
-        Log::Error("sprite " + sprite + ": cannot load " + entry.File + ": " + SdlError());
+        const std::string source = entry.InMemory ? std::string("its picture in memory") : entry.File;
+        Log::Error("sprite " + sprite + ": cannot load " + source + ": " + SdlError());
         entry.Broken = true;
         entry.Rasters.clear();
         return nullptr;

@@ -7,12 +7,16 @@
 // size does not rasterise the picture again for a few frames. Textures are kept
 // least-recently-used first within a budget of pixel bytes. A missing or unreadable sprite
 // is logged once (a missing file by the resource loader) and then draws nothing.
+// A memory sprite of the resource loader (PNG or JPEG bytes) is loaded at its own size from
+// its bytes; once they are removed or replaced, its entry goes (at its next lookup, or at
+// the next frame's start), so no texture outlives its picture.
 // Steady state (every texture already made) allocates nothing per lookup.
 
 #include "backends/sdl/SdlHandles.h"
 #include "base/Math.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,7 +47,8 @@ public:
     // Forgets every texture (a new renderer, or the device lost them).
     void Reset(SDL_Renderer* newRenderer);
     // Marks the start of a frame: textures used in the current frame are never evicted.
-    void BeginFrame() { ++frame; }
+    // Drops the entries of memory sprites that were removed or replaced.
+    void BeginFrame();
 
     size_t EntryCount() const;
     size_t BytesUsed() const { return bytesUsed; }
@@ -64,6 +69,8 @@ private:
     };
     struct Entry {
         std::string File;
+        std::weak_ptr<const std::string> Memory; // the bytes of a memory sprite (File is empty)
+        bool InMemory = false;
         bool Svg = false;
         bool Broken = false; // missing or unreadable: reported once, never retried
         bool TextureFailureReported = false;
@@ -72,6 +79,8 @@ private:
     };
 
     Entry& Lookup(const std::string& sprite);
+    bool IsStale(const Entry& entry, const std::string& sprite) const;
+    void Drop(std::unordered_map<std::string, Entry>::iterator entry);
     SurfaceHandle LoadSurface(const Entry& entry, int bucket) const;
     SDL_Texture* AddRaster(Entry& entry, const std::string& sprite, int bucket);
     void EvictOverBudget();
@@ -84,6 +93,7 @@ private:
     uint64_t rastersMade = 0;
     uint64_t makingTicks = 0;
     std::unordered_map<std::string, Entry> entries;
+    std::vector<std::string> memoryEntries; // names of the entries drawn from memory
 };
 
 } // namespace corvella

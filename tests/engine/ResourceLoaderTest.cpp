@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -245,6 +248,87 @@ TEST_F(ResourceLoaderTest, NativeSizeComesFromThePngHeaderOrTheSvgRoot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Sprite);
         EXPECT_EQ(loader.SpriteNativeSize(c.Sprite), c.Size);
+    }
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+    std::string bytes;
+    for (int value : values) bytes += static_cast<char>(value);
+    return bytes;
+}
+
+std::string FixtureBytes(const std::string& file) {
+    std::ifstream in(fs::path(FixtureAssets()) / file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A JPEG's start, a JFIF segment, a Huffman table segment (whose bytes would read as a
+// 2 × 1 frame), fill bytes and a 64 × 48 baseline frame.
+const std::string jpeg64x48 =
+    Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',  'F',  'I',  'F',  0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00,
+           0x01, 0x00, 0x00, 0xFF, 0xC4, 0x00, 0x08, 0x08, 0x00, 0x01, 0x00, 0x02, 0x00, 0xFF, 0xFF, 0xC0, 0x00,
+           0x11, 0x08, 0x00, 0x30, 0x00, 0x40, 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01});
+
+TEST_F(ResourceLoaderTest, MemorySpritesComeBeforeFilesAndGoWhenRemovedOrReplaced) {
+    const std::string png = FixtureBytes("Sprites/Test/only_png.png");
+    ASSERT_FALSE(png.empty());
+    loader.AddMemorySprite("NativeAd/7_icon", png);
+    EXPECT_TRUE(loader.HasSprite("NativeAd/7_icon"));
+    EXPECT_EQ(loader.SpriteFile("NativeAd/7_icon"), "");
+    EXPECT_EQ(loader.SpriteNativeSize("NativeAd/7_icon"), (Vec2{3, 5}));
+    EXPECT_TRUE(loader.SpritesUnder("NativeAd").empty()) << "the listing is of files";
+    EXPECT_FALSE(log.Contains("missing sprite")) << "a memory sprite is not looked for as a file";
+
+    std::weak_ptr<const std::string> held = loader.MemorySprite("NativeAd/7_icon");
+    ASSERT_FALSE(held.expired());
+    EXPECT_EQ(*held.lock(), png);
+    loader.AddMemorySprite("NativeAd/7_icon", jpeg64x48);
+    EXPECT_TRUE(held.expired()) << "a replacement lets the old bytes go";
+    EXPECT_EQ(loader.SpriteNativeSize("NativeAd/7_icon"), (Vec2{64, 48}));
+    held = loader.MemorySprite("NativeAd/7_icon");
+    loader.RemoveMemorySprite("NativeAd/7_icon");
+    loader.RemoveMemorySprite("NativeAd/7_icon");
+    EXPECT_TRUE(held.expired());
+    EXPECT_FALSE(loader.MemorySprite("NativeAd/7_icon"));
+    EXPECT_EQ(loader.MemorySpriteCount(), 0u);
+
+    // Bytes in memory stand in for a file of the same name until they go.
+    loader.AddMemorySprite("Test/only_png", jpeg64x48);
+    EXPECT_EQ(loader.SpriteNativeSize("Test/only_png"), (Vec2{64, 48}));
+    loader.RemoveMemorySprite("Test/only_png");
+    EXPECT_EQ(loader.SpriteNativeSize("Test/only_png"), (Vec2{3, 5}));
+    EXPECT_TRUE(EndsWith(loader.SpriteFile("Test/only_png"), "/Sprites/Test/only_png.png"));
+
+    loader.AddMemorySprite("", png);
+    EXPECT_EQ(loader.MemorySpriteCount(), 0u);
+    EXPECT_TRUE(log.Contains("refused a memory sprite without a name"));
+}
+
+TEST_F(ResourceLoaderTest, MemorySpriteSizesComeFromPngAndJpegHeaders) {
+    const std::string png = FixtureBytes("Sprites/Test/only_png.png");
+    std::string progressive = jpeg64x48;
+    progressive[32] = static_cast<char>(0xC2);
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        std::optional<Vec2> Size;
+    };
+    const Case cases[] = {
+        {"png", png, Vec2{3, 5}},
+        {"baseline jpeg after other segments", jpeg64x48, Vec2{64, 48}},
+        {"progressive jpeg", progressive, Vec2{64, 48}},
+        {"png cut inside its header", png.substr(0, 20), std::nullopt},
+        {"jpeg cut inside its frame", jpeg64x48.substr(0, 38), std::nullopt},
+        {"jpeg whose data starts before a frame", Bytes({0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08, 0, 0, 0, 0, 0, 0}),
+         std::nullopt},
+        {"jpeg segment shorter than its length field", Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01}), std::nullopt},
+        {"gif", "GIF89a\x01\x00\x01\x00", std::nullopt},
+        {"nothing", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        loader.AddMemorySprite("NativeAd/1_image0", c.Bytes);
+        EXPECT_EQ(loader.SpriteNativeSize("NativeAd/1_image0"), c.Size);
     }
 }
 

@@ -152,6 +152,91 @@ TEST_F(SdlRendererTest, MissingOrBrokenSpritesDrawNothingAndAreReportedOnce) {
     EXPECT_EQ(count("Test/broken"), 1);
 }
 
+// A picture of two colour halves, left and right, encoded as a PNG or a JPEG.
+std::string EncodedHalves(Rgba left, Rgba right, int width, int height, bool jpeg) {
+    SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) return {};
+    SDL_Rect leftHalf{0, 0, width / 2, height};
+    SDL_Rect rightHalf{width / 2, 0, width - width / 2, height};
+    auto mapped = [&](Rgba c) {
+        return SDL_MapRGBA(surface->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g), static_cast<Uint8>(c.b),
+                           static_cast<Uint8>(c.a));
+    };
+    SDL_FillRect(surface.get(), &leftHalf, mapped(left));
+    SDL_FillRect(surface.get(), &rightHalf, mapped(right));
+    std::vector<char> buffer(size_t{1} << 16);
+    SDL_RWops* out = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    const int saved = jpeg ? IMG_SaveJPG_RW(surface.get(), out, 0, 100) : IMG_SavePNG_RW(surface.get(), out, 0);
+    const Sint64 size = SDL_RWtell(out);
+    SDL_RWclose(out);
+    if (saved != 0 || size <= 0) return {};
+    return std::string(buffer.data(), static_cast<size_t>(size));
+}
+
+TEST_F(SdlRendererTest, MemorySpritesDrawFromTheirPngOrJpegBytes) {
+    constexpr Rgba Green = {0, 255, 0, 255};
+    const std::string png = EncodedHalves(Red, Blue, 40, 20, false);
+    const std::string jpeg = EncodedHalves(Green, Green, 32, 16, true);
+    ASSERT_FALSE(png.empty());
+    ASSERT_FALSE(jpeg.empty());
+    resources.AddMemorySprite("NativeAd/1_icon", png);
+    resources.AddMemorySprite("NativeAd/1_image0", jpeg);
+
+    renderer->Render(std::vector<DrawItem>{SpriteItem("NativeAd/1_icon", {50, 30}, {80, 40}),
+                                           SpriteItem("NativeAd/1_image0", {150, 100}, {80, 40})},
+                     Color::Black());
+    SurfaceHandle frame = Frame();
+    ASSERT_TRUE(frame);
+    ExpectPixels(frame.get(), {{20, 30, Red}, {80, 30, Blue}, {5, 30, Black}});
+    EXPECT_TRUE(Near(PixelAt(frame.get(), 150, 100), Green, 12)) << PixelAt(frame.get(), 150, 100);
+    const Vec2* shape = renderer->Sprites().Shape("NativeAd/1_icon");
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(*shape, (Vec2{40, 20}));
+}
+
+TEST_F(SdlRendererTest, AMemorySpriteReplacedOrRemovedKeepsNoTextureAndABrokenOneIsReportedOnce) {
+    LogCapture log;
+    const std::vector<DrawItem> items = {SpriteItem("NativeAd/2_icon", {100, 75}, {100, 100})};
+    resources.AddMemorySprite("NativeAd/2_icon", EncodedHalves(Red, Red, 8, 8, false));
+    renderer->Render(items, Color::Black());
+    SurfaceHandle red = Frame();
+    ASSERT_TRUE(red);
+    ExpectPixels(red.get(), {{100, 75, Red}});
+
+    resources.AddMemorySprite("NativeAd/2_icon", EncodedHalves(Blue, Blue, 8, 8, false));
+    renderer->Render(items, Color::Black());
+    SurfaceHandle blue = Frame();
+    ASSERT_TRUE(blue);
+    ExpectPixels(blue.get(), {{100, 75, Blue}});
+    EXPECT_EQ(renderer->Sprites().EntryCount(), 1u);
+
+    resources.RemoveMemorySprite("NativeAd/2_icon");
+    renderer->Render(items, Color::Black());
+    SurfaceHandle gone = Frame();
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(InkBounds(gone.get(), Black).w, 0);
+    EXPECT_EQ(renderer->Sprites().EntryCount(), 0u);
+    EXPECT_EQ(renderer->Sprites().BytesUsed(), 0u);
+
+    // A removed sprite that is no longer drawn gives its texture back at the next frame.
+    resources.AddMemorySprite("NativeAd/3_icon", EncodedHalves(Red, Blue, 8, 8, false));
+    renderer->Render(std::vector<DrawItem>{SpriteItem("NativeAd/3_icon", {100, 75}, {100, 100})}, Color::Black());
+    EXPECT_GT(renderer->Sprites().BytesUsed(), 0u);
+    resources.RemoveMemorySprite("NativeAd/3_icon");
+    renderer->Render(std::vector<DrawItem>{}, Color::Black());
+    EXPECT_EQ(renderer->Sprites().BytesUsed(), 0u);
+
+    resources.AddMemorySprite("NativeAd/4_icon", std::string("\x89PNG\r\n\x1A\n", 8) + "not the rest of a PNG");
+    const std::vector<DrawItem> broken = {SpriteItem("NativeAd/4_icon", {100, 75}, {100, 100})};
+    for (int frame = 0; frame < 3; ++frame) renderer->Render(broken, Color::Black());
+    SurfaceHandle nothing = Frame();
+    ASSERT_TRUE(nothing);
+    EXPECT_EQ(InkBounds(nothing.get(), Black).w, 0);
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const LogLine& line) { return line.Text.find("NativeAd/4_icon") != std::string::npos; }),
+              1);
+}
+
 TEST_F(SdlRendererTest, SvgRastersAreSharedWithinASizeBucket) {
     SdlTextureCache& sprites = renderer->Sprites();
     ASSERT_TRUE(sprites.Texture("Test/halves", {80, 40}));

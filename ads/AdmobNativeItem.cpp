@@ -17,6 +17,24 @@ namespace {
 
 constexpr const char* ClickAreaName = "ClickArea";
 
+// A text that comes from outside has no line breaks of its own: a long one is broken in two
+// near its middle (at a space when it has one), so it fits its element at a readable size.
+std::string InTwoLines(const std::string& text) {
+    constexpr size_t LongText = 40;
+    if (text.size() <= LongText || text.find('\n') != std::string::npos) return text;
+    const size_t middle = text.size() / 2;
+    size_t cut = std::string::npos;
+    for (size_t distance = 0; distance < middle && cut == std::string::npos; ++distance) {
+        if (text[middle - distance] == ' ') cut = middle - distance;
+        else if (middle + distance < text.size() && text[middle + distance] == ' ') cut = middle + distance;
+    }
+    if (cut != std::string::npos) return text.substr(0, cut) + "\n" + text.substr(cut + 1);
+    // No space (Chinese): the nearest character boundary.
+    cut = middle;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut == 0 ? text : text.substr(0, cut) + "\n" + text.substr(cut);
+}
+
 Vec2 AbsoluteSize(const Node& node) {
     const Vec2 size = node.RectSize();
     return {std::fabs(size.x), std::fabs(size.y)};
@@ -108,7 +126,7 @@ void AdmobNativeItem::Render(const NativeAd& ad) {
         AddClickArea(*TitleText, AbsoluteSize(*TitleText));
     }
     if (DescText) {
-        SetText(DescText, ad.Body);
+        SetText(DescText, InTwoLines(ad.Body));
         AddClickArea(*DescText, AbsoluteSize(*DescText));
     }
     if (CallToActionButtonRect) AddClickArea(*CallToActionButtonRect, {CallToActionBoxSize.x, CallToActionBoxSize.y});

@@ -79,12 +79,17 @@ quit='{"cmd":"step","seconds":2}
 {"cmd":"step","seconds":1}
 {"cmd":"screenshot","path":"DATA/quit.png"}
 {"cmd":"quit"}'
-ads='{"cmd":"step","seconds":3}
+# The feed comes over the real network: the script waits a real second for it.
+ads='{"cmd":"step","seconds":1}
+SLEEP
+{"cmd":"step","seconds":2}
 {"cmd":"back"}
 {"cmd":"step","seconds":1}
 {"cmd":"screenshot","path":"DATA/quit-ad.png"}
 {"cmd":"back"}
-{"cmd":"step","seconds":2}
+{"cmd":"step","seconds":1}
+SLEEP
+{"cmd":"step","seconds":1}
 {"cmd":"tap","node":"Bottom/BtnStart"}
 {"cmd":"step","seconds":1}
 {"cmd":"screenshot","path":"DATA/new-ad.png"}
@@ -109,7 +114,9 @@ for language in en:English zh:ChineseSimplified; do
       esac
       config=()
       [ "$launch" = 7 ] && config=(--config "$served/ads.json")
-      printf '%s\n' "$script" |
+      while IFS= read -r line; do
+        if [ "$line" = SLEEP ]; then sleep 2; else printf '%s\n' "$line"; fi
+      done <<<"$script" |
         SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --headless --script - --data-dir "$data" \
           --assets "$root/assets" --size "${shape#*:}" --seed 1 --language "${language#*:}" "${config[@]}" \
           >/dev/null 2>&1

@@ -148,6 +148,28 @@ TEST_F(QuitPanelTest, AnAdsMissingPartsHideTheirElementsAndTheRestShows) {
     }
 }
 
+TEST_F(QuitPanelTest, ALongBodyIsBrokenInTwoLinesAtASpaceOrBetweenCharacters) {
+    const std::string latin = "Slow-steeped leaf teas, packed by hand and shipped fresh each week.";
+    const std::string chinese = "慢慢泡开的散叶茶，手工包装，每周新鲜寄出，欢迎品尝。";
+    OpenAt(MidGame());
+    for (const std::string& body : {latin, chinese}) {
+        NativeAd ad = WholeAd();
+        ad.Body = body;
+        ASSERT_TRUE(ads.Deliver(ad));
+        Back();
+        const std::string shown = TextOf("QuitPanel", "AdSlot/ad/Container/Desc");
+        const size_t cut = shown.find('\n');
+        ASSERT_NE(cut, std::string::npos) << shown;
+        EXPECT_EQ(shown.find('\n', cut + 1), std::string::npos);
+        const std::string joined = body == latin ? shown.substr(0, cut) + " " + shown.substr(cut + 1)
+                                                 : shown.substr(0, cut) + shown.substr(cut + 1);
+        EXPECT_EQ(joined, body);
+        EXPECT_NE(static_cast<unsigned char>(shown[cut + 1]) & 0xC0, 0x80) << "a whole character starts the line";
+        Back();
+        Run(0.7);
+    }
+}
+
 TEST_F(QuitPanelTest, TheAdsPartsOpenItsPageAndTheLogoItsOwn) {
     ASSERT_TRUE(ads.Deliver(WholeAd()));
     OpenAt(MidGame());

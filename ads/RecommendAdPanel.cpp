@@ -3,32 +3,16 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "engine/Engine.h"
-#include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/Prefs.h"
 #include "engine/System.h"
-#include "engine/Text.h"
 #include "persist/Storage.h"
 #include "shell/GameDataManager.h"
-#include "shell/LanguageService.h"
 #include "shell/PanelManager.h"
 
 #include <vector>
 
 namespace corvella {
-
-namespace {
-
-void SetSprite(Node* node, const std::string& sprite) {
-    if (Image* image = node ? node->GetComponent<Image>() : nullptr) image->Sprite = sprite;
-}
-
-void SetLocalText(Node* node, const std::string& key) {
-    if (Text* text = node ? node->GetComponent<Text>() : nullptr)
-        text->Value = LanguageService::Instance().GetFromFile("UI", key, text->Value);
-}
-
-} // namespace
 
 void RecommendAdPanel::Register() { PanelManager::Register<RecommendAdPanel>(TemplateName); }
 
@@ -59,10 +43,7 @@ void RecommendAdPanel::Show(int index) {
     IconImage = root->Find("PanelTransform/Icon");
     TitleText = root->Find("PanelTransform/TitleText");
     DescText = root->Find("PanelTransform/DescText");
-    SetSprite(ContentImage, ad.CoverSprite());
-    SetSprite(IconImage, ad.IconSprite());
-    SetLocalText(TitleText, ad.NameKey());
-    SetLocalText(DescText, ad.DescKey());
+    ad.ShowOn(ContentImage, IconImage, TitleText, DescText);
     FadeMaskIn();
     PopIn();
     RegisterShown();

@@ -1,6 +1,10 @@
 #include "ads/RecommendGameList.h"
 
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
 #include "shell/GameSettings.h"
+#include "shell/LanguageService.h"
 
 #include <cctype>
 
@@ -13,7 +17,23 @@ std::string LowerCase(std::string text) {
     return text;
 }
 
+void SetSprite(Node* node, const std::string& sprite) {
+    if (Image* image = node ? node->GetComponent<Image>() : nullptr) image->Sprite = sprite;
+}
+
+void SetLocalText(Node* node, const std::string& key) {
+    if (Text* text = node ? node->GetComponent<Text>() : nullptr)
+        text->Value = LanguageService::Instance().GetFromFile("UI", key, text->Value);
+}
+
 } // namespace
+
+void RecommendAd::ShowOn(Node* cover, Node* icon, Node* name, Node* description) const {
+    SetSprite(cover, CoverSprite());
+    SetSprite(icon, IconSprite());
+    SetLocalText(name, NameKey());
+    SetLocalText(description, DescKey());
+}
 
 std::string RecommendAd::CoverSprite() const { return "Recommand/" + LowerCase(Name) + "_desc"; }
 std::string RecommendAd::IconSprite() const { return "Recommand/" + LowerCase(Name) + "_icon"; }

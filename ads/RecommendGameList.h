@@ -8,6 +8,8 @@
 
 namespace corvella {
 
+class Node;
+
 struct RecommendAd {
     std::string Name;        // keys the row's pictures, texts and "followed" flag
     std::string LinkAndroid; // the Android store's page of the game
@@ -21,6 +23,10 @@ struct RecommendAd {
     // The preferences key that holds "1" once the player followed the row's link from the
     // start-up promotion.
     std::string FollowedKey() const; // "RecommendAd_<Name>"
+
+    // Puts the row's cover, icon, name and description (in the player's language) on the
+    // nodes that show them; a null node is skipped.
+    void ShowOn(Node* cover, Node* icon, Node* name, Node* description) const;
 };
 
 class RecommendGameList {

@@ -14,6 +14,9 @@ namespace corvella::TextForms {
 std::optional<int32_t> ParseInt32(std::string_view text);
 // "True"/"true"/"TRUE"… and "False"…; empty for anything else.
 std::optional<bool> ParseBoolean(std::string_view text);
+// Whether the text is whole UTF-8: no broken, overlong or surrogate sequence, nothing past
+// U+10FFFF. Texts from outside (an address in the settings) may not be.
+bool IsWholeUtf8(std::string_view text);
 // How booleans are written: "True" or "False".
 inline const char* BooleanText(bool value) { return value ? "True" : "False"; }
 

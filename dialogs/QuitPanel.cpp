@@ -7,13 +7,10 @@
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Engine.h"
-#include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/System.h"
-#include "engine/Text.h"
 #include "engine/Tween.h"
 #include "shell/GameDataManager.h"
-#include "shell/LanguageService.h"
 #include "shell/PanelManager.h"
 
 #include <vector>
@@ -21,15 +18,6 @@
 namespace corvella {
 
 namespace {
-
-void SetSprite(Node* node, const std::string& sprite) {
-    if (Image* image = node ? node->GetComponent<Image>() : nullptr) image->Sprite = sprite;
-}
-
-void SetLocalText(Node* node, const std::string& key) {
-    if (Text* text = node ? node->GetComponent<Text>() : nullptr)
-        text->Value = LanguageService::Instance().GetFromFile("UI", key, text->Value);
-}
 
 bool Shows(const Node* area) { return area && area->IsActiveSelf(); }
 
@@ -82,10 +70,8 @@ void QuitPanel::ShowPrize() {
     if (rows.empty() || !recommandAd) return;
     Random* random = GetEngine().Platform().Rng;
     ad = rows[static_cast<size_t>(random ? random->Range(0, static_cast<int>(rows.size())) : 0)];
-    SetSprite(recommandAd->Find("bg/cover"), ad->CoverSprite());
-    SetSprite(recommandAd->Find("bg/icon"), ad->IconSprite());
-    SetLocalText(recommandAd->Find("bg/title"), ad->NameKey());
-    SetLocalText(recommandAd->Find("bg/body"), ad->DescKey());
+    ad->ShowOn(recommandAd->Find("bg/cover"), recommandAd->Find("bg/icon"), recommandAd->Find("bg/title"),
+               recommandAd->Find("bg/body"));
     recommandAd->SetActive(true);
     SlideIn(*recommandAd);
 }

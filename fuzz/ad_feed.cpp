@@ -7,6 +7,7 @@
 #include "FuzzInput.h"
 
 #include "backends/adfeed/AdFeed.h"
+#include "base/TextForms.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,25 +18,8 @@ namespace {
 
 using namespace corvella;
 
-bool IsValidUtf8(std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80           ? 1
-                              : (lead >> 5) == 0x6  ? 2
-                              : (lead >> 4) == 0xE  ? 3
-                              : (lead >> 3) == 0x1E ? 4
-                                                    : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 bool IsCleanText(const std::string& text, size_t maxBytes, bool lineBreaks) {
-    if (text.size() > maxBytes || !IsValidUtf8(text)) return false;
+    if (text.size() > maxBytes || !TextForms::IsWholeUtf8(text)) return false;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if ((byte < 0x20 && !(lineBreaks && c == '\n')) || byte == 0x7F) return false;

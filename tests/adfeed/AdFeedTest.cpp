@@ -1,4 +1,5 @@
 #include "backends/adfeed/AdFeed.h"
+#include "base/TextForms.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +16,6 @@ bool AnyContains(const std::vector<std::string>& lines, const std::string& fragm
         if (line.find(fragment) != std::string::npos) return true;
     }
     return false;
-}
-
-bool IsValidUtf8(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80           ? 1
-                              : (lead >> 5) == 0x6  ? 2
-                              : (lead >> 4) == 0xE  ? 3
-                              : (lead >> 3) == 0x1E ? 4
-                                                    : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 // One ad with `members` (JSON text inside its braces) and a headline unless it names one.
@@ -155,7 +139,7 @@ TEST(AdFeedTest, TextsAreCutOnACharacterBoundaryAndHaveNoControlCharacters) {
     EXPECT_EQ(ad.Advertiser, "Tea Co.");
     EXPECT_EQ(ad.CallToAction, std::string(30, 'c'));
     for (const std::string* text : {&ad.Headline, &ad.Body, &ad.Advertiser, &ad.CallToAction}) {
-        EXPECT_TRUE(IsValidUtf8(*text)) << *text;
+        EXPECT_TRUE(TextForms::IsWholeUtf8(*text)) << *text;
     }
     EXPECT_LE(ad.Headline.size(), AdFeedEntry::MaxHeadlineBytes);
     EXPECT_EQ(ParseOne(R"("headline": "One\r\nline", "body": "Two\r\nlines")").Ads[0].Headline, "One  line");

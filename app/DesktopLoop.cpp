@@ -11,15 +11,112 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace corvella {
 
 namespace {
 
-constexpr double MaxFrameSeconds = 0.1; // a long stall (a drag of the window) is not replayed as game time
-constexpr Uint32 FrameCapMs = 16;       // about 60 frames a second when vsync is not there
+constexpr double MaxFrameSeconds = 0.1;   // a long stall (a drag of the window) is not replayed as game time
+constexpr double FrameSeconds = 1.0 / 60; // the pace of busy frames that vsync does not hold
 constexpr Uint32 MinimizedSleepMs = 50;
+// The longest single wait for input: a stop signal is looked at this often.
+constexpr Uint32 LongestWaitMs = 250;
+
+// The window's frames. A frame whose picture is the one on screen is neither drawn nor
+// presented; between frames the loop sleeps in the event wait until input arrives or the
+// engine has something due (a timed wait, the clock's next second, a network poll), so a
+// still table costs no CPU. Busy frames are paced by vsync, and come at least FrameSeconds apart.
+class DesktopFrames {
+public:
+    DesktopFrames(Application& application, SdlWindow& gameWindow, SdlRenderer& gameRenderer,
+                  SdlPresenter& gamePresenter)
+        : app(application), window(gameWindow), renderer(gameRenderer), presenter(gamePresenter),
+          frequency(static_cast<double>(SDL_GetPerformanceFrequency())), previous(SDL_GetPerformanceCounter()) {}
+
+    // Time that passed with the window minimised is not game time.
+    void ForgetElapsed() {
+        previous = SDL_GetPerformanceCounter();
+        plannedSleep = 0;
+    }
+
+    // False when the window was closed (the application has quit).
+    bool PumpEvents() {
+        Screen& screen = *app.Services().Display;
+        SdlPumpResult events = window.PumpEvents(app.GetEngine(), screen);
+        if (events.TexturesLost) renderer.ForgetTextures();
+        if (events.TexturesLost || events.Exposed) app.GetEngine().Redraws().Invalidate();
+        if (events.Paused) app.Pause();
+        if (events.Resumed) app.Resume();
+        if (events.Quit) {
+            app.Quit();
+            return false;
+        }
+        return true;
+    }
+
+    void Run() {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        // Game time follows real time across a planned sleep; only an unplanned stall is cut.
+        const double elapsed = static_cast<double>(now - previous) / frequency;
+        const double dt = std::min(elapsed, MaxFrameSeconds + plannedSleep);
+        previous = now;
+        frameStart = now;
+        bool drew = false;
+        Engine& engine = app.GetEngine();
+        app.Frame(dt, [&] {
+            list.Build(engine.Root(), engine.GetCanvas());
+            // The first frame makes every picture the table can show (all the faces), so the
+            // deal's frames make none.
+            if (!warmedUp) {
+                presenter.Warm(list, engine.Root(), engine.GetCanvas());
+                warmedUp = true;
+            }
+            if (!engine.Redraws().ShouldDraw(list)) return;
+            presenter.Draw(list);
+            drew = true;
+        });
+        if (drew) presenter.Show(); // with vsync this waits for the display
+    }
+
+    // Sleeps until the next frame is due or input arrives.
+    void WaitUntilDue() {
+        double due = app.GetEngine().SecondsUntilNextFrame();
+        // A busy frame waits out the rest of its frame time (vsync has usually done so
+        // already; some drivers claim it and do not), still woken at once by input.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+        due = std::max(due, FrameSeconds - spent);
+        const Uint64 before = SDL_GetPerformanceCounter();
+        if (due > 0) WaitForInput(due);
+        plannedSleep = static_cast<double>(SDL_GetPerformanceCounter() - before) / frequency;
+    }
+
+    // Waits up to `seconds` (infinity: until input), returning early on input or a stop signal.
+    void WaitForInput(double seconds) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        for (;;) {
+            if (StopSignal() != 0) return;
+            const double left = seconds - static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+            if (left <= 0) return;
+            const Uint32 ms =
+                left >= LongestWaitMs / 1000.0 ? LongestWaitMs : static_cast<Uint32>(std::ceil(left * 1000));
+            if (SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1) return;
+        }
+    }
+
+private:
+    Application& app;
+    SdlWindow& window;
+    SdlRenderer& renderer;
+    SdlPresenter& presenter;
+    DrawList list;
+    double frequency;
+    Uint64 previous;
+    Uint64 frameStart = 0;
+    double plannedSleep = 0; // how long the loop slept before this frame, on purpose
+    bool warmedUp = false;
+};
 
 } // namespace
 
@@ -61,43 +158,17 @@ int RunDesktop(Platform platform, const AppConfig& config, const Options& option
         std::_Exit(end == ScriptEnd::BadScript ? 2 : 0); // as if killed: nothing more is stored
     }
 
-    DrawList list;
-    bool warmedUp = false;
-    Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 previous = SDL_GetPerformanceCounter();
+    DesktopFrames frames(app, *window, *renderer, presenter);
     while (!app.QuitRequested()) {
         if (StopSignal() != 0) return QuitForStopSignal(app);
-        SdlPumpResult events = window->PumpEvents(app.GetEngine(), screen);
-        if (events.TexturesLost) renderer->ForgetTextures();
-        if (events.Paused) app.Pause();
-        if (events.Resumed) app.Resume();
-        if (events.Quit) {
-            app.Quit();
-            break;
-        }
+        if (!frames.PumpEvents()) break;
         if (window->IsMinimized()) {
-            SDL_Delay(MinimizedSleepMs);
-            previous = SDL_GetPerformanceCounter();
+            frames.WaitForInput(MinimizedSleepMs / 1000.0);
+            frames.ForgetElapsed();
             continue;
         }
-
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = std::min(MaxFrameSeconds, static_cast<double>(now - previous) / static_cast<double>(frequency));
-        previous = now;
-        Uint32 frameStart = SDL_GetTicks();
-        app.Frame(dt, [&] {
-            list.Build(app.GetEngine().Root(), app.GetEngine().GetCanvas());
-            // The first frame makes every picture the table can show (all the faces), so the
-            // deal's frames make none.
-            if (!warmedUp) {
-                presenter.Warm(list, app.GetEngine().Root(), app.GetEngine().GetCanvas());
-                warmedUp = true;
-            }
-            presenter.Draw(list);
-        });
-        presenter.Show();
-        Uint32 spent = SDL_GetTicks() - frameStart;
-        if (spent < FrameCapMs) SDL_Delay(FrameCapMs - spent); // vsync usually waits already
+        frames.Run();
+        frames.WaitUntilDue();
     }
     return 0;
 }

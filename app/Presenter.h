@@ -4,6 +4,7 @@
 
 #include "engine/DrawList.h"
 
+#include <cstdint>
 #include <string>
 
 namespace corvella {
@@ -17,6 +18,8 @@ public:
     virtual void Show() = 0;
     // Off-screen surfaces follow the screen size; windows follow themselves.
     virtual void Resize(int width, int height) = 0;
+    // Pictures and texts rasterised since the start.
+    virtual uint64_t RastersMade() const = 0;
 };
 
 } // namespace corvella

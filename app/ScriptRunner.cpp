@@ -70,15 +70,15 @@ void ScriptRunner::TurnToRequestedOrientation() {
 }
 
 void ScriptRunner::RunFrame() {
-    if (!renderEveryFrame || !presenter) {
-        app.Frame(dt);
-    } else {
-        app.Frame(dt, [this] {
-            frameList.Build(app.GetEngine().Root(), app.GetEngine().GetCanvas());
-            presenter->Draw(frameList);
-            presenter->Show();
-        });
-    }
+    // Every frame is judged as a window judges it, so `render` tells what a player's screen
+    // would have drawn; only a run that renders every frame draws them.
+    app.Frame(dt, [this] {
+        Engine& engine = app.GetEngine();
+        frameList.Build(engine.Root(), engine.GetCanvas());
+        if (!engine.Redraws().ShouldDraw(frameList) || !renderEveryFrame || !presenter) return;
+        presenter->Draw(frameList);
+        presenter->Show();
+    });
     virtualTime += dt;
     TurnToRequestedOrientation();
 }
@@ -371,6 +371,10 @@ json ScriptRunner::State() {
     state["buttons"] = buttons;
 
     for (const auto& [name, provider] : app.StateProviders()) state[name] = provider();
+    Engine& engine = app.GetEngine();
+    state["render"] = {{"frames", engine.FrameCount()},
+                       {"drawn", engine.Redraws().Drawn()},
+                       {"textures", presenter ? presenter->RastersMade() : 0}};
 
     json lines = json::array();
     for (const LogLine& line : log->Take())

@@ -17,6 +17,9 @@ public:
     }
     void Show() override { renderer.Present(); }
     void Resize(int width, int height) override;
+    uint64_t RastersMade() const override {
+        return renderer.Sprites().RastersMade() + renderer.Texts().TexturesMade();
+    }
 
     // Makes ahead the textures of this frame's list and of the tree's hidden pictures (see
     // WarmTextures); call it after the frame's logic, before Draw.

@@ -348,6 +348,19 @@ void GamePlay::Update(float dt) {
 
     // The hint display: the next hint, its text, and its end on any touch.
     RunHintDisplay(dt);
+
+    AskForFrames();
+}
+
+void GamePlay::AskForFrames() {
+    Engine& engine = GetEngine();
+    const GameData& data = Data();
+    // The deal steps every frame; the collect chain, the hint display and the clock at
+    // their own times (the time text changes once a second while the game is played).
+    if (data.GameStatus == GameStatus::Start) engine.KeepAnimating();
+    if (doubleClickForCollect) engine.WakeIn(doubleClickForCollectDelay);
+    if (showHint) engine.WakeIn(hintDelay);
+    if (data.GameStatus == GameStatus::Playing && data.CalcTime) engine.WakeIn(1.0 - deltaTime);
 }
 
 void GamePlay::RunCollectChainStep(float dt) {

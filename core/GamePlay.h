@@ -161,6 +161,8 @@ public:
     void Start();
     void InitGame();
     bool OnBackKeyPressed();
+    // Tells the engine when the table next needs a frame of its own.
+    void AskForFrames();
     // A table button's click, by its template index (TableButton); other indexes do nothing.
     void OnButtonClick(int index);
     void OnDoubleClickAction();

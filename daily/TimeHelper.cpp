@@ -174,6 +174,8 @@ void TimeHelper::Update(float dt) {
         if (delayTime >= PruneDelaySeconds) {
             clearData = true;
             ClearSaveDailyData();
+        } else {
+            GetEngine().WakeIn(PruneDelaySeconds - delayTime);
         }
     } else if (canTry) {
         canTry = false;

@@ -30,9 +30,57 @@ Placement Place(const Node& node, const Transform2D& toCanvas, const Canvas& can
 
 } // namespace
 
+namespace {
+
+// FNV-1a over the bytes of what an item shows.
+class Digest {
+public:
+    void Add(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void AddValue(const T& plain) {
+        Add(&plain, sizeof plain);
+    }
+    void AddText(const std::string& text) {
+        AddValue(text.size());
+        Add(text.data(), text.size());
+    }
+    uint64_t Value() const { return value; }
+
+private:
+    uint64_t value = 14695981039346656037ull;
+};
+
+uint64_t SignatureOf(const std::vector<DrawItem>& items) {
+    Digest digest;
+    digest.AddValue(items.size());
+    for (const DrawItem& item : items) {
+        digest.AddValue(item.Type);
+        const float numbers[] = {item.Center.x, item.Center.y, item.Size.x,    item.Size.y,   item.Rotation,
+                                 item.Tint.r,   item.Tint.g,   item.Tint.b,    item.Tint.a,   item.FontPixels};
+        digest.Add(numbers, sizeof numbers);
+        digest.AddValue(item.PreserveAspect);
+        if (item.Sprite) digest.AddText(*item.Sprite);
+        if (item.Label) {
+            const Text& label = *item.Label;
+            digest.AddText(label.Value);
+            digest.AddValue(label.Bold);
+            digest.AddValue(label.ShrinkToFit);
+            digest.AddValue(label.HorizontalAlign);
+            digest.AddValue(label.VerticalAlign);
+        }
+    }
+    return digest.Value();
+}
+
+} // namespace
+
 void DrawList::Build(const Node& root, const Canvas& canvas) {
     items.clear();
     Visit(root, canvas, 1.0f);
+    signature = SignatureOf(items);
 }
 
 void DrawList::Visit(const Node& node, const Canvas& canvas, float parentAlpha) {

@@ -31,11 +31,18 @@ public:
     // Walks the active tree under root; keeps its storage between frames.
     void Build(const Node& root, const Canvas& canvas);
     const std::vector<DrawItem>& Items() const { return items; }
-    void Clear() { items.clear(); }
+    void Clear() {
+        items.clear();
+        signature = 0;
+    }
+    // A digest of everything the list draws (places, sizes, tints, sprite names, texts and
+    // their looks): two lists with the same signature show the same picture.
+    uint64_t Signature() const { return signature; }
 
 private:
     void Visit(const Node& node, const Canvas& canvas, float parentAlpha);
     std::vector<DrawItem> items;
+    uint64_t signature = 0;
 };
 
 } // namespace corvella

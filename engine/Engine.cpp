@@ -41,6 +41,7 @@ void Engine::QueueDestroy(Node& node) { destroyQueue.push_back(&node); }
 
 void Engine::SetScreenSize(int width, int height) {
     canvas.SetScreenSize(width, height);
+    redraws.Invalidate();
     root->Size = canvas.SizeInLayoutUnits();
 }
 
@@ -91,8 +92,21 @@ void Engine::UpdateComponents(Node& node, float dt) {
     for (size_t i = 0; i < node.children.size(); ++i) UpdateComponents(*node.children[i], dt);
 }
 
+void Engine::WakeIn(double seconds) { wakeRequest = std::min(wakeRequest, std::max(0.0, seconds)); }
+
+double Engine::SecondsUntilNextFrame() const {
+    // While answers are awaited the transfers are moved on this often; a frame with nothing
+    // new to show costs no drawing.
+    constexpr double NetworkPollSeconds = 0.01;
+    if (input.HasQueued() || !destroyQueue.empty() || tweens.Count() > 0) return 0;
+    double due = std::min(wakeAsked, routines.SecondsUntilDue(TimeScale));
+    if (services.Network && services.Network->PendingCount() > 0) due = std::min(due, NetworkPollSeconds);
+    return due;
+}
+
 void Engine::Frame(double dt, const std::function<void()>& draw) {
     ++frameCount;
+    wakeRequest = std::numeric_limits<double>::infinity();
     if (services.Time) services.Time->BeginFrame(dt);
     float realDt = static_cast<float>(dt);
     float gameDt = realDt * TimeScale;
@@ -115,6 +129,7 @@ void Engine::Frame(double dt, const std::function<void()>& draw) {
 
     routines.RunEndOfFrame(&Engine::IsAlive, this);
     CollectDestroyed();
+    wakeAsked = wakeRequest;
 }
 
 } // namespace corvella

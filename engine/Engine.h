@@ -12,10 +12,12 @@
 #include "engine/Canvas.h"
 #include "engine/Node.h"
 #include "engine/PointerInput.h"
+#include "engine/RedrawGate.h"
 #include "engine/Routines.h"
 #include "engine/Tween.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -65,6 +67,7 @@ public:
     Node& Root() { return *root; } // stretches over the whole canvas
     Canvas& GetCanvas() { return canvas; }
     PointerInput& Input() { return input; }
+    RedrawGate& Redraws() { return redraws; }
     Tweens& GetTweens() { return tweens; }
     Routines& GetRoutines() { return routines; }
 
@@ -74,6 +77,17 @@ public:
     // the frame, before end-of-frame waits resume.
     void Frame(double dt, const std::function<void()>& draw = {});
     uint64_t FrameCount() const { return frameCount; }
+
+    // A component that changes the picture by itself (a pulse, a spinner) or must look at
+    // the time asks for a frame within that many real seconds (0: the next frame). Asked
+    // during a frame, it holds until the end of the next one.
+    void WakeIn(double seconds);
+    void KeepAnimating() { WakeIn(0); }
+    // After a frame: how long the backend may wait for input before the next frame is
+    // needed: 0 while anything moves (a tween, a routine that waits for frames, an
+    // animating component, input waiting), the first timed wait, a network poll while
+    // answers are awaited; infinity when nothing is due.
+    double SecondsUntilNextFrame() const;
     // Makes the canvas and the root follow a new screen size.
     void SetScreenSize(int width, int height);
 
@@ -100,8 +114,11 @@ private:
     std::vector<Node*> destroyQueue;
     NodeId nextNodeId = 1;
     uint64_t frameCount = 0;
+    double wakeRequest = std::numeric_limits<double>::infinity(); // asked during this frame
+    double wakeAsked = std::numeric_limits<double>::infinity();   // asked during the last one
     std::unique_ptr<Node> root;
     PointerInput input;
+    RedrawGate redraws;
     Tweens tweens;
     Routines routines;
 };

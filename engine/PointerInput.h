@@ -32,6 +32,8 @@ public:
     void QueuePointer(PointerPhase phase, Vec2 pixels, double seconds);
     void QueuePointer(PointerPhase phase, Vec2 pixels);
     void QueueBack() { backQueued = true; }
+    // Input is waiting for the next frame.
+    bool HasQueued() const { return backQueued || !queue.empty(); }
 
     // This frame's state.
     bool BackPressed() const { return backThisFrame; }

@@ -1,6 +1,7 @@
 #include "engine/Routines.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace corvella {
 
@@ -106,6 +107,26 @@ bool Routines::IsRunning(RoutineId id) const {
         }
     }
     return false;
+}
+
+double Routines::SecondsUntilDue(double timeScale) const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto* list : {&entries, &added}) {
+        for (const Entry& entry : *list) {
+            if (entry.Finished) continue;
+            switch (entry.Current.Type) {
+            case Wait::Kind::RealSeconds: due = std::min(due, std::max(0.0, entry.Remaining)); break;
+            case Wait::Kind::GameSeconds:
+                if (timeScale > 0) due = std::min(due, std::max(0.0, entry.Remaining) / timeScale);
+                break;
+            case Wait::Kind::Done: break;
+            case Wait::Kind::NextFrame:
+            case Wait::Kind::EndOfFrame:
+            case Wait::Kind::Until: return 0;
+            }
+        }
+    }
+    return due;
 }
 
 size_t Routines::Count() const {

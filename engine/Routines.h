@@ -58,6 +58,10 @@ public:
     void StopOwnedBy(NodeId owner);
     bool IsRunning(RoutineId id) const;
     size_t Count() const;
+    // Real seconds until some routine needs a frame: 0 when one waits for the next frame,
+    // the end of a frame or a condition (checked each frame); the shortest timed wait
+    // otherwise (game seconds at timeScale); infinity when none runs.
+    double SecondsUntilDue(double timeScale) const;
 
     // Called by the engine: the routine phase of a frame, and the end of the frame.
     using AliveCheck = bool (*)(void* context, NodeId owner);

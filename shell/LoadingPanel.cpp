@@ -1,6 +1,7 @@
 #include "shell/LoadingPanel.h"
 
 #include "base/Log.h"
+#include "engine/Engine.h"
 #include "engine/Node.h"
 #include "shell/PanelManager.h"
 
@@ -33,6 +34,7 @@ void LoadingPanel::Hide() { DestroyAndUnregister(); }
 
 void LoadingPanel::FrameStep(float dt) {
     if (Node* spinner = GetNode()->FindDescendant("Spinner")) {
+        GetEngine().KeepAnimating();
         spinner->Rotation = std::fmod(spinner->Rotation - SpinnerDegreesPerSecond * dt, 360.0f);
     }
 }

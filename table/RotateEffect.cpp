@@ -1,5 +1,6 @@
 #include "table/RotateEffect.h"
 
+#include "engine/Engine.h"
 #include "engine/Node.h"
 
 #include <cmath>
@@ -9,12 +10,14 @@ namespace corvella {
 
 void RotateEffect::Update(float dt) {
     if (!(Time > 0)) return;
+    GetEngine().KeepAnimating();
     Node& self = *GetNode();
     // Kept within one turn so a long run loses no precision.
     self.Rotation = std::fmod(self.Rotation - 360.0f * dt / Time, 360.0f);
 }
 
 void Rotate::Update(float dt) {
+    GetEngine().KeepAnimating();
     Node& self = *GetNode();
     if (!started) {
         started = true;

@@ -1,5 +1,6 @@
 #include "table/ScaleEffect.h"
 
+#include "engine/Engine.h"
 #include "engine/Node.h"
 
 namespace corvella {
@@ -8,8 +9,10 @@ void ScaleEffect::Update(float dt) {
     if (!IsEnable) return;
     if (delay > 0) {
         delay -= dt;
+        GetEngine().WakeIn(delay);
         return;
     }
+    GetEngine().KeepAnimating();
     Node& self = *GetNode();
     const float step = ScaleSpeed * dt;
     if (state) {

@@ -75,6 +75,8 @@ public:
 
     SdlTextureCache& Sprites() { return sprites; }
     SdlTextCache& Texts() { return texts; }
+    const SdlTextureCache& Sprites() const { return sprites; }
+    const SdlTextCache& Texts() const { return texts; }
     Vec2 MeasureText(std::string_view text, float pixelSize, bool bold) {
         return texts.MeasureText(text, pixelSize, bold);
     }

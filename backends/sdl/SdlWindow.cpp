@@ -154,6 +154,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event, Engine& engine, Screen& scre
         case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true, engine, result); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED: SetPaused(false, engine, result); break;
+        case SDL_WINDOWEVENT_EXPOSED: result.Exposed = true; break;
         default: break;
         }
         break;

@@ -30,6 +30,7 @@ struct SdlPumpResult {
     bool Resumed = false;
     bool Resized = false;      // the screen and engine already have the new size
     bool TexturesLost = false; // call SdlRenderer::ForgetTextures
+    bool Exposed = false;      // the window's picture must be drawn again
 };
 
 class SdlWindow {

@@ -17,9 +17,7 @@ public:
     }
     void Show() override { renderer.Present(); }
     void Resize(int width, int height) override;
-    uint64_t RastersMade() const override {
-        return renderer.Sprites().RastersMade() + renderer.Texts().TexturesMade();
-    }
+    uint64_t RastersMade() const override { return renderer.Sprites().RastersMade() + renderer.Texts().TexturesMade(); }
 
     // Makes ahead the textures of this frame's list and of the tree's hidden pictures (see
     // WarmTextures); call it after the frame's logic, before Draw.

@@ -58,8 +58,8 @@ uint64_t SignatureOf(const std::vector<DrawItem>& items) {
     digest.AddValue(items.size());
     for (const DrawItem& item : items) {
         digest.AddValue(item.Type);
-        const float numbers[] = {item.Center.x, item.Center.y, item.Size.x,    item.Size.y,   item.Rotation,
-                                 item.Tint.r,   item.Tint.g,   item.Tint.b,    item.Tint.a,   item.FontPixels};
+        const float numbers[] = {item.Center.x, item.Center.y, item.Size.x, item.Size.y, item.Rotation,
+                                 item.Tint.r,   item.Tint.g,   item.Tint.b, item.Tint.a, item.FontPixels};
         digest.Add(numbers, sizeof numbers);
         digest.AddValue(item.PreserveAspect);
         if (item.Sprite) digest.AddText(*item.Sprite);

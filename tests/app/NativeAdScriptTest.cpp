@@ -38,6 +38,11 @@ protected:
     }
 
     json State() { return run->Command(R"({"cmd":"state"})")["state"]; }
+    size_t FeedRequests() const {
+        size_t count = 0;
+        for (const ServedRequest& request : server->Requests()) count += request.Path.starts_with("/ads/feed.json");
+        return count;
+    }
     // The feed and its pictures come over the real network: virtual time is stepped until the
     // service has its answer.
     json WaitForAds() {
@@ -94,11 +99,16 @@ TEST_F(NativeAdScriptTest, TheFeedsAdsShowInTurnWithTheirMissingPartsHiddenAndAB
     CloseQuitDialog();
     state = WaitForAds();
     EXPECT_EQ(state["ads"]["error"], true);
+    const size_t feedsAsked = FeedRequests();
     OpenQuitDialog();
     state = State();
     EXPECT_EQ(state["ads"]["shown"], "prize");
     EXPECT_TRUE(state["ads"]["promo"].is_string());
-    EXPECT_EQ(state["ads"]["error"], false) << "asked again";
+    for (int tries = 0; tries < 400 && FeedRequests() == feedsAsked; ++tries) {
+        run->Command(R"({"cmd":"step","seconds":0.01})");
+        usleep(5000);
+    }
+    EXPECT_EQ(FeedRequests(), feedsAsked + 1) << "asked again";
     CloseQuitDialog();
 
     // Mended, the feed answers the next retry, and the new-game dialog shows that ad in portrait.

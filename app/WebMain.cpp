@@ -27,6 +27,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -95,6 +96,12 @@ struct WebRun {
     size_t Frames = 0;
     double FirstFrameAt = -1;
     double FirstDealtAt = -1;
+    // While nothing moves the animation loop is paused: no animation frame is asked for
+    // until input, a network answer or the timer of the next due moment wakes it.
+    bool Sleeping = false;
+    double SleptSinceMs = 0;
+    long WakeTimer = 0;
+    size_t Wakes = 0; // times the loop was woken, for the tests
 };
 
 WebRun* run = nullptr; // lives for the page: the main loop never returns to main()
@@ -148,6 +155,36 @@ bool TableDealt() {
     return columns.is_array() && !columns.empty() && !columns.back().empty();
 }
 
+void Wake() {
+    if (!run || run->Ended || !run->Sleeping) return;
+    run->Sleeping = false;
+    if (run->WakeTimer) emscripten_clear_timeout(run->WakeTimer);
+    run->WakeTimer = 0;
+    ++run->Wakes;
+    emscripten_resume_main_loop();
+}
+
+void WakeOnTimer(void*) {
+    if (run) run->WakeTimer = 0;
+    Wake();
+}
+
+// Input arrives as SDL events pushed from the page's handlers, even while the loop sleeps.
+int WakeOnEvent(void*, SDL_Event*) {
+    Wake();
+    return 1;
+}
+
+// After a frame: sleep while nothing is due, with a timer for the next due moment.
+void SleepUntilDue() {
+    const double due = run->App->GetEngine().SecondsUntilNextFrame();
+    if (!(due > 0)) return;
+    run->Sleeping = true;
+    run->SleptSinceMs = emscripten_get_now();
+    emscripten_pause_main_loop();
+    if (std::isfinite(due)) run->WakeTimer = emscripten_set_timeout(WakeOnTimer, due * 1000.0, nullptr);
+}
+
 void End() {
     run->Ended = true;
     emscripten_cancel_main_loop();
@@ -168,7 +205,11 @@ void Frame() {
         return;
     }
 
-    double dt = run->PreviousMs > 0 ? std::min(MaxFrameSeconds, (startMs - run->PreviousMs) / 1000.0) : 1.0 / 60.0;
+    // Game time follows real time across a sleep; only an unplanned stall is cut.
+    const double slept = run->SleptSinceMs > 0 ? (startMs - run->SleptSinceMs) / 1000.0 : 0;
+    run->SleptSinceMs = 0;
+    double dt =
+        run->PreviousMs > 0 ? std::min(MaxFrameSeconds + slept, (startMs - run->PreviousMs) / 1000.0) : 1.0 / 60.0;
     run->PreviousMs = startMs;
     double drawMs = 0;
     app.Frame(dt, [&drawMs] {
@@ -181,10 +222,12 @@ void Frame() {
             run->WarmUp = run->Presenter->Warm(run->List, engine.Root(), engine.GetCanvas());
             run->WarmedUp = true;
         }
-        run->Presenter->Draw(run->List);
+        if (engine.Redraws().ShouldDraw(run->List)) {
+            run->Presenter->Draw(run->List);
+            run->Presenter->Show();
+        }
         drawMs += emscripten_get_now() - drawStartMs;
     });
-    run->Presenter->Show();
 
     const double endMs = emscripten_get_now();
     FrameSample sample{endMs - startMs, drawMs, run->Renderer->LastRenderWork()};
@@ -196,10 +239,12 @@ void Frame() {
         corvella_page_started();
     }
     if (run->FirstDealtAt < 0 && TableDealt()) run->FirstDealtAt = endMs;
+    SleepUntilDue();
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
     if (run) run->ResizePending = true;
+    Wake();
     return EM_FALSE;
 }
 
@@ -254,7 +299,11 @@ extern "C" {
 // The browser's back button (the page turns its history step into this) and Escape.
 EMSCRIPTEN_KEEPALIVE void corvella_back() {
     if (run && !run->Ended) run->App->GetEngine().Input().QueueBack();
+    Wake();
 }
+
+// A network answer arrived (the page's fetch calls this): the sleeping loop takes it.
+EMSCRIPTEN_KEEPALIVE void corvella_wake() { Wake(); }
 
 // Called by the page inside a touch or key handler: browsers open sound only then.
 EMSCRIPTEN_KEEPALIVE void corvella_user_gesture() {
@@ -311,6 +360,9 @@ EMSCRIPTEN_KEEPALIVE const char* corvella_frame_stats() {
         }
     }
     return Reply({{"frames", run ? run->Frames : 0},
+                  {"drawn", run ? run->App->GetEngine().Redraws().Drawn() : 0},
+                  {"wakes", run ? run->Wakes : 0},
+                  {"sleeping", run && run->Sleeping},
                   {"costs", costs},
                   {"drawMs", drawMs},
                   {"made", made},
@@ -366,6 +418,7 @@ int main() {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     emscripten_set_beforeunload_callback(nullptr, OnUnload);
+    SDL_AddEventWatch(WakeOnEvent, nullptr);
     // The animation loop calls Frame; main() never returns, so `run` stays.
     emscripten_set_main_loop(Frame, 0, 1);
     return 0;

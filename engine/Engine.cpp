@@ -92,7 +92,12 @@ void Engine::UpdateComponents(Node& node, float dt) {
     for (size_t i = 0; i < node.children.size(); ++i) UpdateComponents(*node.children[i], dt);
 }
 
-void Engine::WakeIn(double seconds) { wakeRequest = std::min(wakeRequest, std::max(0.0, seconds)); }
+void Engine::WakeIn(double seconds) {
+    seconds = std::max(0.0, seconds);
+    wakeRequest = std::min(wakeRequest, seconds);
+    // Asked between frames (by a backend or a script), it holds for the next one.
+    if (!inFrame) wakeAsked = std::min(wakeAsked, seconds);
+}
 
 double Engine::SecondsUntilNextFrame() const {
     // While answers are awaited the transfers are moved on this often; a frame with nothing
@@ -100,12 +105,14 @@ double Engine::SecondsUntilNextFrame() const {
     constexpr double NetworkPollSeconds = 0.01;
     if (input.HasQueued() || !destroyQueue.empty() || tweens.Count() > 0) return 0;
     double due = std::min(wakeAsked, routines.SecondsUntilDue(TimeScale));
-    if (services.Network && services.Network->PendingCount() > 0) due = std::min(due, NetworkPollSeconds);
+    if (services.Network && services.Network->PendingCount() > 0 && !services.Network->WakesOnAnswer())
+        due = std::min(due, NetworkPollSeconds);
     return due;
 }
 
 void Engine::Frame(double dt, const std::function<void()>& draw) {
     ++frameCount;
+    inFrame = true;
     wakeRequest = std::numeric_limits<double>::infinity();
     if (services.Time) services.Time->BeginFrame(dt);
     float realDt = static_cast<float>(dt);
@@ -130,6 +137,7 @@ void Engine::Frame(double dt, const std::function<void()>& draw) {
     routines.RunEndOfFrame(&Engine::IsAlive, this);
     CollectDestroyed();
     wakeAsked = wakeRequest;
+    inFrame = false;
 }
 
 } // namespace corvella

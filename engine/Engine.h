@@ -116,6 +116,7 @@ private:
     uint64_t frameCount = 0;
     double wakeRequest = std::numeric_limits<double>::infinity(); // asked during this frame
     double wakeAsked = std::numeric_limits<double>::infinity();   // asked during the last one
+    bool inFrame = false;
     std::unique_ptr<Node> root;
     PointerInput input;
     RedrawGate redraws;

@@ -46,6 +46,9 @@ public:
     // Moves transfers on without waiting; calls the callbacks of finished requests.
     virtual void Poll() = 0;
     virtual size_t PendingCount() const = 0;
+    // Whether the backend wakes a sleeping loop by itself when an answer arrives; otherwise
+    // the engine polls while answers are awaited.
+    virtual bool WakesOnAnswer() const { return false; }
 };
 
 } // namespace corvella

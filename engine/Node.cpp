@@ -134,6 +134,8 @@ void Node::Destroy() {
 void Node::AttachComponent(std::unique_ptr<Component> component) {
     component->node = this;
     components.push_back(std::move(component));
+    // A new component takes its first step (a panel shows itself there) in the next frame.
+    engine.KeepAnimating();
 }
 
 Vec2 Node::RectSize() const {

@@ -29,6 +29,8 @@ EM_JS(void, corvella_fetch_start, (double id, const char* url, double timeoutMs,
         if (record.state !== 0) return;
         record.state = state;
         record.error = error || "";
+        // The game's loop may be asleep while it waits: the answer wakes it.
+        if (Module._corvella_wake) Module._corvella_wake();
     };
     fetch(UTF8ToString(url), { cache: "no-store", redirect: "follow", signal: controller ? controller.signal : undefined })
         .then(function(response) {
@@ -148,6 +150,7 @@ public:
     }
 
     size_t PendingCount() const override { return pending.size(); }
+    bool WakesOnAnswer() const override { return true; }
 
 private:
     struct Pending {

@@ -94,6 +94,34 @@ describe("a phone's browser", () => {
     }
   });
 
+  test("a still table asks for no animation frames; a touch wakes it and the drawn frame follows", async () => {
+    const game = await openGame(browser);
+    try {
+      await game.waitFor((s) => s.status === "Playing", "the first deal");
+      await game.settle(1500); // the deal's last flights land; the clock waits for the first move
+      const still = await game.frameStats();
+      assert.equal(still.sleeping, true, "asleep once nothing moves");
+      await game.settle(2000);
+      const later = await game.frameStats();
+      assert.equal(later.frames, still.frames, "no animation frame ran on a still table");
+      assert.equal(later.drawn, still.drawn);
+
+      await game.tap(await game.nodePoint("BtnResetBackCards"));
+      await game.waitFor((s) => s.piles.waste.length > 0, "a card drawn by the tap");
+      const woken = await game.frameStats();
+      assert.ok(woken.wakes > later.wakes && woken.drawn > later.drawn, JSON.stringify(woken));
+      // The clock now runs: about one drawn frame a second once the card has landed.
+      await game.settle(1500);
+      const ticking = await game.frameStats();
+      await game.settle(3000);
+      const ticked = await game.frameStats();
+      assert.ok(ticked.drawn - ticking.drawn >= 2 && ticked.drawn - ticking.drawn <= 4,
+                `${ticked.drawn - ticking.drawn} frames drawn in 3 s of a running clock`);
+    } finally {
+      await game.close();
+    }
+  });
+
   test("turning the phone to landscape lays the table out again", async () => {
     const game = await openGame(browser);
     try {

@@ -27,6 +27,12 @@ int RunDesktop(Platform platform, const AppConfig& config, const Options& option
     std::string error;
     SdlWindowOptions windowOptions;
     if (options.SizeGiven) windowOptions.Size = {options.Width, options.Height};
+    // A player's window opens in the desktop's shape, or where it was last time; a scripted
+    // run neither reads nor writes that, so it goes the same way on every machine.
+    windowOptions.ScreenShaped = !options.SizeGiven && !script;
+    windowOptions.RestorePlace = !options.SizeGiven;
+    windowOptions.Store = script ? nullptr : platform.Store.get();
+    windowOptions.ReportDensity = !DpiForRun(options);
     auto window = SdlWindow::Create(windowOptions, error);
     if (!window) {
         std::cerr << "corvella: cannot open a window: " << error << '\n';
@@ -66,7 +72,10 @@ int RunDesktop(Platform platform, const AppConfig& config, const Options& option
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 previous = SDL_GetPerformanceCounter();
     while (!app.QuitRequested()) {
-        if (StopSignal() != 0) return QuitForStopSignal(app);
+        if (StopSignal() != 0) {
+            window->RememberPlace(); // flushed with the game's save
+            return QuitForStopSignal(app);
+        }
         SdlPumpResult events = window->PumpEvents(app.GetEngine(), screen);
         if (events.TexturesLost) renderer->ForgetTextures();
         if (events.Paused) app.Pause();
@@ -99,6 +108,10 @@ int RunDesktop(Platform platform, const AppConfig& config, const Options& option
         Uint32 spent = SDL_GetTicks() - frameStart;
         if (spent < FrameCapMs) SDL_Delay(FrameCapMs - spent); // vsync usually waits already
     }
+    // The game's own quit saved its data before asking to close; the window's place is stored
+    // and flushed by the platform's quit, as a script's run does when the game asks.
+    window->RememberPlace();
+    app.Quit();
     return 0;
 }
 

@@ -17,6 +17,9 @@ constexpr int SmallestSide = 64;
 constexpr int LargestSide = 16384;
 constexpr int FarthestCorner = 100000; // beyond this a remembered position is nonsense
 
+// A scaled side in whole units; the nudge keeps 720 x 0.575 at 414 rather than 413.999...
+int Whole(double side) { return std::max(1, static_cast<int>(std::floor(side + 1e-6))); }
+
 WindowRect Framed(const WindowRect& rect, const WindowFrame& frame) {
     return {rect.X - frame.Left, rect.Y - frame.Top, rect.Width + frame.Left + frame.Right,
             rect.Height + frame.Top + frame.Bottom};
@@ -53,8 +56,7 @@ PixelSize FitInside(PixelSize wanted, PixelSize room) {
     if (wanted.Width <= 0 || wanted.Height <= 0) return room;
     double scale = std::min(
         {1.0, static_cast<double>(room.Width) / wanted.Width, static_cast<double>(room.Height) / wanted.Height});
-    return {std::max(1, static_cast<int>(std::floor(wanted.Width * scale))),
-            std::max(1, static_cast<int>(std::floor(wanted.Height * scale)))};
+    return {Whole(wanted.Width * scale), Whole(wanted.Height * scale)};
 }
 
 // 9:16 on a display taller than wide (or square), 16:9 on a wider one, as large as fits
@@ -67,8 +69,7 @@ PixelSize ScreenShape(const WindowRect& display, const WindowFrame& frame) {
     double comfortable = ComfortableShare * display.Height - frame.Top - frame.Bottom;
     double height = std::min<double>(room.Height, comfortable);
     double scale = std::max(0.0, std::min(room.Width / across, height / down));
-    return {std::max(1, static_cast<int>(std::floor(across * scale))),
-            std::max(1, static_cast<int>(std::floor(down * scale)))};
+    return {Whole(across * scale), Whole(down * scale)};
 }
 
 WindowRect Centred(PixelSize size, const WindowRect& display, const WindowFrame& frame) {

@@ -124,6 +124,12 @@ int RunDesktop(Platform platform, const AppConfig& config, const Options& option
     std::string error;
     SdlWindowOptions windowOptions;
     if (options.SizeGiven) windowOptions.Size = {options.Width, options.Height};
+    // A player's window opens in the desktop's shape, or where it was last time; a scripted
+    // run neither reads nor writes that, so it goes the same way on every machine.
+    windowOptions.ScreenShaped = !options.SizeGiven && !script;
+    windowOptions.RestorePlace = !options.SizeGiven;
+    windowOptions.Store = script ? nullptr : platform.Store.get();
+    windowOptions.ReportDensity = !DpiForRun(options);
     auto window = SdlWindow::Create(windowOptions, error);
     if (!window) {
         std::cerr << "corvella: cannot open a window: " << error << '\n';
@@ -160,7 +166,10 @@ int RunDesktop(Platform platform, const AppConfig& config, const Options& option
 
     DesktopFrames frames(app, *window, *renderer, presenter);
     while (!app.QuitRequested()) {
-        if (StopSignal() != 0) return QuitForStopSignal(app);
+        if (StopSignal() != 0) {
+            window->RememberPlace(); // flushed with the game's save
+            return QuitForStopSignal(app);
+        }
         if (!frames.PumpEvents()) break;
         if (window->IsMinimized()) {
             frames.WaitForInput(MinimizedSleepMs / 1000.0);
@@ -170,6 +179,10 @@ int RunDesktop(Platform platform, const AppConfig& config, const Options& option
         frames.Run();
         frames.WaitUntilDue();
     }
+    // The game's own quit saved its data before asking to close; the window's place is stored
+    // and flushed by the platform's quit, as a script's run does when the game asks.
+    window->RememberPlace();
+    app.Quit();
     return 0;
 }
 

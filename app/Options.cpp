@@ -1,5 +1,8 @@
 #include "app/Options.h"
 
+#include "engine/Screen.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -41,9 +44,15 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 const char* UsageText() {
     return "usage: corvella [--headless] [--script FILE|-] [--data-dir DIR] [--assets DIR] [--config FILE]\n"
            "                [--size WxH] [--dt SECONDS] [--seed N] [--utc ISO8601] [--tz-offset MINUTES]\n"
-           "                [--language NAME] [--render-every-frame]\n"
+           "                [--language NAME] [--render-every-frame] [--dpi N]\n"
            "SIGINT, SIGTERM and SIGHUP save the game as its quit does; the exit status is then\n"
            "128 + the signal's number (130, 143, 129).\n";
+}
+
+std::optional<double> DpiForRun(const Options& options) {
+    if (options.Dpi) return options.Dpi;
+    if (options.Script.empty()) return std::nullopt;
+    return 160.0 * std::min(options.Width, options.Height) / 360.0;
 }
 
 OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
@@ -95,6 +104,11 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
             if (!value(text) || !ParseNumber(text, minutes) || minutes < -14 * 60 || minutes > 14 * 60)
                 return fail("--tz-offset needs minutes from UTC (-840..840), got '" + text + "'");
             o.TzOffsetMinutes = minutes;
+        } else if (name == "--dpi") {
+            double dpi = 0;
+            if (!value(text) || !ParseDouble(text, dpi) || dpi < Screen::LowestDpi || dpi > Screen::HighestDpi)
+                return fail("--dpi needs dots per inch (48..1000), got '" + text + "'");
+            o.Dpi = dpi;
         } else if (name == "--language") {
             if (!value(o.Language) || o.Language.empty()) return fail("--language needs a name such as English");
         } else {

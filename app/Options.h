@@ -21,7 +21,8 @@ struct Options {
     std::optional<uint64_t> Seed;
     std::optional<std::string> Utc; // ISO 8601 instant for the virtual device clock
     std::optional<int> TzOffsetMinutes;
-    std::string Language; // empty: from the locale
+    std::string Language;      // empty: from the locale
+    std::optional<double> Dpi; // the screen's dots per inch; see DpiForRun
     bool RenderEveryFrame = false;
     bool ShowHelp = false;
 };
@@ -33,5 +34,10 @@ struct OptionsResult {
 
 OptionsResult ParseOptions(const std::vector<std::string>& arguments);
 const char* UsageText();
+
+// The density the run reports: --dpi when given; for a script, that of a screen 360 dp across
+// its short side (160 x short side / 360), so scripted runs do not depend on the machine;
+// absent for a player's window, which reports its display's.
+std::optional<double> DpiForRun(const Options& options);
 
 } // namespace corvella

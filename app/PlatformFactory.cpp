@@ -103,6 +103,7 @@ PlatformResult MakePlatform(const Options& options, const std::string& assetsDir
     p.Resources = std::make_unique<ResourceLoader>(assetsDirectory);
     p.Display = std::make_unique<Screen>();
     p.Display->SetSize(options.Width, options.Height);
+    if (std::optional<double> dpi = DpiForRun(options)) p.Display->SetDpi(static_cast<float>(*dpi));
 
     p.Device = std::make_unique<System>();
     p.Device->SystemLanguage = options.Language.empty() ? LanguageFromLocale(SystemLocale()) : options.Language;

@@ -1,7 +1,7 @@
 #pragma once
 // The screen (or window) the game is shown on: its size in pixels, its orientation, the
-// orientation the game asks for and which orientations automatic rotation may turn to.
-// Backends set the size; the game reads it and subscribes to changes.
+// orientation the game asks for, which orientations automatic rotation may turn to, and its
+// density. Backends set the size and density; the game reads them and subscribes to changes.
 
 #include <array>
 #include <cstdint>
@@ -20,10 +20,19 @@ enum class ScreenOrientation : int {
 
 class Screen {
 public:
+    // Densities in dots per inch: a desktop's customary figure, and the range a believable
+    // report (or a script's --dpi) falls in.
+    static constexpr float DesktopDpi = 96;
+    static constexpr float LowestDpi = 48;
+    static constexpr float HighestDpi = 1000;
+
     int Width() const { return width; }
     int Height() const { return height; }
     // The orientation the screen is in, from its shape: LandscapeLeft when wider than tall.
     ScreenOrientation Orientation() const;
+    // Dots per inch of the display the game is on (a phone's baseline is 160).
+    float Dpi() const { return dpi; }
+    void SetDpi(float value) { dpi = value; }
     ScreenOrientation RequestedOrientation() const { return requested; }
     void RequestOrientation(ScreenOrientation orientation);
     // Which of Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight auto-rotation
@@ -43,6 +52,7 @@ public:
 private:
     int width = 720;
     int height = 1280;
+    float dpi = DesktopDpi;
     ScreenOrientation requested = ScreenOrientation::AutoRotation;
     std::array<bool, 4> autoRotation = {true, true, true, true};
     std::vector<std::pair<int, SizeListener>> listeners;

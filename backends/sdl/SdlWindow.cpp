@@ -10,51 +10,101 @@ namespace corvella {
 
 namespace {
 
-// The room a window of this display may take, less its frame.
-PixelSize RoomOnDisplay(SDL_Window* window) {
-    int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-        Log::Warning("cannot read the desktop's usable size: " + SdlError());
-        return {0, 0};
+// Each display's usable bounds (the desktop less task bars and docks).
+std::vector<WindowRect> UsableDisplays() {
+    std::vector<WindowRect> displays;
+    int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(i, &usable) != 0) {
+            Log::Warning("cannot read the usable size of display " + std::to_string(i) + ": " + SdlError());
+            continue;
+        }
+        displays.push_back({usable.x, usable.y, usable.w, usable.h});
     }
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (window && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-    return {usable.w - left - right, usable.h - top - bottom};
-}
-
-// wanted, shrunk to fit room with its shape kept.
-PixelSize FitInside(PixelSize wanted, PixelSize room) {
-    if (room.Width <= 0 || room.Height <= 0 || wanted.Width <= 0 || wanted.Height <= 0) return wanted;
-    double scale = std::min(
-        {1.0, static_cast<double>(room.Width) / wanted.Width, static_cast<double>(room.Height) / wanted.Height});
-    return {std::max(1, static_cast<int>(std::floor(wanted.Width * scale))),
-            std::max(1, static_cast<int>(std::floor(wanted.Height * scale)))};
+    return displays;
 }
 
 } // namespace
 
+SdlWindow::SdlWindow(WindowHandle made, const SdlWindowOptions& options, PlacementRequest placed)
+    : window(std::move(made)), request(std::move(placed)), memory(options.Store), reportDensity(options.ReportDensity) {
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::Create(const SdlWindowOptions& options, std::string& error) {
-    // Made hidden first: the frame's size is only known once the window exists.
+    PlacementRequest request;
+    request.Displays = UsableDisplays();
+    request.Size = options.Size;
+    request.ScreenShaped = options.ScreenShaped;
+    WindowMemory memory(options.Store);
+    if (options.RestorePlace) request.Remembered = memory.RememberedRect();
+    // The frame is not known before the window exists: placed without it first (the margin
+    // leaves room for a title bar), then again once it is shown and the frame is known.
+    WindowRect rect = PlaceWindow(request).Rect;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-    WindowHandle window(SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                         options.Size.Width, options.Size.Height, flags));
+    WindowHandle window(SDL_CreateWindow(options.Title.c_str(), rect.X, rect.Y, rect.Width, rect.Height, flags));
     if (!window) {
         error = "cannot open a window: " + SdlError();
         return nullptr;
     }
-    std::unique_ptr<SdlWindow> made(new SdlWindow(std::move(window)));
-    made->Resize(options.Size);
+    std::unique_ptr<SdlWindow> made(new SdlWindow(std::move(window), options, std::move(request)));
     SDL_ShowWindow(made->Native());
+    made->PlaceWithFrame();
     return made;
 }
 
+void SdlWindow::PlaceWithFrame() {
+    request.Frame = Frame();
+    Placement placed = PlaceWindow(request);
+    if (Rect() != placed.Rect) SetRect(placed.Rect);
+    if (placed.Restored && memory.RememberedMaximized()) SDL_MaximizeWindow(window.get());
+    memory.Opened(placed.Rect, IsMaximized());
+}
+
+WindowRect SdlWindow::Rect() const {
+    WindowRect rect;
+    SDL_GetWindowPosition(window.get(), &rect.X, &rect.Y);
+    SDL_GetWindowSize(window.get(), &rect.Width, &rect.Height);
+    return rect;
+}
+
+void SdlWindow::SetRect(const WindowRect& rect) {
+    SDL_SetWindowSize(window.get(), rect.Width, rect.Height);
+    SDL_SetWindowPosition(window.get(), rect.X, rect.Y);
+}
+
+// The window manager's frame where the system tells it; none where it cannot.
+WindowFrame SdlWindow::Frame() const {
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window.get(), &frame.Top, &frame.Left, &frame.Bottom, &frame.Right) != 0) return {};
+    return frame;
+}
+
+bool SdlWindow::IsMaximized() const { return (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_MAXIMIZED) != 0; }
+
 void SdlWindow::Resize(PixelSize wanted) {
-    PixelSize fitted = FitInside(wanted, RoomOnDisplay(window.get()));
-    SDL_SetWindowSize(window.get(), fitted.Width, fitted.Height);
+    if (IsMaximized()) SDL_RestoreWindow(window.get());
+    SetRect(ReshapeWindow(Rect(), wanted, UsableDisplays(), Frame()));
+}
+
+void SdlWindow::NotePlaceChanged() {
+    Uint32 flags = SDL_GetWindowFlags(window.get());
+    bool maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    bool normal = (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) == 0;
+    memory.Changed(normal ? std::optional<WindowRect>(Rect()) : std::nullopt, maximized, SDL_GetTicks());
+}
+
+void SdlWindow::UpdateDensity(Screen& screen) {
+    if (!reportDensity) return;
     int display = std::max(0, SDL_GetWindowDisplayIndex(window.get()));
-    SDL_SetWindowPosition(window.get(), static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
-                          static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+    if (display == densityDisplay) return;
+    densityDisplay = display;
+    float diagonal = 0, horizontal = 0;
+    if (SDL_GetDisplayDPI(display, &diagonal, &horizontal, nullptr) != 0) {
+        Log::Info("the display's density is not known (" + SdlError() + "); taking 96 dpi");
+        diagonal = horizontal = 0;
+    }
+    screen.SetDpi(BelievableDpi(diagonal, horizontal));
 }
 
 void SdlWindow::SwapShape() {
@@ -93,7 +143,8 @@ PixelSize SdlWindow::DrawableSize() const {
     return size;
 }
 
-void SdlWindow::SyncSize(Engine& engine, Screen& screen) const {
+void SdlWindow::SyncSize(Engine& engine, Screen& screen) {
+    UpdateDensity(screen);
     PixelSize size = DrawableSize();
     if (size.Width <= 0 || size.Height <= 0) return;
     screen.SetSize(size.Width, size.Height);
@@ -131,13 +182,17 @@ SdlPumpResult SdlWindow::PumpEvents(Engine& engine, Screen& screen) {
     SdlPumpResult result;
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event, engine, screen, result);
+    memory.WriteIfSettled(SDL_GetTicks());
     return result;
 }
 
 void SdlWindow::HandleEvent(const SDL_Event& event, Engine& engine, Screen& screen, SdlPumpResult& result) {
     switch (event.type) {
     case SDL_QUIT:
-    case SDL_APP_TERMINATING: result.Quit = true; break;
+    case SDL_APP_TERMINATING:
+        memory.Write(); // before the game's save at quit flushes the store
+        result.Quit = true;
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND: SetPaused(true, engine, result); break;
     case SDL_APP_DIDENTERFOREGROUND: SetPaused(false, engine, result); break;
@@ -148,12 +203,22 @@ void SdlWindow::HandleEvent(const SDL_Event& event, Engine& engine, Screen& scre
         switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             SyncSize(engine, screen);
+            NotePlaceChanged();
             result.Resized = true;
             break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            UpdateDensity(screen);
+            NotePlaceChanged();
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED: NotePlaceChanged(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true, engine, result); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED: SetPaused(false, engine, result); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(false, engine, result); break;
+        case SDL_WINDOWEVENT_RESTORED:
+            NotePlaceChanged();
+            SetPaused(false, engine, result);
+            break;
         case SDL_WINDOWEVENT_EXPOSED: result.Exposed = true; break;
         default: break;
         }

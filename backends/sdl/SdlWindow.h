@@ -3,9 +3,13 @@
 // stream: the left mouse button, or the first finger down (SDL's mouse events made from
 // touches, and touches made from the mouse, are ignored so nothing arrives twice). The
 // back key is Escape or the Android/browser back button; Ctrl+R turns the window between
-// portrait and landscape, as a phone's rotation would.
+// portrait and landscape, as a phone's rotation would. The window opens fully on the
+// desktop (frame included), can remember its place between runs, and tells the screen the
+// display's density.
 
 #include "backends/sdl/SdlHandles.h"
+#include "backends/sdl/WindowMemory.h"
+#include "backends/sdl/WindowPlacement.h"
 #include "engine/PointerInput.h"
 #include "engine/Screen.h"
 
@@ -15,10 +19,15 @@
 namespace corvella {
 
 class Engine;
+class Prefs;
 
 struct SdlWindowOptions {
     std::string Title = "Corvella";
     PixelSize Size = {720, 1280}; // window units; shrunk (keeping the shape) to fit the desktop
+    bool ScreenShaped = false;    // open in the desktop screen's shape and a comfortable size instead
+    Prefs* Store = nullptr;       // where the window remembers its place between runs; null: nowhere
+    bool RestorePlace = true;     // open where the store remembers (when that is still on a display)
+    bool ReportDensity = true;    // give the screen the dots per inch of the window's display
 };
 
 // What happened during one PumpEvents. Paused and Resumed report each change of the
@@ -46,8 +55,11 @@ public:
     SdlPumpResult PumpEvents(Engine& engine, Screen& screen);
     void HandleEvent(const SDL_Event& event, Engine& engine, Screen& screen, SdlPumpResult& result);
 
-    // Gives the screen and the engine the current drawing size (call once at start).
-    void SyncSize(Engine& engine, Screen& screen) const;
+    // Gives the screen and the engine the current drawing size, and the screen the display's
+    // density (call once at start).
+    void SyncSize(Engine& engine, Screen& screen);
+    // Writes the window's place to the store now (at quit; moves are written once settled).
+    void RememberPlace() { memory.Write(); }
     // Makes the screen's orientation requests reshape this window; the window must
     // outlive the screen's use of the hook.
     void ConnectScreen(Screen& screen);
@@ -62,14 +74,26 @@ public:
     PixelSize DrawableSize() const; // pixels (the renderer's output when there is one)
 
 private:
-    explicit SdlWindow(WindowHandle made) : window(std::move(made)) {}
+    SdlWindow(WindowHandle made, const SdlWindowOptions& options, PlacementRequest request);
+    // Places the window again once its frame is known, and maximises it if it was.
+    void PlaceWithFrame();
     void Resize(PixelSize wanted);
+    void SetRect(const WindowRect& rect);
+    WindowRect Rect() const;
+    WindowFrame Frame() const;
+    bool IsMaximized() const;
+    void NotePlaceChanged();
+    void UpdateDensity(Screen& screen);
     Vec2 ToPixels(float windowX, float windowY) const;
     // `timestamp` is the SDL event's time (milliseconds since SDL started).
     void Pointer(Engine& engine, PointerPhase phase, Vec2 pixels, Uint32 timestamp);
     void SetPaused(bool value, Engine& engine, SdlPumpResult& result);
 
     WindowHandle window;
+    PlacementRequest request; // how the window was placed at start
+    WindowMemory memory;
+    bool reportDensity = true;
+    int densityDisplay = -1; // the display the screen's density was read from
     bool paused = false;
     bool pointerHeld = false;
     Vec2 lastPointer;

@@ -1,5 +1,6 @@
 #include "app/AppConfig.h"
 #include "app/Options.h"
+#include "app/PlatformFactory.h"
 #include "engine/ResourceLoader.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,16 @@ TEST(OptionsTest, RejectsMissingAndMalformedValues) {
         {"--seed", "18446744073709551616"},
         {"--tz-offset", "841"},
         {"--tz-offset", "-841"},
+        // A density no screen has, or not a number.
+        {"--dpi"},
+        {"--dpi", "47.9"},
+        {"--dpi", "1000.5"},
+        {"--dpi", "0"},
+        {"--dpi", "-160"},
+        {"--dpi", "high"},
+        {"--dpi", "160dpi"},
+        {"--dpi", "nan"},
+        {"--dpi", "inf"},
     };
     for (const auto& arguments : bad) {
         EXPECT_NE(ParseOptions(arguments).Error, "")
@@ -63,11 +74,55 @@ TEST(OptionsTest, AcceptsBothEndsOfEachRange) {
     const std::vector<std::vector<std::string>> good = {
         {"--dt", "0.0001"},      {"--dt", "1"},          {"--size", "64x16384"},
         {"--size", "16384x64"},  {"--seed", "0"},        {"--seed", "18446744073709551615"},
-        {"--tz-offset", "-840"}, {"--tz-offset", "840"},
+        {"--tz-offset", "-840"}, {"--tz-offset", "840"}, {"--dpi", "48"},
+        {"--dpi", "1000"},       {"--dpi", "440.5"},
     };
     for (const auto& arguments : good) {
         EXPECT_EQ(ParseOptions(arguments).Error, "") << arguments[0] << " " << arguments[1];
     }
+}
+
+// --dpi wins; a script without it sees a screen 360 dp across its short side, whatever the
+// machine; a player's window is left to report its display's.
+TEST(OptionsTest, TheDensityOfARun) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<double> want;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--script", "-"}, 320.0},
+        {{"--headless", "--script", "-", "--size", "1080x2340"}, 480.0},
+        {{"--headless", "--script", "-", "--size", "2340x1080"}, 480.0},
+        {{"--headless", "--script", "-", "--dpi", "200"}, 200.0},
+        {{"--script", "-"}, 320.0},
+        {{"--dpi", "110"}, 110.0},
+        {{}, std::nullopt},
+        {{"--size", "400x700"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        OptionsResult parsed = ParseOptions(c.arguments);
+        ASSERT_EQ(parsed.Error, "");
+        EXPECT_EQ(DpiForRun(parsed.Values), c.want) << ::testing::PrintToString(c.arguments);
+    }
+    OptionsResult bad = ParseOptions({"--dpi", "5"});
+    EXPECT_NE(bad.Error.find("--dpi"), std::string::npos) << bad.Error;
+}
+
+TEST(OptionsTest, TheScreenOfARunHasItsDensity) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("corvella-dpi-" + std::to_string(::getpid()));
+    for (const auto& [arguments, want] : std::vector<std::pair<std::vector<std::string>, float>>{
+             {{"--headless", "--script", "-", "--size", "1080x1920"}, 480.0f},
+             {{"--headless", "--script", "-", "--dpi", "72"}, 72.0f},
+             {{}, 96.0f}, // until the window reads its display's
+         }) {
+        std::vector<std::string> all = arguments;
+        all.insert(all.end(), {"--data-dir", folder.string()});
+        PlatformResult made = MakePlatform(ParseOptions(all).Values, CORVELLA_ASSETS_DIR);
+        ASSERT_EQ(made.Error, "");
+        EXPECT_FLOAT_EQ(made.Services.Display->Dpi(), want) << ::testing::PrintToString(arguments);
+    }
+    fs::remove_all(folder);
 }
 
 TEST(AppConfigTest, OverridesKnownSettingsAndReportsTheRest) {

@@ -1,5 +1,6 @@
 // Runs on SDL's dummy video driver (no display): a window exists, events are pushed by hand.
 
+#include "CountingPrefs.h"
 #include "SdlTestSupport.h"
 
 #include "backends/sdl/SdlWindow.h"
@@ -208,6 +209,93 @@ TEST_F(SdlWindowTest, CtrlRAndOrientationRequestsReshapeTheWindow) {
     EXPECT_EQ(screen.Orientation(), ScreenOrientation::Portrait);
     Push(Key(SDL_SCANCODE_R, SDLK_r)); // without Ctrl: nothing
     EXPECT_EQ(window->WindowSize(), portrait);
+}
+
+// A player's window: opened where the store says, and its place written when the desktop
+// closes it (before the game's save flushes the store); a move alone writes nothing at once.
+TEST_F(SdlWindowTest, ComesBackWhereItWasAndRemembersItselfAtQuit) {
+    renderer.reset();
+    window.reset();
+    CountingPrefs store;
+    store.values[WindowMemory::RectKey] = "40,30,300,500";
+    SdlWindowOptions options;
+    options.ScreenShaped = true;
+    options.Store = &store;
+    std::string error;
+    window = SdlWindow::Create(options, error);
+    ASSERT_TRUE(window) << error;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window->Native(), &x, &y);
+    EXPECT_EQ(WindowRectText({x, y, window->WindowSize().Width, window->WindowSize().Height}), "40,30,300,500");
+
+    SDL_SetWindowPosition(window->Native(), 60, 70);
+    Push(WindowEvent(SDL_WINDOWEVENT_MOVED));
+    EXPECT_EQ(store.writes, 0);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_TRUE(Push(quit).Quit);
+    EXPECT_EQ(store.values[WindowMemory::RectKey], "60,70,300,500");
+    EXPECT_EQ(store.values[WindowMemory::MaximizedKey], "0");
+    EXPECT_EQ(store.flushes, 0);
+}
+
+// Nothing remembered: the desktop's shape; a remembered place that is off the desktop is
+// ignored; a window without a store reads and writes nothing.
+TEST_F(SdlWindowTest, OpensInTheDesktopsShapeWhenNothingUsableIsRemembered) {
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    renderer.reset();
+    for (const char* remembered : {"", "5000,5000,300,500", "garbage"}) {
+        window.reset();
+        CountingPrefs store;
+        if (*remembered) store.values[WindowMemory::RectKey] = remembered;
+        SdlWindowOptions options;
+        options.ScreenShaped = true;
+        options.Store = &store;
+        std::string openError;
+        window = SdlWindow::Create(options, openError);
+        ASSERT_TRUE(window) << openError;
+        PixelSize size = window->WindowSize();
+        EXPECT_NEAR(static_cast<double>(size.Width) / size.Height, usable.h >= usable.w ? 9.0 / 16 : 16.0 / 9, 0.01)
+            << remembered;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window->Native(), &x, &y);
+        EXPECT_GE(x, usable.x) << remembered;
+        EXPECT_GE(y, usable.y) << remembered;
+        EXPECT_LE(x + size.Width, usable.x + usable.w) << remembered;
+        EXPECT_LE(y + size.Height, usable.y + usable.h) << remembered;
+    }
+    window.reset();
+    std::string error;
+    window = SdlWindow::Create({}, error);
+    ASSERT_TRUE(window) << error;
+    window->RememberPlace(); // no store: nothing to write to, nothing breaks
+}
+
+// The dummy display reports no density: the desktop's customary figure; a window told not
+// to report leaves the screen's (a script's --dpi) alone.
+TEST_F(SdlWindowTest, GivesTheScreenTheDisplaysDensityUnlessToldNotTo) {
+    float diagonal = 0, horizontal = 0;
+    const bool known = SDL_GetDisplayDPI(0, &diagonal, &horizontal, nullptr) == 0;
+    for (bool report : {true, false}) {
+        renderer.reset();
+        window.reset();
+        SdlWindowOptions options;
+        options.ReportDensity = report;
+        std::string error;
+        window = SdlWindow::Create(options, error);
+        ASSERT_TRUE(window) << error;
+        Screen fresh;
+        fresh.SetDpi(123);
+        window->SyncSize(engine, fresh);
+        if (!report) {
+            EXPECT_FLOAT_EQ(fresh.Dpi(), 123);
+        } else if (!known) {
+            EXPECT_FLOAT_EQ(fresh.Dpi(), 96);
+        } else {
+            EXPECT_FLOAT_EQ(fresh.Dpi(), BelievableDpi(diagonal, horizontal));
+        }
+    }
 }
 
 } // namespace

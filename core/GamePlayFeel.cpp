@@ -31,14 +31,15 @@ Node& LayerUnder(Node& above, const std::string& name) {
 void GamePlay::AttachTableFeel() {
     if (GetNode()->GetComponent<WinCelebration>()) return;
 
-    // The shadow is the drag layer's first child: under every held card.
-    Node& shadow = *SelectCardTransform->AddChild("LiftShadow");
-    shadow.SetSiblingIndex(0);
+    // The lift is the drag layer's first child, so its shadow lies under every held card.
+    Node& lift = *SelectCardTransform->AddChild("Lift");
+    lift.SetSiblingIndex(0);
+    Node& shadow = *lift.AddChild("Shadow");
     auto* picture = shadow.AddComponent<Image>();
     picture->Sprite = "GamePlay/card_shadow";
     picture->Touchable = false;
     shadow.SetActive(false);
-    shadow.AddComponent<CardLift>();
+    lift.AddComponent<CardLift>()->Shadow = &shadow;
 
     LayerUnder(*SelectCardTransform, "TargetGlow").AddComponent<TargetGlow>()->Table = this;
     LayerUnder(*WashCardsTransform, "StockDepth").AddComponent<StockDepth>()->Table = this;

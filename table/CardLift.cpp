@@ -59,7 +59,8 @@ void CardLift::Update(float dt) {
 }
 
 void CardLift::PlaceShadow(const std::vector<CardElement*>& cards) {
-    Node& shadow = *GetNode();
+    if (!Shadow) return;
+    Node& shadow = *Shadow;
     if (cards.empty() || level <= 0 || !shadow.Parent()) {
         shadow.SetActive(false);
         return;

@@ -3,7 +3,7 @@
 // under it and the faces rise a few units above their shadow, eased in; once the cards are
 // let go they sink back as they glide to their place and the shadow fades. With reduce
 // motion the shadow shows and goes at once and nothing rises.
-// Sits on the shadow's node, which lies in the drag layer under the held cards; reads the
+// Sits on a node in the drag layer under the held cards, the shadow's parent; reads the
 // held cards through CardDrag::SelectedCards.
 
 #include "engine/Component.h"
@@ -19,10 +19,12 @@ class Image;
 class CardLift final : public Component {
 public:
     static constexpr float RiseUnits = 6;       // how far a held face rises
-    static constexpr float ShadowDrop = 3;      // the shadow's offset down at rest...
-    static constexpr float ShadowLiftDrop = 5;  // ...and how much further once risen
+    static constexpr float ShadowDrop = 4;      // the shadow's offset down at rest...
+    static constexpr float ShadowLiftDrop = 6;  // ...and how much further once risen
     static constexpr float ShadowReach = 12;    // the picture's margin around a card
     static constexpr float LiftSeconds = 0.12f; // the rise and the fall
+
+    Node* Shadow = nullptr; // the shadow's picture, a child of this node
 
     // The eased height of the lift, 0 at rest to 1 fully risen (stays 0 under reduce motion).
     float Rise() const { return rise; }

@@ -99,7 +99,7 @@ def card_shadow():
     for i in range(steps):
         spread = SHADOW * (1 - i / steps)
         svg.rect(x + SHADOW - spread, y + SHADOW - spread, w + 2 * spread, h + 2 * spread, rx=r + spread,
-                 fill="#000000", fill_opacity=0.07)
+                 fill="#000000", fill_opacity=0.11)
     return svg.text()
 
 

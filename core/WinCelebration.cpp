@@ -7,13 +7,20 @@ namespace corvella {
 void WinCelebration::Begin(std::vector<Node*> cards, Node& layer) {
     flights.clear();
     layerId = layer.Id();
-    for (size_t i = 0; i < cards.size(); ++i)
-        flights.push_back({cards[i]->Id(), Stagger * static_cast<float>(i), 0, {}, false, false});
+    for (size_t i = 0; i < cards.size(); ++i) {
+        Flight flight;
+        flight.Card = cards[i]->Id();
+        flight.Home = cards[i]->Parent() ? cards[i]->Parent()->Id() : 0;
+        flight.Place = cards[i]->Position;
+        flight.Delay = Stagger * static_cast<float>(i);
+        flights.push_back(flight);
+    }
     running = !flights.empty();
+    duration = running ? flights.back().Delay + LongestFlight : 0.0f;
     if (running) GetEngine().KeepAnimating();
 }
 
-float WinCelebration::Duration() const { return flights.empty() ? 0.0f : flights.back().Delay + LongestFlight; }
+float WinCelebration::Duration() const { return duration; }
 
 void WinCelebration::Finish() {
     for (Flight& flight : flights) {
@@ -21,7 +28,20 @@ void WinCelebration::Finish() {
         if (card && !card->IsDestroyed()) Land(flight, *card);
         flight.Done = true;
     }
+    PutEveryCardBack();
     running = false;
+}
+
+void WinCelebration::PutEveryCardBack() {
+    for (const Flight& flight : flights) {
+        Node* card = GetEngine().FindNode(flight.Card);
+        Node* home = GetEngine().FindNode(flight.Home);
+        if (!card || card->IsDestroyed() || !home || home->IsDestroyed()) continue;
+        if (card->Parent() != home) card->SetParent(*home);
+        card->Position = flight.Place;
+        card->SetActive(true);
+    }
+    flights.clear();
 }
 
 void WinCelebration::Launch(Flight& flight, Node& card, size_t index) {
@@ -79,6 +99,7 @@ void WinCelebration::Update(float dt) {
     }
     running = anyLeft;
     if (running) GetEngine().KeepAnimating();
+    else PutEveryCardBack();
 }
 
 } // namespace corvella

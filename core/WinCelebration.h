@@ -36,6 +36,8 @@ public:
 private:
     struct Flight {
         NodeId Card = 0;
+        NodeId Home = 0; // the card's layer before it flew
+        Vec3 Place;      // and its place there
         float Delay = 0;
         float Age = 0;
         Vec2 Velocity;
@@ -45,9 +47,11 @@ private:
     void Launch(Flight& flight, Node& card, size_t index);
     void Step(Flight& flight, Node& card, float dt);
     void Land(Flight& flight, Node& card);
+    void PutEveryCardBack();
 
     std::vector<Flight> flights;
     NodeId layerId = 0;
+    float duration = 0;
     bool running = false;
 };
 

@@ -136,11 +136,17 @@ protected:
         ASSERT_TRUE(table->Rules().IsWon());
     }
     const WinCelebration& Celebration() const { return *table->GetNode()->GetComponent<WinCelebration>(); }
-    int CardsOnScreen() const {
-        int shown = 0;
-        for (const GamePlay::CardList& foundation : table->CollectCardTotalList)
-            for (const CardElement* card : foundation) shown += card->GetNode()->IsActiveSelf() ? 1 : 0;
-        return shown;
+    // The foundation cards shown at their places on their piles.
+    int CardsAtHome() const {
+        int home = 0;
+        for (const GamePlay::CardList& foundation : table->CollectCardTotalList) {
+            for (const CardElement* card : foundation) {
+                const Node& node = *card->GetNode();
+                home += node.IsActiveSelf() && node.Parent() == table->LayerForPile(card->CardColumn) &&
+                        node.Position == card->CurrentPosition();
+            }
+        }
+        return home;
     }
     int WinPanelsOpened(const LogCapture& log) const {
         int opened = 0;
@@ -157,14 +163,15 @@ TEST_F(CelebrationTest, TheCardsLeaveTheFoundationsOverTwoToThreeSecondsAndTheWi
     EXPECT_GE(Celebration().Duration(), 2.0f);
     EXPECT_LE(Celebration().Duration(), 3.0f);
     Run(0.5);
-    const int midway = CardsOnScreen();
+    const int midway = CardsAtHome();
     EXPECT_LT(midway, 52);
     EXPECT_GT(midway, 0);
     Run(2.5);
     EXPECT_FALSE(Celebration().IsRunning());
-    EXPECT_EQ(CardsOnScreen(), 0);
     EXPECT_EQ(WinPanelsOpened(log), 1);
-    // Only the view moved: the piles and what a save writes are the won table.
+    // Only the view moved: the cards are back on their piles, and the piles and what a save
+    // writes are the won table.
+    EXPECT_EQ(CardsAtHome(), 52);
     EXPECT_EQ(Foundation(3), "AS 2S 3S 4S 5S 6S 7S 8S 9S TS JS QS KS");
     EXPECT_TRUE(table->Rules().IsWon());
 }
@@ -175,7 +182,7 @@ TEST_F(CelebrationTest, ATapSkipsItToTheWinDialog) {
     Run(0.3);
     TapAt(LayoutPixels({0, 0}));
     EXPECT_FALSE(Celebration().IsRunning());
-    EXPECT_EQ(CardsOnScreen(), 0);
+    EXPECT_EQ(CardsAtHome(), 52) << "every card back on the won table";
     EXPECT_EQ(Game().GameStatus, GameStatus::Clear);
     EXPECT_EQ(WinPanelsOpened(log), 1);
     Run(2.0);
@@ -190,7 +197,8 @@ TEST_F(CelebrationTest, ReduceMotionGoesStraightToTheWinDialog) {
     Frame();
     EXPECT_EQ(Game().GameStatus, GameStatus::Clear) << "the dialog opened within the drop's frames";
     EXPECT_EQ(WinPanelsOpened(log), 1);
-    EXPECT_EQ(CardsOnScreen(), 52) << "no card flew";
+    Run(0.3); // the last card's own glide onto its pile
+    EXPECT_EQ(CardsAtHome(), 52) << "no card flew";
     EXPECT_FALSE(table->WinText->IsActiveSelf());
 }
 

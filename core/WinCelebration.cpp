@@ -1,6 +1,7 @@
 #include "core/WinCelebration.h"
 
 #include "engine/Engine.h"
+#include "table/CardElement.h"
 
 namespace corvella {
 
@@ -38,7 +39,9 @@ void WinCelebration::PutEveryCardBack() {
         Node* home = GetEngine().FindNode(flight.Home);
         if (!card || card->IsDestroyed() || !home || home->IsDestroyed()) continue;
         if (card->Parent() != home) card->SetParent(*home);
-        card->Position = flight.Place;
+        // The card's own resting place, which a turn of the screen during the flight moved.
+        const CardElement* element = card->GetComponent<CardElement>();
+        card->Position = element ? element->CurrentPosition() : flight.Place;
         card->SetActive(true);
     }
     flights.clear();

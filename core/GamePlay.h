@@ -238,7 +238,7 @@ public:
     bool CheckGameWin();
     void WaitForWin(float time);
     void ShowWinTextAnimation();
-    // A tap during the win's celebration: the cards are gone at once and the win dialog
+    // A tap during the win's celebration: it ends at once (the cards back on their piles) and the win dialog
     // opens now instead of at its time.
     void SkipWinCelebration();
 

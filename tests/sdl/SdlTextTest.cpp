@@ -211,6 +211,42 @@ TEST_F(SdlTextTest, ChineseTextUsesTheFallbackFont) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+TEST_F(SdlTextTest, ChineseBoldIsARealBoldFaceAndThickenedFallbackWithoutIt) {
+    const FontSet fonts;
+    if (!std::filesystem::exists(fonts.Fallback) || !std::filesystem::exists(fonts.FallbackBold))
+        GTEST_SKIP() << "no Chinese fonts installed";
+    auto label = Label("翻统计");
+    label->Bold = true;
+    // Ink of the text at 48 pixels, drawn with these fonts, and the lines logged meanwhile.
+    const auto draw = [&](const FontSet& set, std::vector<LogLine>& logged) {
+        LogCapture log;
+        SdlRendererOptions options;
+        options.Fonts = set;
+        big = MakeRenderer({400, 200}, options);
+        SurfaceHandle frame = DrawLabel(*label, 48);
+        logged = log.Lines();
+        return frame;
+    };
+    std::vector<LogLine> logged;
+    SurfaceHandle real = draw(fonts, logged);
+    ASSERT_TRUE(real);
+    EXPECT_TRUE(logged.empty());
+    const SDL_Rect ink = InkBounds(real.get(), Black);
+    EXPECT_GT(ink.w, 100); // three full-width glyphs
+
+    FontSet noBold = fonts;
+    noBold.FallbackBold = "/nonexistent/Bold.ttc";
+    SurfaceHandle thickened = draw(noBold, logged);
+    ASSERT_TRUE(thickened);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].Text.find("bold fallback"), std::string::npos) << logged[0].Text;
+    EXPECT_GT(InkBounds(thickened.get(), Black).w, 100) << "still drawn";
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) differing += PixelAt(real.get(), x, y).r != PixelAt(thickened.get(), x, y).r;
+    EXPECT_GT(differing, 200) << "the real bold face draws other glyphs than the thickened one";
+}
+
 TEST_F(SdlTextTest, MissingFontIsReportedOnceAndDrawsNothing) {
     LogCapture log;
     SdlRendererOptions options;

@@ -399,6 +399,8 @@ int main() {
     rendererOptions.Fonts.Regular = "/fonts/DejaVuSans.ttf";
     rendererOptions.Fonts.Bold = "/fonts/DejaVuSans-Bold.ttf";
     rendererOptions.Fonts.Fallback = "/fonts/wqy-microhei.ttf";
+    rendererOptions.Fonts.FallbackBold = "/fonts/NotoSansCJKsc-Bold.otf";
+    rendererOptions.Fonts.FallbackBoldFace = 0;
     run->Renderer = SdlRenderer::ForWindow(run->Window->Native(), rendererOptions, error);
     if (!run->Renderer) return Fail("cannot draw in the canvas: " + error);
     run->Presenter = std::make_unique<SdlPresenter>(*run->Renderer);

@@ -21,9 +21,9 @@ void CollectChoices(Node& node, std::map<int, Node*>& choices) {
 
 void AppearancePanel::Start() {
     FindItems();
-    // The settings panel under the picker already dims the table; the picker's own mask only
-    // takes the touches, so each pick shows on the table as brightly as the settings allow.
-    FadeMaskIn("MaskImage", 0);
+    // Dims what lies under it like every dialog; the settings panel below lifts its own mask
+    // meanwhile, so the table stays as bright as under the settings alone and each pick shows.
+    FadeMaskIn();
     PopIn();
     Show();
 }
@@ -52,8 +52,11 @@ void AppearancePanel::Hide() { DestroyAndUnregister(); }
 
 void AppearancePanel::MarkChoice(int index) {
     if (!SelectImage || index < 0 || index >= static_cast<int>(ItemList.size())) return;
+    // The marker stretches over its item with a margin, so its frame keeps one thickness
+    // whatever the item's size.
     SelectImage->SetParent(*ItemList[static_cast<size_t>(index)]);
     SelectImage->Position = {0, 0, 0};
+    SelectImage->SetActive(true);
 }
 
 void AppearancePanel::OnClick(int index) {

@@ -30,7 +30,7 @@ class AppearancePanel : public BasePanel {
 public:
     std::vector<Node*> ItemList;                    // the choices' nodes, in index order
     std::function<void(SettingEnum)> RefreshAction; // told of the first pick, then cleared
-    Node* SelectImage = nullptr;                    // the selection marker, under the chosen item
+    Node* SelectImage = nullptr;                    // the selection marker, over the chosen item
 
     // Puts the marker on the current choice, then registers (the card face picker the
     // other way round).
@@ -48,7 +48,8 @@ public:
 
 protected:
     void Start() override;
-    // Puts the marker under the item at index, at its centre. Out of range: the marker stays.
+    // Puts the marker over the item at index, framing it (the same frame in every picker).
+    // Out of range: the marker stays where it was (hidden until a first choice).
     virtual void MarkChoice(int index);
     // Redraws the table for the setting just stored.
     virtual void RefreshTable() = 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The picker of the card face style (0 or 1, the two face sets). Its choices are buttons:
-// the chosen one is tinted Config::SettingSelectColor, the others white.
+// The picker of the card face style (0 or 1, the two face sets). Its choices are tiles
+// showing two cards of each style, marked like every picker's choices.
 
 #include "dialogs/AppearancePanel.h"
 
@@ -20,7 +20,6 @@ public:
     SettingEnum Kind() const override { return SettingEnum::CardFace; }
 
 protected:
-    void MarkChoice(int index) override;
     void RefreshTable() override;
     bool RegistersFirst() const override { return true; }
 };

@@ -157,6 +157,14 @@ void SettingPanel::ChooseOrientation(OrientationSetting orientation) {
     Refresh(SettingEnum::Orientation);
 }
 
+void SettingPanel::FrameStep(float) {
+    if (!coveringPicker) return;
+    const Node* picker = GetEngine().FindNode(coveringPicker);
+    if (picker && !picker->IsDestroyed()) return;
+    coveringPicker = 0;
+    FadeMaskTo(MaskAlpha);
+}
+
 bool SettingPanel::OnBackKeyPressed() {
     OnClick(static_cast<int>(SettingPanelButton::Close));
     return false;
@@ -167,6 +175,10 @@ void SettingPanel::OpenPicker(const std::string& templateName) {
     BasePanel* panel = manager ? manager->Open(templateName) : nullptr;
     auto* picker = dynamic_cast<AppearancePanel*>(panel);
     if (!picker) return;
+    // The picker's backdrop dims this panel and the table together; this panel's own would
+    // darken the table twice and hide the picks on it.
+    coveringPicker = picker->GetNode()->Id();
+    FadeMaskTo(0);
     // The picker may outlive this panel's node in odd orders of closing; it reaches the
     // panel through its node id, so a closed panel is simply not told.
     const NodeId self = GetNode()->Id();

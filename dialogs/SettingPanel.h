@@ -61,6 +61,8 @@ public:
 
 protected:
     void Start() override;
+    // Gives the backdrop back once the picker over this panel has gone.
+    void FrameStep(float dt) override;
 
 private:
     void FindButtons();
@@ -74,6 +76,7 @@ private:
     void DelayRotate();
 
     RoutineId rotateRoutine = 0;
+    NodeId coveringPicker = 0; // the open picker over this panel, whose backdrop dims both
 };
 
 } // namespace corvella

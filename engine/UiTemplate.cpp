@@ -261,6 +261,7 @@ private:
             [](const Json& v) { return Alignment(v, true); }, [&](TextAlign v) { text->VerticalAlign = v; });
         Read(object, "bold", path, "true or false", Bool, [&](bool v) { text->Bold = v; });
         Read(object, "shrink", path, "true or false", Bool, [&](bool v) { text->ShrinkToFit = v; });
+        Read(object, "shrinkGroup", path, "a string", String, [&](std::string v) { text->ShrinkGroup = std::move(v); });
     }
 
     void ApplyButton(const Json& object, Node& node, const std::string& path) const {
@@ -372,6 +373,17 @@ void UiTemplate::RegisterComponent(std::string type, ComponentFactory factory) {
 
 bool UiTemplate::IsComponentRegistered(std::string_view type) { return FindFactory(type) != nullptr; }
 
+namespace {
+
+// A shrink group's name means one row of this template instance only: two open dialogs (or
+// two copies of one) never shrink each other's labels.
+void ScopeShrinkGroups(Node& node, uint64_t scope) {
+    if (Text* text = node.GetComponent<Text>(); text && !text->ShrinkGroup.empty()) text->ShrinkScope = scope;
+    for (size_t i = 0; i < node.ChildCount(); ++i) ScopeShrinkGroups(*node.Child(i), scope);
+}
+
+} // namespace
+
 Node* UiTemplate::Build(std::string_view json, std::string_view templateName, Node& parent) {
     // Comments are allowed so templates can explain their layout.
     Json document = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false,
@@ -384,7 +396,9 @@ Node* UiTemplate::Build(std::string_view json, std::string_view templateName, No
         Log::Error("UI template " + std::string(templateName) + ": the root must be a node object");
         return nullptr;
     }
-    return Builder(templateName).BuildNode(document, parent, "", 0);
+    Node* root = Builder(templateName).BuildNode(document, parent, "", 0);
+    if (root) ScopeShrinkGroups(*root, root->Id());
+    return root;
 }
 
 } // namespace corvella

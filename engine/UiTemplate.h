@@ -6,7 +6,8 @@
 //     "stretch": true (anchors over the whole parent; "size" is then the inset added),
 //     "anchorMin": [ax, ay], "anchorMax": [ax, ay],
 //     "image": { "sprite", "color", "touchable", "preserveAspect" },
-//     "text": { "value", "file", "key", "size", "color", "align", "valign", "bold", "shrink" },
+//     "text": { "value", "file", "key", "size", "color", "align", "valign", "bold", "shrink",
+//               "shrinkGroup" (shrinking texts of one name in the template share one size) },
 //     "button": { "onClick", "interactable", "disabledColor", "pressedColor" },
 //     "components": [ "CardScale", { "type": "ScaleEffect", "MaxScale": 1.1 }, … ],
 //     "children": [ … ] }

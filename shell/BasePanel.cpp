@@ -117,6 +117,11 @@ void BasePanel::FadeMaskIn(const std::string& maskPath, float alpha, float durat
     GetEngine().GetTweens().Fade(*mask, alpha, duration);
 }
 
+void BasePanel::FadeMaskTo(float alpha, const std::string& maskPath, float duration) {
+    if (Node* mask = GetNode()->Find(maskPath); mask && mask->GetComponent<Image>())
+        GetEngine().GetTweens().Fade(*mask, alpha, duration);
+}
+
 void BasePanel::PopIn(const std::string& boxPath, float duration, Ease ease) {
     Node* box = GetNode()->Find(boxPath);
     if (!box) return;

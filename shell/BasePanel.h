@@ -78,8 +78,13 @@ protected:
     // A routine owned by the panel's node.
     RoutineId StartRoutine(RoutineStep step, Wait first = Wait::NextFrame());
 
+    static constexpr float MaskAlpha = 180.0f / 255.0f; // how dark a dialog's backdrop gets
+
     // The dimmed backdrop: transparent black fading to alpha over duration.
-    void FadeMaskIn(const std::string& maskPath = "MaskImage", float alpha = 180.0f / 255.0f, float duration = 0.1f);
+    void FadeMaskIn(const std::string& maskPath = "MaskImage", float alpha = MaskAlpha, float duration = 0.1f);
+    // The backdrop fading from where it is to alpha (a dialog covered by another lifts its
+    // own, so what lies below is dimmed once).
+    void FadeMaskTo(float alpha, const std::string& maskPath = "MaskImage", float duration = 0.1f);
     // The dialog box grows from 0 to 1 over duration, easing OutBack unless told otherwise.
     void PopIn(const std::string& boxPath = "PanelTransform", float duration = 0.3f, Ease ease = Ease::OutBack);
 

@@ -16,9 +16,6 @@ constexpr std::array<Color, 4> BackgroundColorList = {Color{0.5372549f, 0.890196
                                                       Color{1, 0.8901961f, 0.007843138f, 1},
                                                       Color{0, 0.8352941f, 1, 1}};
 
-// The chosen card face's button in the appearance picker.
-constexpr Color SettingSelectColor = {0.09019608f, 0.8235294f, 0.21568628f, 1};
-
 constexpr Vec2 PortraitScreen = {720, 1280};
 constexpr Vec2 LanscapeScreen = {1280, 720};
 

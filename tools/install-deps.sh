@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libpugixml-dev nlohmann-json3-dev libcurl4-openssl-dev libsqlite3-dev libbz2-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-wqy-microhei librsvg2-bin
+  fonts-dejavu-core fonts-wqy-microhei fonts-noto-cjk librsvg2-bin
   xvfb xauth xdotool imagemagick sqlite3 python3 clang-format
   # The fuzz build (tools/fuzz.sh): clang, and the runtimes of -fsanitize=fuzzer,address,undefined
   # (libclang_rt.fuzzer and the sanitizers), which clang only recommends.

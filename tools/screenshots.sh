@@ -74,6 +74,70 @@ server_pid=$!
 trap 'kill $server_pid 2>/dev/null; rm -rf "$data" "$served"' EXIT
 printf '{"NativeAdFeedUrl":"http://127.0.0.1:%s/ads/feed.json","HttpGetTimeUrl":["http://127.0.0.1:9/"]}\n' "$port" \
   >"$served/ads.json"
+# The settings with each appearance picker over them, the statistics with the reset question,
+# the new-game dialog and the daily calendar with its cups, in English and Chinese, portrait
+# and landscape, from one first launch each. The calendar trusts only a network time: the deal
+# server's, which the script waits a real second for.
+printf '{"HttpGetTimeUrl":["http://127.0.0.1:%s/time"]}\n' "$port" >"$served/time.json"
+menus='{"cmd":"step","seconds":2}
+{"cmd":"tap","node":"Bottom/BtnSetting"}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/SettingPanel.png"}
+{"cmd":"click","panel":"SettingPanel","index":6}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/BackgroundPanel.png"}
+{"cmd":"click","panel":"BackgroundPanel","index":-1}
+{"cmd":"click","panel":"SettingPanel","index":7}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/CardFacePanel.png"}
+{"cmd":"click","panel":"CardFacePanel","index":-1}
+{"cmd":"click","panel":"SettingPanel","index":8}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/CardBackPanel.png"}
+{"cmd":"click","panel":"CardBackPanel","index":-1}
+{"cmd":"click","panel":"SettingPanel","index":0}
+{"cmd":"step","seconds":1}
+{"cmd":"tap","node":"Bottom/BtnStatic"}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/StatisticsPanel.png"}
+{"cmd":"click","panel":"StatisticsPanel","index":1}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/ResetDataPanel.png"}
+{"cmd":"back"}
+{"cmd":"back"}
+{"cmd":"step","seconds":1}
+{"cmd":"tap","node":"Bottom/BtnStart"}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/NewGamePanel.png"}
+{"cmd":"back"}
+{"cmd":"step","seconds":1}
+SLEEP
+{"cmd":"step","seconds":1}
+{"cmd":"tap","node":"Bottom/BtnDaily"}
+{"cmd":"step","seconds":2}
+{"cmd":"screenshot","path":"DATA/DailyChallengePanel.png"}
+{"cmd":"click","panel":"DailyChallengePanel","index":6}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/MonthPanel.png"}
+{"cmd":"quit"}'
+for language in en:English zh:ChineseSimplified; do
+  for shape in portrait:720x1280 landscape:1280x720; do
+    rm -rf "${data:?}"/*
+    while IFS= read -r line; do
+      if [ "$line" = SLEEP ]; then sleep 2; else printf '%s\n' "$line"; fi
+    done <<<"${menus//DATA/$data}" |
+      SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --headless --script - --data-dir "$data" \
+        --assets "$root/assets" --size "${shape#*:}" --seed 1 --language "${language#*:}" --config "$served/time.json" \
+        >/dev/null 2>&1
+    for shot in SettingPanel BackgroundPanel CardFacePanel CardBackPanel StatisticsPanel ResetDataPanel NewGamePanel \
+      DailyChallengePanel MonthPanel; do
+      name="dialog-$shot-${language%%:*}-${shape%%:*}.png"
+      convert "$data/$shot.png" -resize 50% "$out/$name"
+      echo "docs/screenshots/$name"
+    done
+  done
+done
+
 quit='{"cmd":"step","seconds":2}
 {"cmd":"back"}
 {"cmd":"step","seconds":1}

@@ -221,6 +221,7 @@ void SdlRenderer::Render(std::span<const DrawItem> items, Color clearColor) {
     frameOutput = OutputSize();
     sprites.BeginFrame();
     texts.BeginFrame();
+    FitGroups(items);
     if (SDL_SetRenderDrawColor(renderer.get(), ToByte(clearColor.r), ToByte(clearColor.g), ToByte(clearColor.b),
                                ToByte(clearColor.a)) != 0 ||
         SDL_RenderClear(renderer.get()) != 0) {
@@ -259,27 +260,69 @@ void SdlRenderer::DrawSprite(const DrawItem& item) {
 SdlRenderer::TextLayout SdlRenderer::LayOutText(const DrawItem& item) {
     const Text* label = item.Label;
     if (!label || label->Value.empty() || !(item.FontPixels > 0)) return {};
-    SdlTextCache::Rendered rendered = texts.Get(label->Value, item.FontPixels, label->Bold, label->HorizontalAlign);
+    // A shrunk text is rendered at its smaller size (crisper than scaling a large texture
+    // down), then scaled so it fits whatever hinting did to it.
+    const float pixels = label->ShrinkToFit ? ShrunkPixels(item) : item.FontPixels;
+    SdlTextCache::Rendered rendered = texts.Get(label->Value, pixels, label->Bold, label->HorizontalAlign);
     if (!rendered.Texture) return {};
-    Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
-    float scale = item.FontPixels / static_cast<float>(rendered.RenderedPixels);
-    float width = static_cast<float>(rendered.Width) * scale;
-    float height = static_cast<float>(rendered.Height) * scale;
-    if (label->ShrinkToFit && (width > box.x || height > box.y)) {
-        // Render again at the smaller size (crisper than scaling the large texture down),
-        // then scale so the text fits whatever hinting did to it.
-        float fit = std::min(box.x / width, box.y / height);
-        float fitted = item.FontPixels * fit;
-        SdlTextCache::Rendered smaller = texts.Get(label->Value, fitted, label->Bold, label->HorizontalAlign);
-        if (smaller.Texture) {
-            rendered = smaller;
-            scale = std::min({fitted / static_cast<float>(smaller.RenderedPixels),
-                              box.x / static_cast<float>(smaller.Width), box.y / static_cast<float>(smaller.Height)});
-        } else {
-            scale *= fit;
-        }
+    float scale = pixels / static_cast<float>(rendered.RenderedPixels);
+    if (pixels < item.FontPixels) {
+        const Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
+        scale =
+            std::min({scale, box.x / static_cast<float>(rendered.Width), box.y / static_cast<float>(rendered.Height)});
     }
     return {rendered, {static_cast<float>(rendered.Width) * scale, static_cast<float>(rendered.Height) * scale}};
+}
+
+float SdlRenderer::FittingPixels(const DrawItem& item) {
+    const Text& label = *item.Label;
+    SdlTextCache::Rendered full = texts.Get(label.Value, item.FontPixels, label.Bold, label.HorizontalAlign);
+    if (!full.Texture) return item.FontPixels;
+    const float scale = item.FontPixels / static_cast<float>(full.RenderedPixels);
+    const float width = static_cast<float>(full.Width) * scale;
+    const float height = static_cast<float>(full.Height) * scale;
+    const Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
+    return item.FontPixels * std::min({1.0f, box.x / width, box.y / height});
+}
+
+void SdlRenderer::FitGroups(std::span<const DrawItem> items) {
+    groupFits.clear();
+    for (const DrawItem& item : items) {
+        const Text* label = item.Label;
+        if (item.Type != DrawItem::Kind::Text || !label || !label->ShrinkToFit || label->ShrinkGroup.empty() ||
+            label->Value.empty() || !(item.FontPixels > 0) || std::abs(item.Size.x) < 0.01f ||
+            std::abs(item.Size.y) < 0.01f)
+            continue;
+        const float pixels = FittingPixels(item);
+        auto same = [label](const GroupFit& group) {
+            return group.Scope == label->ShrinkScope && *group.Name == label->ShrinkGroup;
+        };
+        if (auto group = std::find_if(groupFits.begin(), groupFits.end(), same); group != groupFits.end())
+            group->Pixels = std::min(group->Pixels, pixels);
+        else groupFits.push_back({label->ShrinkScope, &label->ShrinkGroup, pixels});
+    }
+}
+
+float SdlRenderer::ShrunkPixels(const DrawItem& item) {
+    const Text& label = *item.Label;
+    const float own = FittingPixels(item);
+    if (label.ShrinkGroup.empty()) return own;
+    for (const GroupFit& group : groupFits) {
+        if (group.Scope == label.ShrinkScope && *group.Name == label.ShrinkGroup)
+            return std::min({own, group.Pixels, item.FontPixels});
+    }
+    return own;
+}
+
+std::vector<float> SdlRenderer::DrawnFontPixels(std::span<const DrawItem> items) {
+    FitGroups(items);
+    std::vector<float> drawn;
+    drawn.reserve(items.size());
+    for (const DrawItem& item : items) {
+        const bool text = item.Type == DrawItem::Kind::Text && item.Label && !item.Label->Value.empty();
+        drawn.push_back(!text ? 0 : item.Label->ShrinkToFit ? ShrunkPixels(item) : item.FontPixels);
+    }
+    return drawn;
 }
 
 void SdlRenderer::DrawText(const DrawItem& item) {
@@ -311,6 +354,7 @@ void SdlRenderer::DrawText(const DrawItem& item) {
 SdlTextureWork SdlRenderer::Prepare(std::span<const DrawItem> items) {
     // Part of the frame drawn last: nothing it drew or this prepares is evicted to make room.
     const WorkMark before = MarkWork();
+    FitGroups(items);
     for (const DrawItem& item : items) {
         bool flatX = std::abs(item.Size.x) < 0.01f;
         bool flatY = std::abs(item.Size.y) < 0.01f;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace corvella {
 
@@ -77,6 +78,9 @@ public:
     SdlTextCache& Texts() { return texts; }
     const SdlTextureCache& Sprites() const { return sprites; }
     const SdlTextCache& Texts() const { return texts; }
+    // The font size in pixels each item's text is drawn at (0 for a picture): its own, or
+    // for a shrinking text the size that fits, the same for every text of its shrink group.
+    std::vector<float> DrawnFontPixels(std::span<const DrawItem> items);
     Vec2 MeasureText(std::string_view text, float pixelSize, bool bold) {
         return texts.MeasureText(text, pixelSize, bold);
     }
@@ -100,7 +104,20 @@ private:
         Vec2 Drawn;
     };
 
+    // The smallest fitting size of one shrink group's texts in the items being drawn.
+    struct GroupFit {
+        uint64_t Scope = 0;
+        const std::string* Name = nullptr;
+        float Pixels = 0;
+    };
+
     SdlRenderer(RendererHandle renderer, SurfaceHandle target, const SdlRendererOptions& options);
+    // Finds each shrink group's size among these items, before any of them is laid out.
+    void FitGroups(std::span<const DrawItem> items);
+    // The largest size up to the item's own at which its text fits its box.
+    float FittingPixels(const DrawItem& item);
+    // The size a shrinking text is drawn at: its fitting size, or its group's.
+    float ShrunkPixels(const DrawItem& item);
     WorkMark MarkWork() const;
     SdlTextureWork WorkSince(WorkMark mark) const;
     bool MakeWhiteTexture();
@@ -117,7 +134,8 @@ private:
 
     SurfaceHandle target; // headless only; declared first so it outlives the renderer
     RendererHandle renderer;
-    TextureHandle white; // 1×1 white, for solid rectangles that may rotate
+    TextureHandle white;             // 1×1 white, for solid rectangles that may rotate
+    std::vector<GroupFit> groupFits; // this frame's; keeps its storage between frames
     SdlTextureCache sprites;
     SdlTextCache texts;
     SdlTextureWork lastRenderWork;

@@ -86,7 +86,8 @@ const std::string& SdlTextCache::PathOf(Face face) const {
     case Face::Regular: return fonts.Regular;
     case Face::Bold: return fonts.Bold;
     case Face::Fallback:
-    case Face::FallbackBold: return fonts.Fallback;
+    case Face::SyntheticBold: return fonts.Fallback;
+    case Face::FallbackBold: return fonts.FallbackBold;
     }
     return fonts.Regular;
 }
@@ -105,10 +106,13 @@ TTF_Font* SdlTextCache::Open(Face face, int pixels) {
         unusableFonts.push_back(path);
         return nullptr;
     }
-    FontHandle font(TTF_OpenFont(path.c_str(), pixels));
+    const long index = face == Face::FallbackBold ? fonts.FallbackBoldFace : 0;
+    FontHandle font(TTF_OpenFontIndex(path.c_str(), pixels, index));
     if (!font) {
-        bool fallback = face == Face::Fallback || face == Face::FallbackBold;
-        if (fallback) {
+        if (face == Face::FallbackBold) {
+            Log::Warning("no bold fallback font " + path + " (" + SdlError() +
+                         "): bold characters the main font lacks are drawn thickened");
+        } else if (face == Face::Fallback || face == Face::SyntheticBold) {
             Log::Warning("no fallback font " + path + " (" + SdlError() +
                          "): characters the main font lacks are not drawn");
         } else {
@@ -117,7 +121,7 @@ TTF_Font* SdlTextCache::Open(Face face, int pixels) {
         unusableFonts.push_back(path);
         return nullptr;
     }
-    if (face == Face::FallbackBold) TTF_SetFontStyle(font.get(), TTF_STYLE_BOLD);
+    if (face == Face::SyntheticBold) TTF_SetFontStyle(font.get(), TTF_STYLE_BOLD);
 
     if (openFonts.size() >= MaxOpenFonts) {
         auto oldest = std::min_element(openFonts.begin(), openFonts.end(), [](const auto& a, const auto& b) {
@@ -130,10 +134,15 @@ TTF_Font* SdlTextCache::Open(Face face, int pixels) {
     return opened;
 }
 
+TTF_Font* SdlTextCache::OpenBoldFallback(int pixels) {
+    TTF_Font* real = Open(Face::FallbackBold, pixels);
+    return real ? real : Open(Face::SyntheticBold, pixels);
+}
+
 TTF_Font* SdlTextCache::FontFor(std::string_view text, int pixels, bool bold) {
     TTF_Font* main = Open(bold ? Face::Bold : Face::Regular, pixels);
     if (main && ProvidesAll(main, text)) return main;
-    TTF_Font* fallback = Open(bold ? Face::FallbackBold : Face::Fallback, pixels);
+    TTF_Font* fallback = bold ? OpenBoldFallback(pixels) : Open(Face::Fallback, pixels);
     if (fallback && (!main || ProvidesAll(fallback, text))) return fallback;
     return main ? main : fallback;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Text textures for one renderer, through SDL_ttf. Text is rendered white (tinted when
 // drawn) with the regular or bold face; a string with a character those faces lack (CJK)
-// uses the fallback face instead when its file exists. Font sizes above SmallFontPixels
+// uses the fallback face instead when its file exists, in bold its own bold face (a real
+// one: SDL_ttf's synthetic bold smears dense glyphs), or the fallback made bold by SDL_ttf
+// when that file is missing. Font sizes above SmallFontPixels
 // are rounded up to steps of about 3-6% and the texture is scaled to the exact size, so a
 // size animation does not open a font and render a texture every frame. Fonts and
 // textures are kept least-recently-used first within bounds. A missing font file is
@@ -23,6 +25,9 @@ struct FontSet {
     std::string Regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string Bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     std::string Fallback = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; // optional
+    // Optional; the face of a collection that draws Simplified Chinese (Noto's SC).
+    std::string FallbackBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+    long FallbackBoldFace = 2;
 };
 
 class SdlTextCache {
@@ -65,7 +70,8 @@ public:
     static int RenderedSize(float pixelSize);
 
 private:
-    enum class Face : uint8_t { Regular, Bold, Fallback, FallbackBold };
+    // SyntheticBold: the fallback made bold by SDL_ttf, when FallbackBold cannot be opened.
+    enum class Face : uint8_t { Regular, Bold, Fallback, FallbackBold, SyntheticBold };
     struct Variant {
         int Pixels = 0;
         bool Bold = false;
@@ -82,6 +88,7 @@ private:
 
     TTF_Font* FontFor(std::string_view text, int pixels, bool bold);
     TTF_Font* Open(Face face, int pixels);
+    TTF_Font* OpenBoldFallback(int pixels);
     const std::string& PathOf(Face face) const;
     void EvictOverBudget();
 

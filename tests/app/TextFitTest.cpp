@@ -1,6 +1,7 @@
 // Every text of every dialog and of the table, in every shipped language and both
 // orientations, measured with the game's own fonts: a text that may not shrink fits its rect,
-// one that shrinks stays readable, and every dialog lies on the screen.
+// one that shrinks stays readable, the labels of one row share one size, and every dialog
+// lies on the screen.
 
 #include "backends/sdl/SdlRenderer.h"
 #include "backends/sdl/SdlSubsystems.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +79,7 @@ TEST_F(TextFitTest, EveryTextFitsInEveryLanguageAndOrientation) {
     const Screen screens[] = {{720, 1280, Canvas::PortraitReference}, {1280, 720, Canvas::LandscapeReference}};
 
     int textsMeasured = 0;
+    int groupedTexts = 0;
     for (const char* systemLanguage : SystemLanguages) {
         System device;
         device.SystemLanguage = systemLanguage;
@@ -98,6 +101,20 @@ TEST_F(TextFitTest, EveryTextFitsInEveryLanguageAndOrientation) {
                 DrawList list;
                 list.Build(engine.Root(), engine.GetCanvas());
                 const bool dialog = name != "GamePlay";
+                const std::vector<float> drawn = renderer->DrawnFontPixels(list.Items());
+                std::map<std::string, float> rowSizes; // each shrink group's drawn size
+                for (size_t i = 0; i < list.Items().size(); ++i) {
+                    const DrawItem& item = list.Items()[i];
+                    if (item.Type != DrawItem::Kind::Text || !item.Label || item.Label->ShrinkGroup.empty()) continue;
+                    ++groupedTexts;
+                    // Labels of one row share one size, at which each of them fits.
+                    const auto [row, first] = rowSizes.emplace(item.Label->ShrinkGroup, drawn[i]);
+                    EXPECT_FLOAT_EQ(drawn[i], row->second)
+                        << name << " in " << systemLanguage << ": \"" << item.Label->Value << "\" of the row "
+                        << item.Label->ShrinkGroup << " is drawn at another size";
+                    const Vec2 measured = renderer->MeasureText(item.Label->Value, drawn[i], item.Label->Bold);
+                    EXPECT_LE(measured.x, std::abs(item.Size.x) * 1.03f + 1) << name << ": " << item.Label->Value;
+                }
                 for (const DrawItem& item : list.Items()) {
                     const std::string where = name + " in " + systemLanguage + " at " + std::to_string(screen.Width) +
                                               "x" + std::to_string(screen.Height);
@@ -126,6 +143,7 @@ TEST_F(TextFitTest, EveryTextFitsInEveryLanguageAndOrientation) {
         }
     }
     EXPECT_GT(textsMeasured, 0);
+    EXPECT_GT(groupedTexts, 0);
     Log::SetEcho(true);
 }
 

@@ -10,6 +10,7 @@
 #include "testing/FakeAds.h"
 
 #include <functional>
+#include <map>
 
 namespace corvella::testing {
 namespace {
@@ -282,6 +283,8 @@ TEST_F(SettingPanelTest, EveryPickShowsOnTheTableAndTheSettingsPanelHearsOfTheFi
         EXPECT_EQ(BackKeys(), (std::vector<std::string>{"NewGamePage", "SettingPanel", picker.Template}));
         ASSERT_EQ(panel->ItemList.size(), counts[p]);
         EXPECT_EQ(panel->SelectImage->Parent(), panel->ItemList[1]) << "the marker starts on the stored choice";
+        std::map<const Node*, Color> tints;
+        for (const Node* item : panel->ItemList) tints[item] = item->GetComponent<Image>()->Tint;
 
         std::vector<SettingEnum> told;
         ASSERT_TRUE(panel->RefreshAction) << "the settings panel asked to hear of a pick";
@@ -312,10 +315,10 @@ TEST_F(SettingPanelTest, EveryPickShowsOnTheTableAndTheSettingsPanelHearsOfTheFi
                 EXPECT_EQ(Sprite(item->Find("Card0")).rfind(style, 0), 0u) << Sprite(item->Find("Card0"));
                 for (const CardElement* card : AllCards())
                     EXPECT_EQ(card->CardFaceImage->Sprite.rfind(style, 0), 0u) << card->CardFaceImage->Sprite;
-                for (size_t k = 0; k < counts[p]; ++k)
-                    EXPECT_EQ(panel->ItemList[k]->GetComponent<Image>()->Tint,
-                              k == i ? Config::SettingSelectColor : Color::White());
             }
+            // The frame alone marks the choice, alike in every picker: no choice is tinted.
+            EXPECT_TRUE(panel->SelectImage->IsActiveSelf());
+            for (const Node* other : panel->ItemList) EXPECT_EQ(other->GetComponent<Image>()->Tint, tints[other]);
         }
         EXPECT_EQ(told, std::vector<SettingEnum>{picker.Kind});
         EXPECT_NE(Dialog(picker.Template), nullptr) << "the picker stays open";
@@ -327,6 +330,44 @@ TEST_F(SettingPanelTest, EveryPickShowsOnTheTableAndTheSettingsPanelHearsOfTheFi
         Back();
         EXPECT_EQ(Dialog("SettingPanel"), nullptr);
         EXPECT_EQ(BackKeys(), std::vector<std::string>{"NewGamePage"});
+    }
+}
+
+// The backdrop's alpha of a dialog, as drawn.
+float MaskAlphaOf(BasePanel* panel) {
+    const Node* mask = panel ? panel->GetNode()->Find("MaskImage") : nullptr;
+    return mask ? mask->GetComponent<Image>()->Tint.a : -1;
+}
+
+TEST_F(SettingPanelTest, APickerDimsTheSettingsPanelAndTheTableOnceWithOneFrameInEveryPicker) {
+    OpenAt(MidGame());
+    Settings();
+    Run(0.5);
+    const float dimmed = MaskAlphaOf(Dialog("SettingPanel"));
+    EXPECT_GT(dimmed, 0.5f);
+    Vec2 edges{};
+    for (const auto& [index, name] : {std::pair{6, "BackgroundPanel"}, {7, "CardFacePanel"}, {8, "CardBackPanel"}}) {
+        SCOPED_TRACE(name);
+        Click("SettingPanel", index);
+        Run(0.5);
+        auto* picker = dynamic_cast<AppearancePanel*>(Dialog(name));
+        ASSERT_NE(picker, nullptr);
+        // Under the picker's backdrop lie both the settings panel and the table, dimmed once.
+        EXPECT_FLOAT_EQ(MaskAlphaOf(picker), dimmed);
+        EXPECT_FLOAT_EQ(MaskAlphaOf(Dialog("SettingPanel")), 0);
+
+        // The frame hugs the chosen item by one margin and has one thickness everywhere.
+        const Node& marker = *picker->SelectImage;
+        const Vec2 item = marker.Parent()->RectSize();
+        EXPECT_FLOAT_EQ(marker.RectSize().x, item.x + 24);
+        EXPECT_FLOAT_EQ(marker.RectSize().y, item.y + 24);
+        const Vec2 thickness = {marker.Find("EdgeLeft")->RectSize().x, marker.Find("EdgeTop")->RectSize().y};
+        if (edges.x == 0) edges = thickness;
+        EXPECT_EQ(thickness, edges);
+
+        Click(name, -1);
+        Run(0.5);
+        EXPECT_FLOAT_EQ(MaskAlphaOf(Dialog("SettingPanel")), dimmed) << "the settings' backdrop comes back";
     }
 }
 

@@ -150,6 +150,55 @@ TEST_F(SdlTextTest, ShrinkToFitKeepsTheTextInsideTheWidth) {
     EXPECT_LE(block.h, 60);
 }
 
+TEST_F(SdlTextTest, AShrinkGroupDrawsItsRowAtTheSizeItsTightestTextNeeds) {
+    // A selector row of three 100-wide buttons: "Landscape" must shrink, so "Portrait" and
+    // "Auto" shrink with it; the same group name in another dialog is another row.
+    auto portrait = Label("Portrait");
+    auto landscape = Label("Landscape");
+    auto automatic = Label("Auto");
+    auto elsewhere = Label("Auto");
+    auto alone = Label("Auto");
+    for (Text* label : {portrait.get(), landscape.get(), automatic.get(), elsewhere.get(), alone.get()}) {
+        label->ShrinkToFit = true;
+        label->ShrinkGroup = "Orientation";
+        label->ShrinkScope = 1;
+    }
+    elsewhere->ShrinkScope = 2;
+    alone->ShrinkGroup.clear();
+    if (!big) big = MakeRenderer({400, 200});
+    std::vector<DrawItem> items;
+    for (const Text* label : {portrait.get(), landscape.get(), automatic.get(), elsewhere.get(), alone.get()}) {
+        DrawItem item;
+        item.Type = DrawItem::Kind::Text;
+        item.Center = {200, 100};
+        item.Size = {100, 40};
+        item.Label = label;
+        item.FontPixels = 32;
+        items.push_back(item);
+    }
+    const std::vector<float> drawn = big->DrawnFontPixels(items);
+    ASSERT_EQ(drawn.size(), items.size());
+    EXPECT_LT(drawn[1], 30.0f) << "the long label shrinks";
+    EXPECT_LE(big->MeasureText("Landscape", drawn[1], false).x, 100.5f) << "and fits";
+    EXPECT_FLOAT_EQ(drawn[0], drawn[1]);
+    EXPECT_FLOAT_EQ(drawn[2], drawn[1]);
+    EXPECT_FLOAT_EQ(drawn[3], 32.0f) << "another dialog's row keeps its size";
+    EXPECT_FLOAT_EQ(drawn[4], 32.0f) << "a label of no group keeps its size";
+
+    // Drawn, a shorter label of the row is as small as the long one, smaller than alone.
+    const auto inkHeight = [&](const std::vector<DrawItem>& row) {
+        big->Render(row, Color::Black());
+        std::string error;
+        SurfaceHandle frame = big->Capture(error);
+        return frame ? InkBounds(frame.get(), Black).h : 0;
+    };
+    DrawItem longOffFrame = items[1];
+    longOffFrame.Center = {-500, -500}; // still in the row, but draws nothing on the frame
+    const int grouped = inkHeight({items[0], longOffFrame});
+    const int single = inkHeight({items[0]});
+    EXPECT_LT(grouped, single);
+}
+
 TEST_F(SdlTextTest, ChineseTextUsesTheFallbackFont) {
     if (!std::filesystem::exists(FontSet{}.Fallback)) GTEST_SKIP() << "no fallback font installed";
     LogCapture log;
@@ -160,6 +209,42 @@ TEST_F(SdlTextTest, ChineseTextUsesTheFallbackFont) {
     EXPECT_GT(ink.w, 50); // two full-width glyphs, not two narrow boxes
     EXPECT_GT(ink.h, 25);
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(SdlTextTest, ChineseBoldIsARealBoldFaceAndThickenedFallbackWithoutIt) {
+    const FontSet fonts;
+    if (!std::filesystem::exists(fonts.Fallback) || !std::filesystem::exists(fonts.FallbackBold))
+        GTEST_SKIP() << "no Chinese fonts installed";
+    auto label = Label("翻统计");
+    label->Bold = true;
+    // Ink of the text at 48 pixels, drawn with these fonts, and the lines logged meanwhile.
+    const auto draw = [&](const FontSet& set, std::vector<LogLine>& logged) {
+        LogCapture log;
+        SdlRendererOptions options;
+        options.Fonts = set;
+        big = MakeRenderer({400, 200}, options);
+        SurfaceHandle frame = DrawLabel(*label, 48);
+        logged = log.Lines();
+        return frame;
+    };
+    std::vector<LogLine> logged;
+    SurfaceHandle real = draw(fonts, logged);
+    ASSERT_TRUE(real);
+    EXPECT_TRUE(logged.empty());
+    const SDL_Rect ink = InkBounds(real.get(), Black);
+    EXPECT_GT(ink.w, 100); // three full-width glyphs
+
+    FontSet noBold = fonts;
+    noBold.FallbackBold = "/nonexistent/Bold.ttc";
+    SurfaceHandle thickened = draw(noBold, logged);
+    ASSERT_TRUE(thickened);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].Text.find("bold fallback"), std::string::npos) << logged[0].Text;
+    EXPECT_GT(InkBounds(thickened.get(), Black).w, 100) << "still drawn";
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) differing += PixelAt(real.get(), x, y).r != PixelAt(thickened.get(), x, y).r;
+    EXPECT_GT(differing, 200) << "the real bold face draws other glyphs than the thickened one";
 }
 
 TEST_F(SdlTextTest, MissingFontIsReportedOnceAndDrawsNothing) {

@@ -11,7 +11,7 @@ export NODE_PATH=/usr/share/nodejs
 
 bash "$root/tools/web/build-deps.sh" "$cache"
 # The page's own steps: icons from the SVG, font subsets, sound and picture packing.
-bash "$root/tools/install-deps.sh" librsvg2-bin imagemagick python3-fonttools fonts-dejavu-core fonts-wqy-microhei brotli
+bash "$root/tools/install-deps.sh" librsvg2-bin imagemagick python3-fonttools fonts-dejavu-core fonts-wqy-microhei fonts-noto-cjk brotli
 
 # Warnings are errors here too; clang finds a few that the native compiler does not.
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

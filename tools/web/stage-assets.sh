@@ -31,6 +31,8 @@ subset() {
 subset /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "$files/fonts/DejaVuSans.ttf"
 subset /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$files/fonts/DejaVuSans-Bold.ttf"
 subset /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$files/fonts/wqy-microhei.ttf" --font-number=0
+# Chinese bold: Noto's Simplified Chinese face (the third of the collection), a real bold.
+subset /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc "$files/fonts/NotoSansCJKsc-Bold.otf" --font-number=2
 
 cp "$src/web/Settings.json" "$files/web/Settings.json"
 touch "$stage/.staged"

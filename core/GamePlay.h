@@ -316,8 +316,15 @@ private:
     void ShowHintRecord(const UserShowHintInfo& hint);
     CardElement* MakeGhost(const CardElement& card, Node& parent, Vec3 localPosition, bool first);
 
-    // Layout (GamePlayLayout.cpp).
+    // Layout (GamePlayLayout.cpp). FanColumns spreads or squeezes each column at rest to
+    // the room between its slot and the bottom bar; BarTop is the bar's upper edge and
+    // ScreenTop the screen's, in the card layers' frame; DpPerUnit converts to the screen's dp.
     void ApplyTableLayout();
+    void FitFoundationsBetweenTheBars();
+    void FanColumns();
+    float BarTop() const;
+    float ScreenTop() const;
+    float DpPerUnit() const;
 
     // The rules and the record (GamePlayScore.cpp): the rules take the record's terms and
     // tally before an operation, and the record the rules' tally after it, with the score

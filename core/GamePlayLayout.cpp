@@ -12,11 +12,16 @@
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/ResourceLoader.h"
+#include "engine/Screen.h"
+#include "engine/Tween.h"
+#include "model/GameStatus.h"
+#include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "table/CardElement.h"
 #include "table/ScreenRotation.h"
 #include "table/TableConfig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,6 +44,46 @@ void SetXY(Node& node, float x, float y) {
     node.Position.x = x;
     node.Position.y = y;
     node.Position.z = 0;
+}
+
+// The landscape foundation strip as designed: its first slot and the step down to the next.
+constexpr float LandscapeFoundationX = -580;
+constexpr float LandscapeFoundationTopY = 550;
+constexpr float LandscapeFoundationStep = 150;
+// Clear felt kept between a card and the screen's edge or the bottom bar.
+constexpr float EdgeMargin = 6;
+
+// How far each card of a column lies below the one under it: after a face-down card, and
+// after a face-up one.
+struct ColumnSteps {
+    float Back;
+    float Up;
+};
+
+// The steps of a column whose top card lies `backGaps` face-down and `upGaps` face-up
+// steps below its first card and may lie at most `room` below it. The wanted steps when
+// they fit; otherwise the face-up steps shrink to the room, and below their least the
+// face-down steps give way first, down to their own least. The room always wins: the
+// column never reaches past it.
+ColumnSteps FitColumn(float backGaps, float upGaps, float room, ColumnSteps wanted, ColumnSteps least) {
+    ColumnSteps steps = wanted;
+    room = std::max(room, 0.0f);
+    if (backGaps * steps.Back + upGaps * steps.Up <= room) return steps;
+    if (upGaps == 0) {
+        steps.Back = room / backGaps;
+        return steps;
+    }
+    steps.Up = (room - backGaps * steps.Back) / upGaps;
+    if (steps.Up < least.Up && backGaps > 0) {
+        steps.Back = std::max(least.Back, (room - upGaps * least.Up) / backGaps);
+        steps.Back = std::min(steps.Back, wanted.Back);
+        steps.Up = (room - backGaps * steps.Back) / upGaps;
+    }
+    if (steps.Up < 0) {
+        steps.Up = 0;
+        steps.Back = room / backGaps;
+    }
+    return steps;
 }
 
 } // namespace
@@ -104,6 +149,75 @@ void GamePlay::ApplyTableLayout() {
         SetXY(*MiddleUITransform, 0, screenLong ? -700.0f : -640.0f);
     }
     bottomImage->Enabled = !landscape;
+    if (landscape) FitFoundationsBetweenTheBars();
+}
+
+void GamePlay::FitFoundationsBetweenTheBars() {
+    // On screens no taller than the landscape design the strip as drawn would reach into
+    // the bottom bar (its last slot on the Settings button): it keeps its top and closes up
+    // so that its last slot clears the bar.
+    const float half = cardCollectionbgground[0]->RectSize().y * 0.5f;
+    const float highest = std::min(LandscapeFoundationTopY, ScreenTop() - EdgeMargin - half);
+    const float lowest = BarTop() + EdgeMargin + half;
+    const float gaps = static_cast<float>(cardCollectionbgground.size() - 1);
+    const float step = std::min(LandscapeFoundationStep, (highest - lowest) / gaps);
+    for (size_t k = 0; k < cardCollectionbgground.size(); ++k)
+        SetXY(*cardCollectionbgground[k], LandscapeFoundationX, highest - step * static_cast<float>(k));
+}
+
+float GamePlay::BarTop() const {
+    const Node& bar = *bottomImage->GetNode();
+    Vec2 top = bar.CanvasTransform().Apply({0, bar.RectSize().y * 0.5f});
+    return MiddleUITransform->CanvasTransform().Inverse().Apply(top).y;
+}
+
+float GamePlay::ScreenTop() const {
+    const float top = GetEngine().GetCanvas().SizeInLayoutUnits().y * 0.5f;
+    return MiddleUITransform->CanvasTransform().Inverse().Apply({0, top}).y;
+}
+
+float GamePlay::DpPerUnit() const {
+    const Screen* screen = GetEngine().Platform().Display;
+    const float dpi = screen && screen->Dpi() > 0 ? screen->Dpi() : Screen::DesktopDpi;
+    return GetEngine().GetCanvas().ScaleFactor() * 160.0f / dpi;
+}
+
+void GamePlay::FanColumns() {
+    // Nothing moves under a held run or during the deal; a column whose cards are still
+    // flying or turning is fanned once they rest.
+    if (!layoutFound || !SelectedCardsList.empty() || Data().GameStatus == GameStatus::Start) return;
+    const Tweens& tweens = GetEngine().GetTweens();
+    const float dp = DpPerUnit();
+    const float half = dealcardbgground[0]->RectSize().y * 0.5f;
+    // Face-up strips of about 32 dp where there is room (never under the design's step nor
+    // over half a card), 28 dp before the face-down steps give way, which stay 2.5 dp apart.
+    const ColumnSteps wanted{DealCardBackIntervalY, std::clamp(32 / dp, DealCardIntervalY, half)};
+    const ColumnSteps least{std::min(DealCardBackIntervalY, std::max(4.0f, 2.5f / dp)), std::min(28 / dp, wanted.Up)};
+    const float floor = BarTop() + EdgeMargin + half;
+
+    for (size_t k = 0; k < DealCardTotalList.size(); ++k) {
+        const CardList& column = DealCardTotalList[k];
+        const Node* layer = DealCardStorageTransforms[k];
+        bool resting = true;
+        float backGaps = 0;
+        float upGaps = 0;
+        for (size_t i = 0; i < column.size(); ++i) {
+            const CardElement& card = *column[i];
+            if (card.GetNode()->Parent() != layer || tweens.IsTweening(*card.GetNode()) || card.IsOpening())
+                resting = false;
+            if (i + 1 < column.size()) (card.IsBack() ? backGaps : upGaps) += 1;
+        }
+        if (!resting || column.empty()) continue;
+        const Vec3 slot = dealcardbgground[k]->Position;
+        const ColumnSteps steps = FitColumn(backGaps, upGaps, slot.y - floor, wanted, least);
+        Vec3 place{slot.x, slot.y, 0};
+        for (CardElement* card : column) {
+            const Vec3 at = card->TargetPosition;
+            if (std::abs(at.x - place.x) > 0.01f || std::abs(at.y - place.y) > 0.01f || at.z != 0)
+                MoveCard(*card, place, 0.12f, 0, false);
+            place.y -= card->IsBack() ? steps.Back : steps.Up;
+        }
+    }
 }
 
 void GamePlay::RefreshCollectPostion() {

@@ -350,6 +350,7 @@ void GamePlay::Update(float dt) {
     RunHintDisplay(dt);
 
     // Columns changed by the last operation settle into the room the screen gives them.
+    ScaleCards();
     FanColumns();
 
     AskForFrames();

@@ -322,6 +322,10 @@ private:
     void ApplyTableLayout();
     void FitFoundationsBetweenTheBars();
     void FanColumns();
+    // Cards (and the slots they lie on) grow a little where the screen's density would make
+    // them narrower than a finger; ScaleCards gives every card on the table the size.
+    void SizeCardsForTheScreen();
+    void ScaleCards();
     float BarTop() const;
     float ScreenTop() const;
     float DpPerUnit() const;
@@ -353,6 +357,7 @@ private:
     bool layoutFound = false;
     int rotateSubscription = 0;
     bool rotationHandlerFound = false;
+    float cardScale = 1; // of every card and slot, set by the layout
 };
 
 } // namespace corvella

@@ -18,6 +18,7 @@
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "table/CardElement.h"
+#include "table/CardScale.h"
 #include "table/ScreenRotation.h"
 #include "table/TableConfig.h"
 
@@ -52,6 +53,8 @@ constexpr float LandscapeFoundationTopY = 550;
 constexpr float LandscapeFoundationStep = 150;
 // Clear felt kept between a card and the screen's edge or the bottom bar.
 constexpr float EdgeMargin = 6;
+// The least width and height of a touch target, in dp.
+constexpr float MinimumTouchDp = 48.5f;
 
 // How far each card of a column lies below the one under it: after a face-down card, and
 // after a face-up one.
@@ -149,14 +152,46 @@ void GamePlay::ApplyTableLayout() {
         SetXY(*MiddleUITransform, 0, screenLong ? -700.0f : -640.0f);
     }
     bottomImage->Enabled = !landscape;
+    SizeCardsForTheScreen();
     if (landscape) FitFoundationsBetweenTheBars();
+}
+
+void GamePlay::SizeCardsForTheScreen() {
+    // A card as designed is 46 dp wide on a screen 360 dp across; it grows to a finger's
+    // 48 dp as far as the gap between two columns allows.
+    const float width = dealcardbgground[0]->RectSize().x;
+    const float pitch = std::abs(dealcardbgground[1]->Position.x - dealcardbgground[0]->Position.x);
+    const float widest = (pitch - 2) / width;
+    cardScale = std::clamp(MinimumTouchDp / (width * DpPerUnit()), 1.0f, std::max(widest, 1.0f));
+    const Vec3 scale{cardScale, cardScale, 1};
+    for (Node* slot : dealcardbgground) slot->Scale = scale;
+    for (Node* slot : cardCollectionbgground) slot->Scale = scale;
+    BtnResetBackCards->Scale = scale;
+    VegasSpriteGo->Scale = scale;
+    ScaleCards();
+}
+
+void GamePlay::ScaleCards() {
+    const Vec3 scale{cardScale, cardScale, 1};
+    auto resize = [&](const CardList& list) {
+        for (CardElement* card : list) {
+            if (!card->CardScaleEffect || card->CardScaleEffect->localScale == scale) continue;
+            card->CardScaleEffect->localScale = scale;
+            card->GetNode()->Scale = scale;
+        }
+    };
+    resize(WashedCardsList);
+    resize(OpenCardsList);
+    resize(SelectedCardsList);
+    for (const CardList& column : DealCardTotalList) resize(column);
+    for (const CardList& foundation : CollectCardTotalList) resize(foundation);
 }
 
 void GamePlay::FitFoundationsBetweenTheBars() {
     // On screens no taller than the landscape design the strip as drawn would reach into
     // the bottom bar (its last slot on the Settings button): it keeps its top and closes up
     // so that its last slot clears the bar.
-    const float half = cardCollectionbgground[0]->RectSize().y * 0.5f;
+    const float half = cardCollectionbgground[0]->RectSize().y * cardScale * 0.5f;
     const float highest = std::min(LandscapeFoundationTopY, ScreenTop() - EdgeMargin - half);
     const float lowest = BarTop() + EdgeMargin + half;
     const float gaps = static_cast<float>(cardCollectionbgground.size() - 1);
@@ -188,7 +223,7 @@ void GamePlay::FanColumns() {
     if (!layoutFound || !SelectedCardsList.empty() || Data().GameStatus == GameStatus::Start) return;
     const Tweens& tweens = GetEngine().GetTweens();
     const float dp = DpPerUnit();
-    const float half = dealcardbgground[0]->RectSize().y * 0.5f;
+    const float half = dealcardbgground[0]->RectSize().y * cardScale * 0.5f;
     // Face-up strips of about 32 dp where there is room (never under the design's step nor
     // over half a card), 28 dp before the face-down steps give way, which stay 2.5 dp apart.
     const ColumnSteps wanted{DealCardBackIntervalY, std::clamp(32 / dp, DealCardIntervalY, half)};

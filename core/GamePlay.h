@@ -322,6 +322,8 @@ private:
     void ApplyTableLayout();
     void FitFoundationsBetweenTheBars();
     void FanColumns();
+    // Where each card of `cards` lies when they make up column `column` at rest.
+    std::vector<Vec3> FittedPlaces(size_t column, const CardList& cards) const;
     // Cards (and the slots they lie on) grow a little where the screen's density would make
     // them narrower than a finger; ScaleCards gives every card on the table the size.
     void SizeCardsForTheScreen();

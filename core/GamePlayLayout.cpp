@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace corvella {
 
@@ -217,40 +218,46 @@ float GamePlay::DpPerUnit() const {
     return GetEngine().GetCanvas().ScaleFactor() * 160.0f / dpi;
 }
 
-void GamePlay::FanColumns() {
-    // Nothing moves under a held run or during the deal; a column whose cards are still
-    // flying or turning is fanned once they rest.
-    if (!layoutFound || !SelectedCardsList.empty() || Data().GameStatus == GameStatus::Start) return;
-    const Tweens& tweens = GetEngine().GetTweens();
+std::vector<Vec3> GamePlay::FittedPlaces(size_t column, const CardList& cards) const {
     const float dp = DpPerUnit();
     const float half = dealcardbgground[0]->RectSize().y * cardScale * 0.5f;
     // Face-up strips of about 32 dp where there is room (never under the design's step nor
     // over half a card), 28 dp before the face-down steps give way, which stay 2.5 dp apart.
     const ColumnSteps wanted{DealCardBackIntervalY, std::clamp(32 / dp, DealCardIntervalY, half)};
     const ColumnSteps least{std::min(DealCardBackIntervalY, std::max(4.0f, 2.5f / dp)), std::min(28 / dp, wanted.Up)};
+    float backGaps = 0;
+    float upGaps = 0;
+    for (size_t i = 0; i + 1 < cards.size(); ++i) (cards[i]->IsBack() ? backGaps : upGaps) += 1;
+    const Vec3 slot = dealcardbgground[column]->Position;
     const float floor = BarTop() + EdgeMargin + half;
+    const ColumnSteps steps = FitColumn(backGaps, upGaps, slot.y - floor, wanted, least);
 
+    std::vector<Vec3> places;
+    Vec3 place{slot.x, slot.y, 0};
+    for (const CardElement* card : cards) {
+        places.push_back(place);
+        place.y -= card->IsBack() ? steps.Back : steps.Up;
+    }
+    return places;
+}
+
+void GamePlay::FanColumns() {
+    // Nothing moves under a held run or during the deal; a column whose cards are still
+    // flying or turning is fanned once they rest.
+    if (!layoutFound || !SelectedCardsList.empty() || Data().GameStatus == GameStatus::Start) return;
+    const Tweens& tweens = GetEngine().GetTweens();
     for (size_t k = 0; k < DealCardTotalList.size(); ++k) {
         const CardList& column = DealCardTotalList[k];
         const Node* layer = DealCardStorageTransforms[k];
-        bool resting = true;
-        float backGaps = 0;
-        float upGaps = 0;
+        auto resting = [&](const CardElement* card) {
+            return card->GetNode()->Parent() == layer && !tweens.IsTweening(*card->GetNode()) && !card->IsOpening();
+        };
+        if (column.empty() || !std::all_of(column.begin(), column.end(), resting)) continue;
+        const std::vector<Vec3> places = FittedPlaces(k, column);
         for (size_t i = 0; i < column.size(); ++i) {
-            const CardElement& card = *column[i];
-            if (card.GetNode()->Parent() != layer || tweens.IsTweening(*card.GetNode()) || card.IsOpening())
-                resting = false;
-            if (i + 1 < column.size()) (card.IsBack() ? backGaps : upGaps) += 1;
-        }
-        if (!resting || column.empty()) continue;
-        const Vec3 slot = dealcardbgground[k]->Position;
-        const ColumnSteps steps = FitColumn(backGaps, upGaps, slot.y - floor, wanted, least);
-        Vec3 place{slot.x, slot.y, 0};
-        for (CardElement* card : column) {
-            const Vec3 at = card->TargetPosition;
-            if (std::abs(at.x - place.x) > 0.01f || std::abs(at.y - place.y) > 0.01f || at.z != 0)
-                MoveCard(*card, place, 0.12f, 0, false);
-            place.y -= card->IsBack() ? steps.Back : steps.Up;
+            const Vec3 at = column[i]->TargetPosition;
+            if (std::abs(at.x - places[i].x) > 0.01f || std::abs(at.y - places[i].y) > 0.01f || at.z != 0)
+                MoveCard(*column[i], places[i], 0.12f, 0, false);
         }
     }
 }

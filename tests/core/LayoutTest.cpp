@@ -120,5 +120,24 @@ TEST_F(LayoutTableTest, ARotationPutsALiftedRunBackFirst) {
     EXPECT_FLOAT_EQ(table->DealCardTotalList[0][1]->CurrentPosition().y, 520);
 }
 
+TEST_F(LayoutTableTest, OnAPhoneAResumedColumnSpreadsAndACardSentThereLandsAtItsStep) {
+    // 360 dp across: face-up strips of 32 dp are 64 units, wider than the 40 the game was
+    // stored with.
+    screen.SetDpi(320);
+    Position p;
+    p.Waste = "JC";
+    p.Columns = {"#2S KS QH", "", "", "", "", "", ""};
+    OpenAt(p);
+    const auto& column = table->DealCardTotalList[0];
+    EXPECT_FLOAT_EQ(column[1]->TargetPosition.y, 350);
+    EXPECT_FLOAT_EQ(column[2]->TargetPosition.y, 350 - 64);
+
+    TapCard("JC");
+    ASSERT_EQ(Column(0), "#2S KS QH JC");
+    EXPECT_FLOAT_EQ(column[3]->TargetPosition.y, 350 - 128); // straight to its place, no second slide
+    Run(0.3);
+    EXPECT_EQ(column[3]->CurrentPosition(), (Vec3{-300, 350 - 128, 0}));
+}
+
 } // namespace
 } // namespace corvella::testing

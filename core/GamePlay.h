@@ -330,6 +330,8 @@ private:
     void ScaleCards();
     float BarTop() const;
     float ScreenTop() const;
+    // The auto-complete button's upper edge while it is up over a column at x (else far below).
+    float AutoCompleteTop(float columnX, float cardWidth) const;
     float DpPerUnit() const;
 
     // The rules and the record (GamePlayScore.cpp): the rules take the record's terms and

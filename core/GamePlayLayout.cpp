@@ -54,6 +54,9 @@ constexpr float LandscapeFoundationTopY = 550;
 constexpr float LandscapeFoundationStep = 150;
 // Clear felt kept between a card and the screen's edge or the bottom bar.
 constexpr float EdgeMargin = 6;
+// The auto-complete button's height over the bottom edge while it is up.
+constexpr float AutoCompleteShownY = 210;
+constexpr float AutoCompleteHeight = 84;
 // The least width and height of a touch target, in dp.
 constexpr float MinimumTouchDp = 48.5f;
 
@@ -170,6 +173,9 @@ void GamePlay::SizeCardsForTheScreen() {
     BtnResetBackCards->Scale = scale;
     VegasSpriteGo->Scale = scale;
     ScaleCards();
+    // The auto-complete button, as designed lower than a finger is wide on the same screens,
+    // grows taller (its width is well over a finger's already).
+    BtnAutoComplete->Size.y = std::max(AutoCompleteHeight, MinimumTouchDp / DpPerUnit());
 }
 
 void GamePlay::ScaleCards() {
@@ -207,6 +213,21 @@ float GamePlay::BarTop() const {
     return MiddleUITransform->CanvasTransform().Inverse().Apply(top).y;
 }
 
+float GamePlay::AutoCompleteTop(float columnX, float cardWidth) const {
+    // While the auto-complete button is up (or on its way), the columns under it end above it.
+    const Node& button = *BtnAutoComplete;
+    if (!button.IsActiveInHierarchy() || button.Position.y <= -100) return -1e9f;
+    const Transform2D toTable = MiddleUITransform->CanvasTransform().Inverse() * button.CanvasTransform();
+    const Vec2 half = button.RectSize() * 0.5f;
+    const Vec2 low = toTable.Apply({-half.x, -half.y});
+    const Vec2 high = toTable.Apply({half.x, half.y});
+    // Where it comes to rest, whatever part of its flight it is in.
+    const float rise = toTable.ApplyVector({0, AutoCompleteShownY - button.Position.y}).y;
+    const bool under =
+        columnX + cardWidth * 0.5f > std::min(low.x, high.x) && columnX - cardWidth * 0.5f < std::max(low.x, high.x);
+    return under ? std::max(low.y, high.y) + rise : -1e9f;
+}
+
 float GamePlay::ScreenTop() const {
     const float top = GetEngine().GetCanvas().SizeInLayoutUnits().y * 0.5f;
     return MiddleUITransform->CanvasTransform().Inverse().Apply({0, top}).y;
@@ -229,7 +250,8 @@ std::vector<Vec3> GamePlay::FittedPlaces(size_t column, const CardList& cards) c
     float upGaps = 0;
     for (size_t i = 0; i + 1 < cards.size(); ++i) (cards[i]->IsBack() ? backGaps : upGaps) += 1;
     const Vec3 slot = dealcardbgground[column]->Position;
-    const float floor = BarTop() + EdgeMargin + half;
+    const float floor =
+        std::max(BarTop(), AutoCompleteTop(slot.x, dealcardbgground[0]->RectSize().x * cardScale)) + EdgeMargin + half;
     const ColumnSteps steps = FitColumn(backGaps, upGaps, slot.y - floor, wanted, least);
 
     std::vector<Vec3> places;

@@ -73,6 +73,15 @@ Position TwelveLong() {
     return p;
 }
 
+// Everything face up and the stock used: the auto-complete button comes up over the right-hand
+// columns while the twelve-card column stands under it.
+Position AllFaceUp() {
+    Position p;
+    p.Columns = {"KH", "QS JH", "TS 9H", "8S 7H", "6S 5H", "4S 3H", "KS QH JS TH 9S 8H 7S 6H 5S 4H 3S 2H"};
+    p.Foundations = {"AH", "AS 2S", "AD 2D 3D 4D 5D 6D 7D 8D 9D TD JD QD KD", "AC 2C 3C 4C 5C 6C 7C 8C 9C TC JC QC KC"};
+    return p;
+}
+
 TEST_F(ScreenFitTest, EveryScreenGivesSeparateTouchTargetsClearOfTheBarAndLargeEnough) {
     struct Screen {
         int Width, Height;
@@ -99,7 +108,10 @@ TEST_F(ScreenFitTest, EveryScreenGivesSeparateTouchTargetsClearOfTheBarAndLargeE
     struct Shape {
         const char* Name;
         Position (*Make)();
-    } shapes[] = {{"deal", Dealt}, {"19-card column", NineteenCards}, {"12-card columns", TwelveLong}};
+    } shapes[] = {{"deal", Dealt},
+                  {"19-card column", NineteenCards},
+                  {"12-card columns", TwelveLong},
+                  {"auto-complete up", AllFaceUp}};
 
     for (const Screen& s : screens) {
         for (const Shape& shape : shapes) {
@@ -111,7 +123,8 @@ TEST_F(ScreenFitTest, EveryScreenGivesSeparateTouchTargetsClearOfTheBarAndLargeE
             screen.SetDpi(dpi);
             Resize(s.Width, s.Height);
             OpenAt(shape.Make());
-            Run(0.5);
+            table->CheckAutoCollect();
+            Run(0.7);
             const nlohmann::json layout = TableAutomation::Layout(*table);
             const float dpPerPixel = 160.0f / layout["dpi"].get<float>();
             const Rect whole{0, 0, static_cast<float>(s.Width), static_cast<float>(s.Height)};
@@ -182,12 +195,21 @@ TEST_F(ScreenFitTest, EveryScreenGivesSeparateTouchTargetsClearOfTheBarAndLargeE
                 EXPECT_GE(top.W * dpPerPixel, 48) << where << ": column " << k << "'s top card";
                 EXPECT_GE(top.H * dpPerPixel, 48) << where << ": column " << k << "'s top card";
                 if (ups == 0) continue;
-                const float first = ReadRect(slots["columns"][k]).Y;
-                auto holds = [&](float stripDp) { return first + backs + ups * stripDp / dpPerPixel + top.H <= bar.Y; };
+                // The column ends at the bar, or at a button standing over it below its slot.
+                const Rect slot = ReadRect(slots["columns"][k]);
+                float floor = bar.Y;
+                for (const auto& [path, button] : layout["buttons"].items()) {
+                    const Rect rect = ReadRect(button);
+                    if (rect.Y > slot.Y && rect.X < slot.X + slot.W && slot.X < rect.X + rect.W)
+                        floor = std::min(floor, rect.Y);
+                }
+                auto holds = [&](float stripDp) {
+                    return slot.Y + backs + ups * stripDp / dpPerPixel + top.H <= floor;
+                };
                 if (holds(28)) EXPECT_GE(least, 28 - 0.05f) << where << ": column " << k;
                 else if (holds(24)) EXPECT_GE(least, 24 - 0.05f) << where << ": column " << k;
                 else
-                    EXPECT_GE((top.Y + top.H - bar.Y) * dpPerPixel, -4)
+                    EXPECT_GE((top.Y + top.H - floor) * dpPerPixel, -4)
                         << where << ": column " << k << " leaves room unused";
             }
             scene->Destroy();

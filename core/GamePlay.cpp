@@ -263,6 +263,7 @@ void GamePlay::AttachLayoutBehaviours() {
     // Cards find their pile's layer and the drag handlers the held run through the controller.
     CardElement::LayerForPile = [this](int32_t pile) { return LayerForPile(pile); };
     CardDrag::SelectedCards = [this] { return std::span<CardElement* const>(SelectedCardsList); };
+    AttachTableFeel();
 }
 
 // ---- Buttons and back key ----------------------------------------------------------------

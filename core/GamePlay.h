@@ -29,6 +29,7 @@
 #include "core/rules/TableRules.h"
 #include "engine/Component.h"
 #include "engine/MonoInstance.h"
+#include "engine/Routines.h"
 #include "engine/RunState.h"
 #include "model/UserAction.h"
 #include "model/UserShowHintInfo.h"
@@ -237,6 +238,9 @@ public:
     bool CheckGameWin();
     void WaitForWin(float time);
     void ShowWinTextAnimation();
+    // A tap during the win's celebration: it ends at once (the cards back on their piles) and the win dialog
+    // opens now instead of at its time.
+    void SkipWinCelebration();
 
     // ---- Hints and loss (GamePlayHints.cpp) -------------------------------------------
     void Hint();
@@ -333,6 +337,12 @@ private:
     // The auto-complete button's upper edge while it is up over a column at x (else far below).
     float AutoCompleteTop(float columnX, float cardWidth) const;
     float DpPerUnit() const;
+
+    // The table's feel (GamePlayFeel.cpp): the held cards' lift and shadow, the glow on their
+    // targets, the stock's depth and the win's celebration.
+    void AttachTableFeel();
+    void CelebrateWin();
+    RoutineId winRoutine = 0; // the wait for the win dialog
 
     // The rules and the record (GamePlayScore.cpp): the rules take the record's terms and
     // tally before an operation, and the record the rules' tally after it, with the score

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "persist/GameData.h"
+#include "persist/PermanentData.h"
 #include "shell/BasePanel.h"
 #include "table/CardElement.h"
 
@@ -68,16 +69,22 @@ bool GamePlay::CheckGameWin() {
     data.GameStatus = GameStatus::Win;
     AutoCompleteAction(false);
     SetMask(MaskForWin, true);
-    WinText->SetActive(true);
     PlaySound("win");
+    // With reduce motion the dialog comes at once: no blinking text, no flying cards.
+    if (PermanentData::Instance().ReduceMotion) {
+        WaitForWin(0);
+        return true;
+    }
+    WinText->SetActive(true);
     showwinTextCount = 5;
     WaitForWin(1.5f);
     ShowWinTextAnimation();
+    CelebrateWin();
     return true;
 }
 
 void GamePlay::WaitForWin(float time) {
-    GetEngine().StartRoutine(
+    winRoutine = GetEngine().StartRoutine(
         GetNode(),
         [this] {
             SetMask(MaskForWin, false);

@@ -12,6 +12,7 @@ enum class SettingEnum : int {
     Background = 4,
     CardFace = 5,
     CardBack = 6,
+    ReduceMotion = 7,
 };
 
 } // namespace corvella

@@ -54,6 +54,7 @@ void SettingPanel::FindButtons() {
     BtnAuto = root.FindDescendant("BtnAuto");
     BtnSound = root.FindDescendant("BtnSound");
     BtnDraw3 = root.FindDescendant("BtnDraw3");
+    BtnReduceMotion = root.FindDescendant("BtnReduceMotion");
     BtnScore0 = root.FindDescendant("BtnScore0");
     BtnScore1 = root.FindDescendant("BtnScore1");
     BtnScore2 = root.FindDescendant("BtnScore2");
@@ -65,6 +66,7 @@ void SettingPanel::Show() {
     Refresh(SettingEnum::Sound);
     Refresh(SettingEnum::Score);
     Refresh(SettingEnum::Draw3);
+    Refresh(SettingEnum::ReduceMotion);
     Refresh(SettingEnum::Orientation);
     RegisterShown();
 }
@@ -76,6 +78,7 @@ void SettingPanel::Refresh(SettingEnum type) {
     switch (type) {
     case SettingEnum::Sound: SetSprite(BtnSound, settings.Sound ? ToggleOn : ToggleOff); break;
     case SettingEnum::Draw3: SetSprite(BtnDraw3, settings.Draw3Card ? ToggleOn : ToggleOff); break;
+    case SettingEnum::ReduceMotion: SetSprite(BtnReduceMotion, settings.ReduceMotion ? ToggleOn : ToggleOff); break;
     case SettingEnum::Score:
         MarkPart(BtnScore0, Part::Left, settings.ScoreMode == Scoring::None);
         MarkPart(BtnScore1, Part::Middle, settings.ScoreMode == Scoring::Standard);
@@ -124,6 +127,11 @@ void SettingPanel::OnClick(int index) {
         // with the draw count it was started with.
         GameData::Instance().Draw3Card = settings.DrawCount();
         Refresh(SettingEnum::Draw3);
+        break;
+    case SettingPanelButton::ReduceMotion:
+        // The table reads it at each lift and each win, so it holds from the next one on.
+        settings.ReduceMotion = !settings.ReduceMotion;
+        Refresh(SettingEnum::ReduceMotion);
         break;
     case SettingPanelButton::ScoreNone: ChooseScoreMode(Scoring::None); break;
     case SettingPanelButton::ScoreStandard: ChooseScoreMode(Scoring::Standard); break;

@@ -1,5 +1,5 @@
 #pragma once
-// The settings panel: sound and draw-three switches, the scoring and orientation
+// The settings panel: sound, draw-three and reduce-motion switches, the scoring and orientation
 // selectors, the three appearance pickers, the feedback mail and the privacy note. Every
 // choice goes into the settings record at once (it is stored when the application pauses
 // or quits) and takes effect at once where it can: the draw count of the running game,
@@ -30,8 +30,9 @@ enum class SettingPanelButton : int {
     OrientationPortrait = 9, // the orientation selector's three parts
     OrientationLandscape = 10,
     OrientationAuto = 11,
-    Feedback = 12, // the feedback mail
-    Privacy = 13,  // the privacy note
+    Feedback = 12,     // the feedback mail
+    Privacy = 13,      // the privacy note
+    ReduceMotion = 14, // the reduce-motion switch
 };
 
 class SettingPanel final : public BasePanel {
@@ -42,6 +43,7 @@ public:
     Node* BtnAuto = nullptr;
     Node* BtnSound = nullptr;
     Node* BtnDraw3 = nullptr;
+    Node* BtnReduceMotion = nullptr;
     Node* BtnScore0 = nullptr;
     Node* BtnScore1 = nullptr;
     Node* BtnScore2 = nullptr;

@@ -117,6 +117,7 @@ void PermanentData::Init() {
     DailyDataString.reset();
     MonthDataString.reset();
     UserGroup = DrawUserGroup();
+    ReduceMotion = false;
     DailyDataDictionary.clear();
     MonthDataDictionary.clear();
 }

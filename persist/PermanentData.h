@@ -36,6 +36,8 @@ public:
     std::optional<std::string> DailyDataString;
     std::optional<std::string> MonthDataString;
     int32_t UserGroup = 0; // 1 or 2
+    // Calmer table: no lift or win celebration. Last, so records written before it read as off.
+    bool ReduceMotion = false;
 
     // In memory only; rebuilt from and into the two strings.
     std::map<int64_t, int32_t> DailyDataDictionary;     // day key (ticks of its midnight) → mark 0/1/2
@@ -88,6 +90,7 @@ public:
         visit("DailyDataString", self.DailyDataString);
         visit("MonthDataString", self.MonthDataString);
         visit("UserGroup", self.UserGroup);
+        visit("ReduceMotion", self.ReduceMotion);
     }
 };
 

@@ -33,7 +33,7 @@ SUITS = ("heart", "diamond", "spade", "club")
 STRIP = 30.0
 MIN_RANK = {"bigcard": 22.0, "standard": 13.0}
 GAMEPLAY = (["background_0", "bg_4", "bg_4_h", "bg_5", "bg_5_h", "cardEffect", "cardEffect_empty",
-             "stock_reset", "stock_none", "stock_glow", "btn_auto"] + [f"bg_cardback_{i}" for i in range(4)])
+             "stock_reset", "stock_none", "stock_glow", "btn_auto", "card_shadow"] + [f"bg_cardback_{i}" for i in range(4)])
 SETTING = ["btn_on", "btn_off"] + [f"btn_{part}_{colour}" for part in ("left", "middle", "right")
                                    for colour in ("blue", "white")]
 DAILY = [f"cup{i}" for i in range(4)] + ["crown", "ruby", "bg_cup_red", "bg_cup_grey", "bg_month_green",

@@ -58,7 +58,8 @@ bool Names(SettingPanelButton button) {
     case OrientationLandscape:
     case OrientationAuto:
     case Feedback:
-    case Privacy: return true;
+    case Privacy:
+    case ReduceMotion: return true;
     }
     return false;
 }

@@ -131,6 +131,20 @@ TEST_F(SettingPanelTest, SoundAndScoringChangeTheRecordAtOnce) {
     }
 }
 
+TEST_F(SettingPanelTest, ReduceMotionShowsItsStoredStateAndSwitchesAtOnce) {
+    PermanentData& settings = PermanentData::Instance();
+    settings.ReduceMotion = true;
+    OpenAt(MidGame());
+    SettingPanel& panel = Settings();
+    EXPECT_EQ(Sprite(panel.BtnReduceMotion), "Setting/btn_on");
+    Click("SettingPanel", 14);
+    EXPECT_FALSE(settings.ReduceMotion);
+    EXPECT_EQ(Sprite(panel.BtnReduceMotion), "Setting/btn_off");
+    Click("SettingPanel", 14);
+    EXPECT_TRUE(settings.ReduceMotion);
+    EXPECT_EQ(Sprite(panel.BtnReduceMotion), "Setting/btn_on");
+}
+
 TEST_F(SettingPanelTest, DrawThreeMidGameChangesTheNextDrawButNotTheGamesStartingCount) {
     OpenAt(MidGame());
     Game().StartGameDrawStatus = DrawCount::One;

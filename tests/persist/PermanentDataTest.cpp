@@ -70,6 +70,7 @@ TEST_F(PermanentDataTest, EveryMemberRoundTrips) {
     settings.ScoreMode = Scoring::Vegas;
     settings.Sound = false;
     settings.UserGroup = 2;
+    settings.ReduceMotion = true;
     settings.DailyDataDictionary = {{FirstOfMarch2020, 1}, {SecondOfMarch2020, 2}};
     settings.MonthDataDictionary = {{"20203", 2}, {"202012", 0}};
     settings.Save();
@@ -93,9 +94,23 @@ TEST_F(PermanentDataTest, EveryMemberRoundTrips) {
     EXPECT_FALSE(read.Sound);
     EXPECT_TRUE(read.Version116);
     EXPECT_EQ(read.UserGroup, 2);
+    EXPECT_TRUE(read.ReduceMotion);
     EXPECT_EQ(read.DailyDataDictionary, saved.DailyDataDictionary);
     EXPECT_EQ(read.MonthDataDictionary, saved.MonthDataDictionary);
     EXPECT_EQ(read.DailyDataString, "637186176000000000_1|637187040000000000_2");
+}
+
+TEST_F(PermanentDataTest, ARecordFromBeforeReduceMotionKeepsItsSettingsWithMotionOn) {
+    StoreDocument("PermanentData",
+                  "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><PermanentData>"
+                  "<CardBackIndex>2</CardBackIndex><Sound>false</Sound><UserGroup>1</UserGroup>"
+                  "</PermanentData>");
+    Restart();
+    const PermanentData& read = PermanentData::Instance();
+    EXPECT_FALSE(read.ReduceMotion);
+    EXPECT_EQ(read.CardBackIndex, 2);
+    EXPECT_FALSE(read.Sound);
+    EXPECT_EQ(read.UserGroup, 1);
 }
 
 TEST_F(PermanentDataTest, EmptyDictionariesAreStoredAsEmptyElements) {

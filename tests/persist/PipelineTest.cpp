@@ -120,13 +120,15 @@ TEST_F(PipelineTest, PermanentDocumentWritesSchemaForms) {
     settings.UserGroup = 2;
     std::string document = XmlHelper::SerializeObjectToString(settings, 60);
     // No strings yet: both are left out.
-    EXPECT_EQ(document,
-              Document(
-                  "<PermanentData><BackGroundIndex>0</BackGroundIndex><CardBackIndex>0</CardBackIndex>"
-                  "<CardFaceIndex>0</CardFaceIndex><Draw3Card>false</Draw3Card><FirstPlayGame>false</FirstPlayGame>"
-                  "<Launch>0</Launch><LeftHandOn>false</LeftHandOn><OpenGameDateTime>0001-01-01T00:00:00"
-                  "</OpenGameDateTime><Orientation>0</Orientation><RateUs>false</RateUs><ScoreMode>2</ScoreMode>"
-                  "<Sound>true</Sound><Version116>true</Version116><UserGroup>2</UserGroup></PermanentData>"));
+    EXPECT_EQ(
+        document,
+        Document(
+            "<PermanentData><BackGroundIndex>0</BackGroundIndex><CardBackIndex>0</CardBackIndex>"
+            "<CardFaceIndex>0</CardFaceIndex><Draw3Card>false</Draw3Card><FirstPlayGame>false</FirstPlayGame>"
+            "<Launch>0</Launch><LeftHandOn>false</LeftHandOn><OpenGameDateTime>0001-01-01T00:00:00"
+            "</OpenGameDateTime><Orientation>0</Orientation><RateUs>false</RateUs><ScoreMode>2</ScoreMode>"
+            "<Sound>true</Sound><Version116>true</Version116><UserGroup>2</UserGroup><ReduceMotion>false</ReduceMotion>"
+            "</PermanentData>"));
 
     settings.DailyDataString = "";
     settings.MonthDataString = "20203_1";

@@ -1,5 +1,5 @@
 """Table pictures drawn as SVG: hint highlights, the stock-reset button, its glow, the
-Vegas marker (no pass left) and the auto-complete button."""
+Vegas marker (no pass left), the auto-complete button and a lifted card's shadow."""
 
 import math
 
@@ -8,6 +8,7 @@ from svg import Svg, num, polygon_d, rounded_rect_d
 
 GLOW = "#FFD45C"
 HALO = 6.0  # how far a hint highlight reaches beyond the card, in layout units
+SHADOW = 12.0  # how far a lifted card's shadow reaches beyond the card
 
 
 def _glow_rings(svg, x, y, w, h, r, reach, open_top=False):
@@ -88,6 +89,20 @@ def stock_glow():
     return svg.text()
 
 
+def card_shadow():
+    """The soft shadow under a lifted card: stacked translucent rounded rectangles growing
+    outwards, darkest in the middle, so it reads as blurred without filters. It reaches
+    SHADOW units beyond the card on every side."""
+    svg = Svg(WIDTH + 2 * SHADOW, HEIGHT + 2 * SHADOW)
+    x, y, w, h, r = BODY
+    steps = 7
+    for i in range(steps):
+        spread = SHADOW * (1 - i / steps)
+        svg.rect(x + SHADOW - spread, y + SHADOW - spread, w + 2 * spread, h + 2 * spread, rx=r + spread,
+                 fill="#000000", fill_opacity=0.11)
+    return svg.text()
+
+
 def auto_button():
     """The auto-complete button's body (its label is text laid over it)."""
     svg = Svg(300, 84)
@@ -107,4 +122,5 @@ def pictures():
         ("stock_none", stock_none()),
         ("stock_glow", stock_glow()),
         ("btn_auto", auto_button()),
+        ("card_shadow", card_shadow()),
     ]

@@ -350,6 +350,10 @@ void GamePlay::Update(float dt) {
     // The hint display: the next hint, its text, and its end on any touch.
     RunHintDisplay(dt);
 
+    // Columns changed by the last operation settle into the room the screen gives them.
+    ScaleCards();
+    FanColumns();
+
     AskForFrames();
 }
 

@@ -320,8 +320,23 @@ private:
     void ShowHintRecord(const UserShowHintInfo& hint);
     CardElement* MakeGhost(const CardElement& card, Node& parent, Vec3 localPosition, bool first);
 
-    // Layout (GamePlayLayout.cpp).
+    // Layout (GamePlayLayout.cpp). FanColumns spreads or squeezes each column at rest to
+    // the room between its slot and the bottom bar; BarTop is the bar's upper edge and
+    // ScreenTop the screen's, in the card layers' frame; DpPerUnit converts to the screen's dp.
     void ApplyTableLayout();
+    void FitFoundationsBetweenTheBars();
+    void FanColumns();
+    // Where each card of `cards` lies when they make up column `column` at rest.
+    std::vector<Vec3> FittedPlaces(size_t column, const CardList& cards) const;
+    // Cards (and the slots they lie on) grow a little where the screen's density would make
+    // them narrower than a finger; ScaleCards gives every card on the table the size.
+    void SizeCardsForTheScreen();
+    void ScaleCards();
+    float BarTop() const;
+    float ScreenTop() const;
+    // The auto-complete button's upper edge while it is up over a column at x (else far below).
+    float AutoCompleteTop(float columnX, float cardWidth) const;
+    float DpPerUnit() const;
 
     // The table's feel (GamePlayFeel.cpp): the held cards' lift and shadow, the glow on their
     // targets, the stock's depth and the win's celebration.
@@ -356,6 +371,7 @@ private:
     bool layoutFound = false;
     int rotateSubscription = 0;
     bool rotationHandlerFound = false;
+    float cardScale = 1; // of every card and slot, set by the layout
 };
 
 } // namespace corvella

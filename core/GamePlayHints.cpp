@@ -111,7 +111,8 @@ CardElement* GamePlay::MakeGhost(const CardElement& card, Node& parent, Vec3 loc
     CardElement* ghost = card.MakeCopy(parent);
     if (!ghost) return nullptr;
     ghost->GetNode()->SetName("Hint" + CardName(card.CardNumber, card.CardSuit));
-    ghost->HintInit(parent, localPosition, {1, 1, 1}, first);
+    // The lead takes the table's card size; the ones that follow it inherit it.
+    ghost->HintInit(parent, localPosition, first ? Vec3{cardScale, cardScale, 1} : Vec3{1, 1, 1}, first);
     return ghost;
 }
 

@@ -12,13 +12,20 @@
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "engine/ResourceLoader.h"
+#include "engine/Screen.h"
+#include "engine/Tween.h"
+#include "model/GameStatus.h"
+#include "persist/GameData.h"
 #include "persist/PermanentData.h"
 #include "table/CardElement.h"
+#include "table/CardScale.h"
 #include "table/ScreenRotation.h"
 #include "table/TableConfig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace corvella {
 
@@ -39,6 +46,51 @@ void SetXY(Node& node, float x, float y) {
     node.Position.x = x;
     node.Position.y = y;
     node.Position.z = 0;
+}
+
+// The landscape foundation strip as designed: its first slot and the step down to the next.
+constexpr float LandscapeFoundationX = -580;
+constexpr float LandscapeFoundationTopY = 550;
+constexpr float LandscapeFoundationStep = 150;
+// Clear felt kept between a card and the screen's edge or the bottom bar.
+constexpr float EdgeMargin = 6;
+// The auto-complete button's height over the bottom edge while it is up.
+constexpr float AutoCompleteShownY = 210;
+constexpr float AutoCompleteHeight = 84;
+// The least width and height of a touch target, in dp.
+constexpr float MinimumTouchDp = 48.5f;
+
+// How far each card of a column lies below the one under it: after a face-down card, and
+// after a face-up one.
+struct ColumnSteps {
+    float Back;
+    float Up;
+};
+
+// The steps of a column whose top card lies `backGaps` face-down and `upGaps` face-up
+// steps below its first card and may lie at most `room` below it. The wanted steps when
+// they fit; otherwise the face-up steps shrink to the room, and below their least the
+// face-down steps give way first, down to their own least. The room always wins: the
+// column never reaches past it.
+ColumnSteps FitColumn(float backGaps, float upGaps, float room, ColumnSteps wanted, ColumnSteps least) {
+    ColumnSteps steps = wanted;
+    room = std::max(room, 0.0f);
+    if (backGaps * steps.Back + upGaps * steps.Up <= room) return steps;
+    if (upGaps == 0) {
+        steps.Back = room / backGaps;
+        return steps;
+    }
+    steps.Up = (room - backGaps * steps.Back) / upGaps;
+    if (steps.Up < least.Up && backGaps > 0) {
+        steps.Back = std::max(least.Back, (room - upGaps * least.Up) / backGaps);
+        steps.Back = std::min(steps.Back, wanted.Back);
+        steps.Up = (room - backGaps * steps.Back) / upGaps;
+    }
+    if (steps.Up < 0) {
+        steps.Up = 0;
+        steps.Back = room / backGaps;
+    }
+    return steps;
 }
 
 } // namespace
@@ -104,6 +156,132 @@ void GamePlay::ApplyTableLayout() {
         SetXY(*MiddleUITransform, 0, screenLong ? -700.0f : -640.0f);
     }
     bottomImage->Enabled = !landscape;
+    SizeCardsForTheScreen();
+    if (landscape) FitFoundationsBetweenTheBars();
+}
+
+void GamePlay::SizeCardsForTheScreen() {
+    // A card as designed is 46 dp wide on a screen 360 dp across; it grows to a finger's
+    // 48 dp as far as the gap between two columns allows.
+    const float width = dealcardbgground[0]->RectSize().x;
+    const float pitch = std::abs(dealcardbgground[1]->Position.x - dealcardbgground[0]->Position.x);
+    const float widest = (pitch - 2) / width;
+    cardScale = std::clamp(MinimumTouchDp / (width * DpPerUnit()), 1.0f, std::max(widest, 1.0f));
+    const Vec3 scale{cardScale, cardScale, 1};
+    for (Node* slot : dealcardbgground) slot->Scale = scale;
+    for (Node* slot : cardCollectionbgground) slot->Scale = scale;
+    BtnResetBackCards->Scale = scale;
+    VegasSpriteGo->Scale = scale;
+    ScaleCards();
+    // The auto-complete button, as designed lower than a finger is wide on the same screens,
+    // grows taller (its width is well over a finger's already).
+    BtnAutoComplete->Size.y = std::max(AutoCompleteHeight, MinimumTouchDp / DpPerUnit());
+}
+
+void GamePlay::ScaleCards() {
+    const Vec3 scale{cardScale, cardScale, 1};
+    auto resize = [&](const CardList& list) {
+        for (CardElement* card : list) {
+            if (!card->CardScaleEffect || card->CardScaleEffect->localScale == scale) continue;
+            card->CardScaleEffect->localScale = scale;
+            card->GetNode()->Scale = scale;
+        }
+    };
+    resize(WashedCardsList);
+    resize(OpenCardsList);
+    resize(SelectedCardsList);
+    for (const CardList& column : DealCardTotalList) resize(column);
+    for (const CardList& foundation : CollectCardTotalList) resize(foundation);
+}
+
+void GamePlay::FitFoundationsBetweenTheBars() {
+    // On screens no taller than the landscape design the strip as drawn would reach into
+    // the bottom bar (its last slot on the Settings button): it keeps its top and closes up
+    // so that its last slot clears the bar.
+    const float half = cardCollectionbgground[0]->RectSize().y * cardScale * 0.5f;
+    const float highest = std::min(LandscapeFoundationTopY, ScreenTop() - EdgeMargin - half);
+    const float lowest = BarTop() + EdgeMargin + half;
+    const float gaps = static_cast<float>(cardCollectionbgground.size() - 1);
+    const float step = std::min(LandscapeFoundationStep, (highest - lowest) / gaps);
+    for (size_t k = 0; k < cardCollectionbgground.size(); ++k)
+        SetXY(*cardCollectionbgground[k], LandscapeFoundationX, highest - step * static_cast<float>(k));
+}
+
+float GamePlay::BarTop() const {
+    const Node& bar = *bottomImage->GetNode();
+    Vec2 top = bar.CanvasTransform().Apply({0, bar.RectSize().y * 0.5f});
+    return MiddleUITransform->CanvasTransform().Inverse().Apply(top).y;
+}
+
+float GamePlay::AutoCompleteTop(float columnX, float cardWidth) const {
+    // While the auto-complete button is up (or on its way), the columns under it end above it.
+    const Node& button = *BtnAutoComplete;
+    if (!button.IsActiveInHierarchy() || button.Position.y <= -100) return -1e9f;
+    const Transform2D toTable = MiddleUITransform->CanvasTransform().Inverse() * button.CanvasTransform();
+    const Vec2 half = button.RectSize() * 0.5f;
+    const Vec2 low = toTable.Apply({-half.x, -half.y});
+    const Vec2 high = toTable.Apply({half.x, half.y});
+    // Where it comes to rest, whatever part of its flight it is in.
+    const float rise = toTable.ApplyVector({0, AutoCompleteShownY - button.Position.y}).y;
+    const bool under =
+        columnX + cardWidth * 0.5f > std::min(low.x, high.x) && columnX - cardWidth * 0.5f < std::max(low.x, high.x);
+    return under ? std::max(low.y, high.y) + rise : -1e9f;
+}
+
+float GamePlay::ScreenTop() const {
+    const float top = GetEngine().GetCanvas().SizeInLayoutUnits().y * 0.5f;
+    return MiddleUITransform->CanvasTransform().Inverse().Apply({0, top}).y;
+}
+
+float GamePlay::DpPerUnit() const {
+    const Screen* screen = GetEngine().Platform().Display;
+    const float dpi = screen && screen->Dpi() > 0 ? screen->Dpi() : Screen::DesktopDpi;
+    return GetEngine().GetCanvas().ScaleFactor() * 160.0f / dpi;
+}
+
+std::vector<Vec3> GamePlay::FittedPlaces(size_t column, const CardList& cards) const {
+    const float dp = DpPerUnit();
+    const float half = dealcardbgground[0]->RectSize().y * cardScale * 0.5f;
+    // Face-up strips of about 32 dp where there is room (never under the design's step nor
+    // over half a card), 28 dp before the face-down steps give way, which stay 2.5 dp apart.
+    const ColumnSteps wanted{DealCardBackIntervalY, std::clamp(32 / dp, DealCardIntervalY, half)};
+    const ColumnSteps least{std::min(DealCardBackIntervalY, std::max(4.0f, 2.5f / dp)), std::min(28 / dp, wanted.Up)};
+    float backGaps = 0;
+    float upGaps = 0;
+    for (size_t i = 0; i + 1 < cards.size(); ++i) (cards[i]->IsBack() ? backGaps : upGaps) += 1;
+    const Vec3 slot = dealcardbgground[column]->Position;
+    const float floor =
+        std::max(BarTop(), AutoCompleteTop(slot.x, dealcardbgground[0]->RectSize().x * cardScale)) + EdgeMargin + half;
+    const ColumnSteps steps = FitColumn(backGaps, upGaps, slot.y - floor, wanted, least);
+
+    std::vector<Vec3> places;
+    Vec3 place{slot.x, slot.y, 0};
+    for (const CardElement* card : cards) {
+        places.push_back(place);
+        place.y -= card->IsBack() ? steps.Back : steps.Up;
+    }
+    return places;
+}
+
+void GamePlay::FanColumns() {
+    // Nothing moves under a held run or during the deal; a column whose cards are still
+    // flying or turning is fanned once they rest.
+    if (!layoutFound || !SelectedCardsList.empty() || Data().GameStatus == GameStatus::Start) return;
+    const Tweens& tweens = GetEngine().GetTweens();
+    for (size_t k = 0; k < DealCardTotalList.size(); ++k) {
+        const CardList& column = DealCardTotalList[k];
+        const Node* layer = DealCardStorageTransforms[k];
+        auto resting = [&](const CardElement* card) {
+            return card->GetNode()->Parent() == layer && !tweens.IsTweening(*card->GetNode()) && !card->IsOpening();
+        };
+        if (column.empty() || !std::all_of(column.begin(), column.end(), resting)) continue;
+        const std::vector<Vec3> places = FittedPlaces(k, column);
+        for (size_t i = 0; i < column.size(); ++i) {
+            const Vec3 at = column[i]->TargetPosition;
+            if (std::abs(at.x - places[i].x) > 0.01f || std::abs(at.y - places[i].y) > 0.01f || at.z != 0)
+                MoveCard(*column[i], places[i], 0.12f, 0, false);
+        }
+    }
 }
 
 void GamePlay::RefreshCollectPostion() {

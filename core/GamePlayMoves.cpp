@@ -225,13 +225,12 @@ bool GamePlay::SelectCardsToGamePool(int index, bool click, bool quickback) {
 
     // The run lands from the column's slot down, or below the top card.
     CardList& column = DealCardTotalList[static_cast<size_t>(index)];
-    const bool empty = column.empty();
-    const Vec3 anchor = empty ? Vec3{} : column.back()->TargetPosition;
-    for (size_t i = 0; i < SelectedCardsList.size(); ++i) {
-        CardElement& card = *SelectedCardsList[i];
-        const Vec3 position = empty ? Vec3{dealCardsPosition.x + DealAreaIntervalX * static_cast<float>(index),
-                                           dealCardsPosition.y - DealCardIntervalY * static_cast<float>(i), 0}
-                                    : Vec3{anchor.x, anchor.y - DealCardIntervalY * static_cast<float>(i + 1), 0};
+    CardList landing = column;
+    landing.insert(landing.end(), SelectedCardsList.begin(), SelectedCardsList.end());
+    const std::vector<Vec3> places = FittedPlaces(static_cast<size_t>(index), landing);
+    for (CardElement* lifted : SelectedCardsList) {
+        CardElement& card = *lifted;
+        const Vec3 position = places[column.size()];
         card.CardColumn = index;
         card.IsSelecting = false;
         card.DragThisCard = false;
@@ -361,17 +360,12 @@ void GamePlay::BackToTheOriginalColumn(bool quick) {
     }
     if (Pile::IsColumn(pile)) {
         CardList& column = DealCardTotalList[static_cast<size_t>(pile)];
-        Vec3 first;
-        if (column.empty()) {
-            first = {dealCardsPosition.x + DealAreaIntervalX * static_cast<float>(pile), dealCardsPosition.y, 0};
-        } else {
-            const CardElement& top = *column.back();
-            float step = top.IsBack() ? DealCardBackIntervalY : DealCardIntervalY;
-            first = {top.TargetPosition.x, top.TargetPosition.y - step, 0};
-        }
-        for (size_t i = 0; i < SelectedCardsList.size(); ++i) {
-            CardElement& card = *SelectedCardsList[i];
-            Vec3 position{first.x, first.y - DealCardIntervalY * static_cast<float>(i), 0};
+        CardList home = column;
+        home.insert(home.end(), SelectedCardsList.begin(), SelectedCardsList.end());
+        const std::vector<Vec3> places = FittedPlaces(static_cast<size_t>(pile), home);
+        for (CardElement* held : SelectedCardsList) {
+            CardElement& card = *held;
+            const Vec3 position = places[column.size()];
             if (quick) {
                 PlaceCard(card, position);
                 card.SetCardParent(*DealCardStorageTransforms[static_cast<size_t>(pile)]);

@@ -114,14 +114,16 @@ void GamePlay::UndoFormColumn(const UndoResult& undone) {
     if (Pile::IsColumn(to)) {
         CardList& from = DealCardTotalList[static_cast<size_t>(to)];
         const size_t count = static_cast<size_t>(undone.Moved);
-        Vec3 place = firstPlace();
+        firstPlace(); // turns down the card the move had turned up
+        CardList landing = home;
+        landing.insert(landing.end(), from.end() - static_cast<std::ptrdiff_t>(count), from.end());
+        const std::vector<Vec3> places = FittedPlaces(static_cast<size_t>(origin), landing);
         for (size_t i = from.size() - count; i < from.size(); ++i) {
             CardElement& card = *from[i];
             card.CardColumn = origin;
-            MoveCard(card, place, 0.15f, 0, true);
+            MoveCard(card, places[home.size()], 0.15f, 0, true);
             card.SetCardParent(*SelectCardTransform);
             home.push_back(&card);
-            place.y -= DealCardIntervalY;
         }
         from.resize(from.size() - count);
     } else if (Pile::IsFoundation(to)) {

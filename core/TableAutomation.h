@@ -35,6 +35,14 @@ nlohmann::json Game(const GameData& game);
 // The undo list as stored entry texts ("-2_-1_3_False_False"), oldest first.
 nlohmann::json Undo(const GamePlay& table);
 
+// Where things are on the screen, in pixels [x, y, w, h] with the origin top-left:
+// "cards" by name, each {"rect", "hit"} where hit is the part a press picks up (the strip a
+// covering card leaves uncovered; null when nothing of the card shows); "slots" {stock,
+// waste, columns: 7, foundations: 4}; "buttons": every visible button of the table and of
+// the open panels by its path under the interface root; "bar": the bottom bar; "dpi": the
+// screen's density.
+nlohmann::json Layout(const GamePlay& table);
+
 // The screen point (pixels, origin top-left) of the visible part of the named card ("TH");
 // none when the card is not on the table or lies hidden under others.
 std::optional<Vec2> CardPoint(const GamePlay& table, const std::string& card);

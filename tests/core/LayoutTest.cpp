@@ -62,9 +62,12 @@ TEST_F(LayoutTableTest, TurningToLandscapeMovesSlotsAndCardsKeepingEachColumnsSp
     Run(0.2);
     ASSERT_TRUE(table->IsLandscape());
     EXPECT_EQ(engine->GetCanvas().ReferenceResolution(), Canvas::LandscapeReference);
+    // The foundation strip keeps its top and closes up to clear the bottom bar (top y 70).
+    const float step = (550 - 140) / 3.0f;
     for (int f = 0; f < 4; ++f) {
         Vec3 slot = table->cardCollectionbgground[static_cast<size_t>(f)]->Position;
-        EXPECT_EQ(slot, (Vec3{-580, 550 - 150.0f * static_cast<float>(f), 0}));
+        EXPECT_FLOAT_EQ(slot.x, -580);
+        EXPECT_NEAR(slot.y, 550 - step * static_cast<float>(f), 1e-3);
     }
     EXPECT_EQ(table->BtnResetBackCards->Position, (Vec3{532, 314, 0}));
     EXPECT_EQ(table->VegasSpriteGo->Position, (Vec3{532, 314, 0}));
@@ -76,7 +79,7 @@ TEST_F(LayoutTableTest, TurningToLandscapeMovesSlotsAndCardsKeepingEachColumnsSp
     const auto& column = table->DealCardTotalList[1];
     EXPECT_FLOAT_EQ(column[0]->CurrentPosition().y, 530);
     EXPECT_FLOAT_EQ(column[2]->CurrentPosition().y - column[0]->CurrentPosition().y, spacing);
-    EXPECT_EQ(table->CollectCardTotalList[1][1]->CurrentPosition(), (Vec3{-580, 400, 0}));
+    EXPECT_NEAR(table->CollectCardTotalList[1][1]->CurrentPosition().y, 550 - step, 1e-3);
     for (const CardElement* card : table->WashedCardsList) EXPECT_EQ(card->CurrentPosition(), (Vec3{532, 314, 0}));
     EXPECT_FLOAT_EQ(table->OpenCardsList[3]->CurrentPosition().x, 558);
     EXPECT_FLOAT_EQ(table->OpenCardsList[2]->CurrentPosition().x, 528);
@@ -115,6 +118,25 @@ TEST_F(LayoutTableTest, ARotationPutsALiftedRunBackFirst) {
     Run(0.2);
     EXPECT_EQ(Column(0), "#KS QH");
     EXPECT_FLOAT_EQ(table->DealCardTotalList[0][1]->CurrentPosition().y, 520);
+}
+
+TEST_F(LayoutTableTest, OnAPhoneAResumedColumnSpreadsAndACardSentThereLandsAtItsStep) {
+    // 360 dp across: face-up strips of 32 dp are 64 units, wider than the 40 the game was
+    // stored with.
+    screen.SetDpi(320);
+    Position p;
+    p.Waste = "JC";
+    p.Columns = {"#2S KS QH", "", "", "", "", "", ""};
+    OpenAt(p);
+    const auto& column = table->DealCardTotalList[0];
+    EXPECT_FLOAT_EQ(column[1]->TargetPosition.y, 350);
+    EXPECT_FLOAT_EQ(column[2]->TargetPosition.y, 350 - 64);
+
+    TapCard("JC");
+    ASSERT_EQ(Column(0), "#2S KS QH JC");
+    EXPECT_FLOAT_EQ(column[3]->TargetPosition.y, 350 - 128); // straight to its place, no second slide
+    Run(0.3);
+    EXPECT_EQ(column[3]->CurrentPosition(), (Vec3{-300, 350 - 128, 0}));
 }
 
 } // namespace

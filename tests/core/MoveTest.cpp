@@ -87,18 +87,21 @@ TEST_F(MoveTableTest, DropTargetThresholdsInPortrait) {
 }
 
 TEST_F(MoveTableTest, DropTargetThresholdsInLandscape) {
+    // At 16:9 the foundation strip closes up from y 550 to clear the bottom bar (its top at
+    // y 70, so the last slot's centre at 140).
+    constexpr float Step = (550 - 140) / 3.0f;
     struct Case {
         const char* Card;
         float Dx, Dy;
         const char* Column3;
         int Foundation; // which foundation gets the Ace, -1 none
     } cases[] = {
-        {"8D", 220, 0, "9C 8D", -1}, // 80 units beside column 3
-        {"8D", 219, 0, "9C", -1},    // 81
-        {"AH", -280, -130, "9C", 1}, // onto foundation 8 (y 400)
-        {"AH", -280, -55, "9C", 0},  // midway between 7 and 8: the lower number
-        {"AH", -280, -510, "9C", 3}, // 80 below foundation 10
-        {"AH", -280, -511, "9C", -1},
+        {"8D", 220, 0, "9C 8D", -1},          // 80 units beside column 3
+        {"8D", 219, 0, "9C", -1},             // 81
+        {"AH", -280, 20 - Step, "9C", 1},     // onto foundation 8
+        {"AH", -280, 21 - Step / 2, "9C", 0}, // just above midway between 7 and 8: the nearer
+        {"AH", -280, -470, "9C", 3},          // 80 below foundation 10
+        {"AH", -280, -471, "9C", -1},
     };
     for (const Case& c : cases) {
         GameData::ResetInstance();

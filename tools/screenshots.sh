@@ -10,8 +10,26 @@ mkdir -p "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
+# One run of the game on the data folder at a size, with the script's lines (DATA stands for
+# the data folder; a line SLEEP waits two real seconds, for an answer over the network) and
+# any further options.
+play() {
+  local size=$1 script=$2
+  shift 2
+  while IFS= read -r line; do
+    if [ "$line" = SLEEP ]; then sleep 2; else printf '%s\n' "$line"; fi
+  done <<<"${script//DATA/$data}" |
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --headless --script - --data-dir "$data" \
+      --assets "$root/assets" --size "$size" --seed 1 "$@" >/dev/null 2>&1
+}
+# A shot drawn at full size, kept at half size (ImageMagick) so the folder stays small.
+keep() {
+  convert "$data/$1.png" -resize 50% "$out/$2"
+  echo "docs/screenshots/$2"
+}
+
 # The first game ever, a few draws and moves in: the waste fanned, an Ace home.
-play='{"cmd":"step","seconds":3}
+midgame='{"cmd":"step","seconds":3}
 {"cmd":"card","card":"AD","action":"tap"}
 {"cmd":"step","seconds":0.5}
 {"cmd":"tap","node":"BtnResetBackCards"}
@@ -19,16 +37,13 @@ play='{"cmd":"step","seconds":3}
 {"cmd":"tap","node":"BtnResetBackCards"}
 {"cmd":"step","seconds":0.4}
 {"cmd":"tap","node":"BtnResetBackCards"}
-{"cmd":"step","seconds":1}'
-
-# Drawn at full size, kept at half size (ImageMagick) so the folder stays small.
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/shot.png"}
+{"cmd":"quit"}'
 for size in 720x1280 1080x2340 1440x3120 2048x1536 1280x720 2340x1080 1536x2048; do
   rm -rf "${data:?}"/*
-  printf '%s\n{"cmd":"screenshot","path":"%s"}\n{"cmd":"quit"}\n' "$play" "$data/shot.png" |
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --headless --script - --data-dir "$data" \
-      --assets "$root/assets" --size "$size" --seed 1 >/dev/null 2>&1
-  convert "$data/shot.png" -resize 50% "$out/table-$size.png"
-  echo "docs/screenshots/table-$size.png"
+  play "$size" "$midgame"
+  keep shot "table-$size.png"
 done
 
 # The rating dialog (offered on the third launch, so two launches come first) and the privacy
@@ -49,15 +64,11 @@ for language in en:English zh:ChineseSimplified; do
     rm -rf "${data:?}"/*
     for launch in 1 2 3; do
       if [ "$launch" -lt 3 ]; then script='{"cmd":"step","seconds":2}
-{"cmd":"quit"}'; else script=${dialogs//DATA/$data}; fi
-      printf '%s\n' "$script" |
-        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --headless --script - --data-dir "$data" \
-          --assets "$root/assets" --size "${shape#*:}" --seed 1 --language "${language#*:}" >/dev/null 2>&1
+{"cmd":"quit"}'; else script=$dialogs; fi
+      play "${shape#*:}" "$script" --language "${language#*:}"
     done
     for shot in RateUsPanel:rate PrivacyPolicyPanel:privacy; do
-      name="dialog-${shot%%:*}-${language%%:*}-${shape%%:*}.png"
-      convert "$data/${shot#*:}.png" -resize 50% "$out/$name"
-      echo "docs/screenshots/$name"
+      keep "${shot#*:}" "dialog-${shot%%:*}-${language%%:*}-${shape%%:*}.png"
     done
   done
 done
@@ -123,17 +134,10 @@ SLEEP
 for language in en:English zh:ChineseSimplified; do
   for shape in portrait:720x1280 landscape:1280x720; do
     rm -rf "${data:?}"/*
-    while IFS= read -r line; do
-      if [ "$line" = SLEEP ]; then sleep 2; else printf '%s\n' "$line"; fi
-    done <<<"${menus//DATA/$data}" |
-      SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --headless --script - --data-dir "$data" \
-        --assets "$root/assets" --size "${shape#*:}" --seed 1 --language "${language#*:}" --config "$served/time.json" \
-        >/dev/null 2>&1
+    play "${shape#*:}" "$menus" --language "${language#*:}" --config "$served/time.json"
     for shot in SettingPanel BackgroundPanel CardFacePanel CardBackPanel StatisticsPanel ResetDataPanel NewGamePanel \
       DailyChallengePanel MonthPanel; do
-      name="dialog-$shot-${language%%:*}-${shape%%:*}.png"
-      convert "$data/$shot.png" -resize 50% "$out/$name"
-      echo "docs/screenshots/$name"
+      keep "$shot" "dialog-$shot-${language%%:*}-${shape%%:*}.png"
     done
   done
 done
@@ -165,30 +169,23 @@ for language in en:English zh:ChineseSimplified; do
     [ "${shape%%:*}" = portrait ] && shots="$shots NewGamePanel-ad:new-ad"
     for launch in 1 2 3 4 5 6 7; do
       case $launch in
-        1) script=${quit//DATA/$data} ;;
+        1) script=$quit ;;
         3 | 6) script='{"cmd":"step","seconds":1}
 {"cmd":"click","panel":"RateUsPanel","index":0}
 {"cmd":"quit"}' ;;
         5) script='{"cmd":"step","seconds":2}
 {"cmd":"screenshot","path":"DATA/promo.png"}
-{"cmd":"quit"}'; script=${script//DATA/$data} ;;
-        7) script=${ads//DATA/$data} ;;
+{"cmd":"quit"}' ;;
+        7) script=$ads ;;
         *) script='{"cmd":"step","seconds":1}
 {"cmd":"quit"}' ;;
       esac
       config=()
       [ "$launch" = 7 ] && config=(--config "$served/ads.json")
-      while IFS= read -r line; do
-        if [ "$line" = SLEEP ]; then sleep 2; else printf '%s\n' "$line"; fi
-      done <<<"$script" |
-        SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --headless --script - --data-dir "$data" \
-          --assets "$root/assets" --size "${shape#*:}" --seed 1 --language "${language#*:}" "${config[@]}" \
-          >/dev/null 2>&1
+      play "${shape#*:}" "$script" --language "${language#*:}" "${config[@]}"
     done
     for shot in $shots; do
-      name="dialog-${shot%%:*}-${language%%:*}-${shape%%:*}.png"
-      convert "$data/${shot#*:}.png" -resize 50% "$out/$name"
-      echo "docs/screenshots/$name"
+      keep "${shot#*:}" "dialog-${shot%%:*}-${language%%:*}-${shape%%:*}.png"
     done
   done
 done

@@ -148,11 +148,8 @@ void AdmobNativeItem::ShowPicture(Node* element, const std::string& sprite) {
 
 void AdmobNativeItem::SetText(Node* element, const std::string& value) {
     if (!element) return;
-    if (Text* text = element->GetComponent<Text>()) {
-        // The ad's own words replace the template's, whatever the language.
-        text->Value = value;
-        text->LocalizationKey.clear();
-    }
+    // The template's localised words were put in when it was built; the ad's replace them.
+    if (Text* text = element->GetComponent<Text>()) text->Value = value;
 }
 
 void AdmobNativeItem::AddClickArea(Node& element, Vec2 size, bool adChoices) {

@@ -332,6 +332,9 @@ private:
     // them narrower than a finger; ScaleCards gives every card on the table the size.
     void SizeCardsForTheScreen();
     void ScaleCards();
+    // On screens with room to spare across and down (tablets above all) the whole table
+    // grows: the frame of the piles and cards is scaled, the bars are not.
+    void GrowTheTableIntoSpareRoom();
     float BarTop() const;
     float ScreenTop() const;
     // The auto-complete button's upper edge while it is up over a column at x (else far below).
@@ -371,7 +374,8 @@ private:
     bool layoutFound = false;
     int rotateSubscription = 0;
     bool rotationHandlerFound = false;
-    float cardScale = 1; // of every card and slot, set by the layout
+    float cardScale = 1;  // of every card and slot, set by the layout
+    float tableScale = 1; // of the piles' frame, set by the layout
 };
 
 } // namespace corvella

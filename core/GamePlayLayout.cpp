@@ -59,6 +59,10 @@ constexpr float AutoCompleteShownY = 210;
 constexpr float AutoCompleteHeight = 84;
 // The least width and height of a touch target, in dp.
 constexpr float MinimumTouchDp = 48.5f;
+// How far the table grows into a large screen's spare room: cards half again as large read
+// well from a tablet's distance, larger ones only crowd the piles.
+constexpr float MaxTableScale = 1.5f;
+constexpr float MinTableGrowth = 1.05f;
 
 // How far each card of a column lies below the one under it: after a face-down card, and
 // after a face-up one.
@@ -156,8 +160,46 @@ void GamePlay::ApplyTableLayout() {
         SetXY(*MiddleUITransform, 0, screenLong ? -700.0f : -640.0f);
     }
     bottomImage->Enabled = !landscape;
+    GrowTheTableIntoSpareRoom();
     SizeCardsForTheScreen();
     if (landscape) FitFoundationsBetweenTheBars();
+}
+
+void GamePlay::GrowTheTableIntoSpareRoom() {
+    // Measured at the design's size: the table's frame is scaled about the top of its
+    // highest pile, so the top row stays under the score line and everything grows down.
+    Node& frame = *MiddleUITransform;
+    frame.Scale = {1, 1, 1};
+    tableScale = 1;
+    float extent = 0;
+    float top = -1e9f;
+    auto include = [&](const Node& pile, float width) {
+        extent = std::max(extent, std::abs(pile.Position.x) + width * 0.5f);
+        top = std::max(top, pile.Position.y + pile.RectSize().y * 0.5f);
+    };
+    const Vec2 card = dealcardbgground[0]->RectSize();
+    for (const Node* slot : dealcardbgground) include(*slot, card.x);
+    for (const Node* slot : cardCollectionbgground) include(*slot, card.x);
+    include(*BtnResetBackCards, card.x);
+    include(*OpenCardAreaTransform, OpenCardAreaTransform->RectSize().x);
+
+    // Across: up to the screen's sides.
+    const float halfWidth = GetEngine().GetCanvas().SizeInLayoutUnits().x * 0.5f;
+    const float across = (halfWidth - 3 * EdgeMargin) / extent;
+    // Down: the longest column a game can build (six face down, King to Ace) still takes
+    // 28 dp strips above the bar, and the landscape foundation strip keeps its four slots.
+    const float room = top - (BarTop() + EdgeMargin);
+    const float strips = 12 * 28 / DpPerUnit();
+    const float column = top - dealcardbgground[0]->Position.y + card.y * 0.5f + 6 * DealCardBackIntervalY;
+    float down = (room - strips) / column;
+    if (IsLandscape()) down = std::min(down, room / (4 * card.y + 3 * EdgeMargin));
+
+    const float scale = std::clamp(std::min(across, down), 1.0f, MaxTableScale);
+    // A phone's few spare units are left as felt: the table as designed fits it.
+    if (scale < MinTableGrowth) return;
+    tableScale = scale;
+    frame.Scale = {scale, scale, 1};
+    frame.Position.y += top * (1 - scale);
 }
 
 void GamePlay::SizeCardsForTheScreen() {
@@ -236,7 +278,7 @@ float GamePlay::ScreenTop() const {
 float GamePlay::DpPerUnit() const {
     const Screen* screen = GetEngine().Platform().Display;
     const float dpi = screen && screen->Dpi() > 0 ? screen->Dpi() : Screen::DesktopDpi;
-    return GetEngine().GetCanvas().ScaleFactor() * 160.0f / dpi;
+    return GetEngine().GetCanvas().ScaleFactor() * tableScale * 160.0f / dpi;
 }
 
 std::vector<Vec3> GamePlay::FittedPlaces(size_t column, const CardList& cards) const {

@@ -28,8 +28,16 @@ void ElementDrag::OnPointerDown(const PointerEvent&) {
 void ElementDrag::OnDrag(const PointerEvent&) {
     if (!IsEnable) return;
     Vec3 position = GetLocalPosition(GetEngine().Input().PointerPosition());
-    OnDragDelta(position - startDragPosition);
+    OnDragDelta(InParentFrame(position - startDragPosition));
     startDragPosition = position;
+}
+
+Vec3 ElementDrag::InParentFrame(Vec3 delta) const {
+    // The node moves in its parent's units, which a scaled table makes unlike the screen's.
+    const Node* parent = GetNode()->Parent();
+    if (!parent) return delta;
+    const Vec2 local = parent->CanvasTransform().Inverse().ApplyVector(delta.XY());
+    return {local.x, local.y, delta.z};
 }
 
 void ElementDrag::OnPointerUp(const PointerEvent&) {

@@ -1,5 +1,5 @@
 #pragma once
-// Carries pointer movement over to layout units. A press records where the pointer is;
+// Carries pointer movement over to the units of the dragged node's parent. A press records where the pointer is;
 // every drag step hands the movement since the previous step (the first one: since the
 // press, including the distance before the drag began) to OnDragDelta, which by default
 // moves this node. The release goes to the pressed node wherever the pointer is.
@@ -22,12 +22,13 @@ public:
     void OnDrag(const PointerEvent& event) override;
     void OnPointerDown(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
-    // The pointer moved by delta layout units since the last step.
+    // The pointer moved by delta since the last step, in the units of this node's parent.
     virtual void OnDragDelta(Vec3 delta);
 
     // A screen point (pixels, origin top-left) in layout units from the screen centre, y up,
     // at the scale the canvas shows the layout with. Only differences of two results matter.
     Vec3 GetLocalPosition(Vec2 pixels);
+    Vec3 InParentFrame(Vec3 delta) const;
 
     bool IsDragging() const { return draging; }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Screenshots of the table mid-game at phone, long-phone, tablet and desktop sizes in both
-# orientations, into docs/ (the README shows them). Usage: tools/screenshots.sh [BUILD_DIR]
+# Screenshots of the table at phone, long-phone, tablet and desktop sizes in both orientations
+# and of the dialogs, into docs/ (the README shows them). Usage: tools/screenshots.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -28,22 +28,15 @@ keep() {
   echo "docs/screenshots/$2"
 }
 
-# The first game ever, a few draws and moves in: the waste fanned, an Ace home.
-midgame='{"cmd":"step","seconds":3}
-{"cmd":"card","card":"AD","action":"tap"}
-{"cmd":"step","seconds":0.5}
-{"cmd":"tap","node":"BtnResetBackCards"}
-{"cmd":"step","seconds":0.4}
-{"cmd":"tap","node":"BtnResetBackCards"}
-{"cmd":"step","seconds":0.4}
-{"cmd":"tap","node":"BtnResetBackCards"}
-{"cmd":"step","seconds":1}
-{"cmd":"screenshot","path":"DATA/shot.png"}
-{"cmd":"quit"}'
-for size in 720x1280 1080x2340 1440x3120 2048x1536 1280x720 2340x1080 1536x2048; do
-  rm -rf "${data:?}"/*
-  play "$size" "$midgame"
-  keep shot "table-$size.png"
+# The table at the sizes players use, both ways, each at its density: the deal, long columns,
+# a card held in mid-drag and the win's celebration, drawn by the app tests' shots and kept
+# as JPEG (the felt's grain makes PNGs of the whole table large).
+CORVELLA_SCREENSHOTS="$data" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  "$build/tests/app_tests" --gtest_filter=TableShotsScriptTest.Screenshots >/dev/null
+for shot in "$data"/table-*.png; do
+  name=$(basename "$shot" .png)
+  convert "$shot" -resize 800x800 -quality 85 "$out/$name.jpg"
+  echo "docs/screenshots/$name.jpg"
 done
 
 # The rating dialog (offered on the third launch, so two launches come first) and the privacy

@@ -3,14 +3,10 @@
 // up by a real drag, and the dialog and the calendar are read from the automation state.
 
 #include "app/ScriptHarness.h"
+#include "app/SeededStore.h"
 #include "app/ServedTime.h"
-#include "backends/sqlite/SqlitePrefs.h"
-#include "core/TableFixture.h"
-#include "engine/Prefs.h"
-#include "engine/RunContext.h"
 #include "persist/GameData.h"
 #include "persist/PermanentData.h"
-#include "persist/Storage.h"
 
 #include <gtest/gtest.h>
 
@@ -24,47 +20,26 @@ using namespace corvella::testing;
 
 namespace {
 
-struct SavedTables : TableTest {
-    using TableTest::SavedTable;
-};
-
 constexpr const char* Today = "2027-03-15T10:00:00Z";
 
 class DailyWinScriptTest : public ScriptTest {
 protected:
     // The daily game of March day, with every card up but the king of spades.
     void SeedStore(int day, int mark, int marchCount) {
-        fs::create_directories(folder / "data");
-        PrefsOpenResult store = OpenSqlitePrefs((folder / "data" / "prefs.sqlite3").string());
-        ASSERT_TRUE(store.Store) << store.Error;
-        RunContext seeding;
-        Storage::Current().Store = store.Store.get();
-        PermanentData& settings = PermanentData::Instance();
-        settings.FirstPlayGame = true;
-        settings.Launch = 0; // no greeting dialog
-        if (mark >= 0) settings.DailyDataDictionary[DateTime::FromParts(2027, 3, day).Ticks()] = mark;
-        if (marchCount) settings.MonthDataDictionary[PermanentData::MonthKey(2027, 3)] = marchCount;
-        settings.Save();
         Position table;
         table.Columns = {"KS", "", "", "", "", "", ""};
         table.Foundations = {"AH 2H 3H 4H 5H 6H 7H 8H 9H TH JH QH KH", "AD 2D 3D 4D 5D 6D 7D 8D 9D TD JD QD KD",
                              "AC 2C 3C 4C 5C 6C 7C 8C 9C TC JC QC KC", "AS 2S 3S 4S 5S 6S 7S 8S 9S TS JS QS"};
         table.ScoreMode = Scoring::Vegas;
-        GameData& game = GameData::Instance();
-        game.Draw3Card = DrawCount::One;
-        game.ScoreMode = Scoring::Vegas;
-        game.Init();
-        game.StartGameDrawStatus = DrawCount::One;
-        game.GameScore = 208;
-        game.PlayTotalTime = 187;
-        game.GameStep = 96;
-        game.DailyGame = true;
-        game.DailyGameTime = DateTime::FromParts(2027, 3, day, 0, 0, 0, DateTimeKind::Utc);
-        game.GameStatus = GameStatus::Playing;
-        game.Continue = true;
-        game.PokerCardOptionsLists = SavedTables::SavedTable(table);
-        game.SaveData();
-        EXPECT_TRUE(store.Store->Flush());
+        SeedSavedGame(folder, table, [&](PermanentData& settings, GameData& game) {
+            if (mark >= 0) settings.DailyDataDictionary[DateTime::FromParts(2027, 3, day).Ticks()] = mark;
+            if (marchCount) settings.MonthDataDictionary[PermanentData::MonthKey(2027, 3)] = marchCount;
+            game.GameScore = 208;
+            game.PlayTotalTime = 187;
+            game.GameStep = 96;
+            game.DailyGame = true;
+            game.DailyGameTime = DateTime::FromParts(2027, 3, day, 0, 0, 0, DateTimeKind::Utc);
+        });
     }
 
     void Launch(bool trusted, const std::vector<std::string>& extra = {}) {

@@ -139,5 +139,31 @@ TEST_F(LayoutTableTest, OnAPhoneAResumedColumnSpreadsAndACardSentThereLandsAtIts
     EXPECT_EQ(column[3]->CurrentPosition(), (Vec3{-300, 350 - 128, 0}));
 }
 
+TEST_F(LayoutTableTest, OnATabletTheTableGrowsAndAHeldCardStaysUnderTheFinger) {
+    screen.SetDpi(320);
+    Resize(1536, 2048);
+    Position p;
+    p.Columns = {"#KS QH", "", "", "", "", "", ""};
+    OpenAt(p);
+    const float unit = table->DealCardTotalList[0][1]->GetNode()->CanvasTransform().ApplyVector({1, 0}).x;
+    EXPECT_GT(unit, 1.25f) << "the piles' frame grows by a quarter or more on a 3:4 tablet";
+    EXPECT_LE(unit, 1.5f);
+
+    const Vec2 from = CardPixels("QH");
+    Pointer(PointerPhase::Down, from);
+    Frame();
+    const Vec2 to = from + Vec2{240, 300};
+    for (int i = 1; i <= 4; ++i) {
+        Pointer(PointerPhase::Move, from + (to - from) * (static_cast<float>(i) / 4));
+        Frame();
+    }
+    ASSERT_EQ(table->SelectedCardsList.size(), 1u);
+    const Vec2 held = CardPixels("QH");
+    EXPECT_NEAR(held.x - from.x, 240, 1);
+    EXPECT_NEAR(held.y - from.y, 300, 1);
+    Pointer(PointerPhase::Up, to);
+    Run(0.3);
+}
+
 } // namespace
 } // namespace corvella::testing

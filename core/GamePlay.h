@@ -324,6 +324,7 @@ private:
     // the room between its slot and the bottom bar; BarTop is the bar's upper edge and
     // ScreenTop the screen's, in the card layers' frame; DpPerUnit converts to the screen's dp.
     void ApplyTableLayout();
+    void LayTableForTheScreen(); // the layout, every card on it and the background
     void FitFoundationsBetweenTheBars();
     void FanColumns();
     // Where each card of `cards` lies when they make up column `column` at rest.

@@ -118,16 +118,23 @@ void GamePlay::ScreenRotationOnOnScreenRotateChange() {
     UICanvasScaler->SetReferenceResolution(IsLandscape() ? Config::LanscapeScreen : Config::PortraitScreen);
     engine.SetScreenSize(UICanvasScaler->ScreenWidth(), UICanvasScaler->ScreenHeight());
 
-    // The layout follows at the end of the frame, once the canvas has its new size.
+    // The new layout is in place before this frame is drawn, so the new window never shows
+    // the old one cropped; it is laid again at the frame's end, after whatever else this
+    // frame's change of size moved.
+    LayTableForTheScreen();
     engine.StartRoutine(
         GetNode(),
         [this] {
-            ApplyTableLayout();
-            RefreshPositionAfterScreenRotation();
-            RefreshBackGround();
+            LayTableForTheScreen();
             return Wait::Done();
         },
         Wait::EndOfFrame());
+}
+
+void GamePlay::LayTableForTheScreen() {
+    ApplyTableLayout();
+    RefreshPositionAfterScreenRotation();
+    RefreshBackGround();
 }
 
 void GamePlay::ApplyTableLayout() {

@@ -92,6 +92,14 @@ TEST_F(LayoutTableTest, TurningToLandscapeMovesSlotsAndCardsKeepingEachColumnsSp
     EXPECT_EQ(table->CollectCardTotalList[1][1]->CurrentPosition(), (Vec3{-200, 523, 0}));
 }
 
+TEST_F(LayoutTableTest, TheFirstFrameDrawnAfterATurnShowsTheNewLayout) {
+    OpenAt(Spread());
+    Resize(1280, 720);
+    Vec3 drawn{};
+    engine->Frame(1.0 / 60, [&] { drawn = table->BtnResetBackCards->Position; });
+    EXPECT_EQ(drawn, (Vec3{532, 314, 0}));
+}
+
 TEST_F(LayoutTableTest, FollowingTheDeviceAWideScreenStartsInLandscape) {
     Resize(1280, 720);
     OpenAt(Spread());

@@ -258,6 +258,8 @@ public:
     void RefreshBackGround();
     void RefreshCardBack();
     void RefreshCardFace();
+    // The left-hand setting changed: the top row changes sides at once.
+    void RefreshHandedness();
 
     // ---- Saved game (GamePlaySave.cpp) ------------------------------------------------
     void SaveGameData();
@@ -325,6 +327,9 @@ private:
     // ScreenTop the screen's, in the card layers' frame; DpPerUnit converts to the screen's dp.
     void ApplyTableLayout();
     void LayTableForTheScreen(); // the layout, every card on it and the background
+    // For the left hand the stock, the waste and the foundations change sides (the columns
+    // keep their order): the design's x of each is turned about the table's middle.
+    void MirrorTheTopRow();
     void FitFoundationsBetweenTheBars();
     void FanColumns();
     // Where each card of `cards` lies when they make up column `column` at rest.

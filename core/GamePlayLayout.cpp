@@ -167,9 +167,24 @@ void GamePlay::ApplyTableLayout() {
         SetXY(*MiddleUITransform, 0, screenLong ? -700.0f : -640.0f);
     }
     bottomImage->Enabled = !landscape;
+    if (PermanentData::Instance().LeftHandOn) MirrorTheTopRow();
     GrowTheTableIntoSpareRoom();
     SizeCardsForTheScreen();
     if (landscape) FitFoundationsBetweenTheBars();
+}
+
+void GamePlay::MirrorTheTopRow() {
+    auto mirror = [](Node& pile) { pile.Position.x = -pile.Position.x; };
+    for (Node* slot : cardCollectionbgground) mirror(*slot);
+    mirror(*BtnResetBackCards);
+    mirror(*VegasSpriteGo);
+    mirror(*OpenCardAreaTransform);
+}
+
+void GamePlay::RefreshHandedness() {
+    if (!layoutFound) return;
+    CancelSelectedCards(true);
+    LayTableForTheScreen();
 }
 
 void GamePlay::GrowTheTableIntoSpareRoom() {
@@ -252,8 +267,10 @@ void GamePlay::FitFoundationsBetweenTheBars() {
     const float lowest = BarTop() + EdgeMargin + half;
     const float gaps = static_cast<float>(cardCollectionbgground.size() - 1);
     const float step = std::min(LandscapeFoundationStep, (highest - lowest) / gaps);
+    // The strip's side as laid out (the left hand has it on the right).
+    const float x = std::copysign(LandscapeFoundationX, cardCollectionbgground[0]->Position.x);
     for (size_t k = 0; k < cardCollectionbgground.size(); ++k)
-        SetXY(*cardCollectionbgground[k], LandscapeFoundationX, highest - step * static_cast<float>(k));
+        SetXY(*cardCollectionbgground[k], x, highest - step * static_cast<float>(k));
 }
 
 float GamePlay::BarTop() const {

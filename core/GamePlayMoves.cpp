@@ -180,9 +180,11 @@ int GamePlay::FindDropTarget() const {
     if (!IsLandscape()) {
         // Foundations lie above columns 0..3; above the column row only they count.
         bool aboveColumns = dealcardbgground[0]->Position.y + 35 < h.y;
+        // Each pile where it is laid out: the left hand turns the foundations about the middle.
         auto pileX = [&](int pile) {
-            int m = Pile::IsFoundation(pile) ? pile - Pile::FirstFoundation : pile;
-            return a.x + s * static_cast<float>(m);
+            if (Pile::IsFoundation(pile))
+                return cardCollectionbgground[static_cast<size_t>(pile - Pile::FirstFoundation)]->Position.x;
+            return a.x + s * static_cast<float>(pile);
         };
         int first = aboveColumns ? Pile::FirstFoundation : 0;
         int last = aboveColumns ? Pile::FirstFoundation + Pile::FoundationCount : Pile::ColumnCount;
@@ -191,8 +193,9 @@ int GamePlay::FindDropTarget() const {
         return best;
     }
 
-    if (h.x <= -470) {
-        // The foundations stand in a strip on the left.
+    // The foundations stand in a strip on the left (on the right for the left hand).
+    const float towardsFoundations = cardCollectionbgground[0]->Position.x < 0 ? -h.x : h.x;
+    if (towardsFoundations >= 470) {
         for (int f = 0; f < Pile::FoundationCount; ++f)
             consider(f + Pile::FirstFoundation,
                      std::abs(h.y - cardCollectionbgground[static_cast<size_t>(f)]->Position.y));

@@ -13,6 +13,7 @@ enum class SettingEnum : int {
     CardFace = 5,
     CardBack = 6,
     ReduceMotion = 7,
+    LeftHand = 8,
 };
 
 } // namespace corvella

@@ -1,6 +1,7 @@
 #include "dialogs/SettingPanel.h"
 
 #include "core/GameHelper.h"
+#include "core/GamePlay.h"
 #include "dialogs/AppearancePanel.h"
 #include "dialogs/PrivacyPolicyPanel.h"
 #include "engine/Ads.h"
@@ -55,6 +56,7 @@ void SettingPanel::FindButtons() {
     BtnSound = root.FindDescendant("BtnSound");
     BtnDraw3 = root.FindDescendant("BtnDraw3");
     BtnReduceMotion = root.FindDescendant("BtnReduceMotion");
+    BtnLeftHand = root.FindDescendant("BtnLeftHand");
     BtnScore0 = root.FindDescendant("BtnScore0");
     BtnScore1 = root.FindDescendant("BtnScore1");
     BtnScore2 = root.FindDescendant("BtnScore2");
@@ -67,6 +69,7 @@ void SettingPanel::Show() {
     Refresh(SettingEnum::Score);
     Refresh(SettingEnum::Draw3);
     Refresh(SettingEnum::ReduceMotion);
+    Refresh(SettingEnum::LeftHand);
     Refresh(SettingEnum::Orientation);
     RegisterShown();
 }
@@ -79,6 +82,7 @@ void SettingPanel::Refresh(SettingEnum type) {
     case SettingEnum::Sound: SetSprite(BtnSound, settings.Sound ? ToggleOn : ToggleOff); break;
     case SettingEnum::Draw3: SetSprite(BtnDraw3, settings.Draw3Card ? ToggleOn : ToggleOff); break;
     case SettingEnum::ReduceMotion: SetSprite(BtnReduceMotion, settings.ReduceMotion ? ToggleOn : ToggleOff); break;
+    case SettingEnum::LeftHand: SetSprite(BtnLeftHand, settings.LeftHandOn ? ToggleOn : ToggleOff); break;
     case SettingEnum::Score:
         MarkPart(BtnScore0, Part::Left, settings.ScoreMode == Scoring::None);
         MarkPart(BtnScore1, Part::Middle, settings.ScoreMode == Scoring::Standard);
@@ -132,6 +136,12 @@ void SettingPanel::OnClick(int index) {
         // The table reads it at each lift and each win, so it holds from the next one on.
         settings.ReduceMotion = !settings.ReduceMotion;
         Refresh(SettingEnum::ReduceMotion);
+        break;
+    case SettingPanelButton::LeftHand:
+        // The table changes sides at once, under the open dialog.
+        settings.LeftHandOn = !settings.LeftHandOn;
+        Refresh(SettingEnum::LeftHand);
+        if (GamePlay* table = GamePlay::Instance()) table->RefreshHandedness();
         break;
     case SettingPanelButton::ScoreNone: ChooseScoreMode(Scoring::None); break;
     case SettingPanelButton::ScoreStandard: ChooseScoreMode(Scoring::Standard); break;

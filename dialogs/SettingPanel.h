@@ -33,6 +33,7 @@ enum class SettingPanelButton : int {
     Feedback = 12,     // the feedback mail
     Privacy = 13,      // the privacy note
     ReduceMotion = 14, // the reduce-motion switch
+    LeftHand = 15,     // the left-hand switch
 };
 
 class SettingPanel final : public BasePanel {
@@ -44,6 +45,7 @@ public:
     Node* BtnSound = nullptr;
     Node* BtnDraw3 = nullptr;
     Node* BtnReduceMotion = nullptr;
+    Node* BtnLeftHand = nullptr;
     Node* BtnScore0 = nullptr;
     Node* BtnScore1 = nullptr;
     Node* BtnScore2 = nullptr;

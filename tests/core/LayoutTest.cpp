@@ -173,5 +173,32 @@ TEST_F(LayoutTableTest, OnATabletTheTableGrowsAndAHeldCardStaysUnderTheFinger) {
     Run(0.3);
 }
 
+TEST_F(LayoutTableTest, ForTheLeftHandTheTopRowChangesSidesAtOnceAndDropsStillFindTheirPiles) {
+    Position p = Spread();
+    p.Waste = "3H 2H";
+    OpenAt(p);
+    PermanentData::Instance().LeftHandOn = true;
+    table->RefreshHandedness();
+    EXPECT_EQ(table->BtnResetBackCards->Position, (Vec3{-306, 523, 0}));
+    EXPECT_EQ(table->OpenCardAreaTransform->Position, (Vec3{-150, 523, 0}));
+    EXPECT_FLOAT_EQ(table->cardCollectionbgground[0]->Position.x, 300); // turned about the middle
+    EXPECT_FLOAT_EQ(table->dealcardbgground[0]->Position.x, -300);      // the columns keep their order
+    Run(0.2);
+    EXPECT_FLOAT_EQ(table->WashedCardsList.back()->CurrentPosition().x, -306) << "the stock moved with its slot";
+    EXPECT_FLOAT_EQ(table->CollectCardTotalList[1].back()->CurrentPosition().x, 200);
+
+    DragCardTo("2H", Pile::FirstFoundation);
+    Run(0.3);
+    EXPECT_EQ(Foundation(0), "AH 2H");
+
+    Resize(2400, 1080);
+    Run(0.2);
+    EXPECT_GT(table->cardCollectionbgground[0]->Position.x, 500) << "the landscape strip is on the right";
+    EXPECT_LT(table->BtnResetBackCards->Position.x, -500);
+    DragCardTo("3H", Pile::FirstFoundation);
+    Run(0.3);
+    EXPECT_EQ(Foundation(0), "AH 2H 3H");
+}
+
 } // namespace
 } // namespace corvella::testing

@@ -82,7 +82,7 @@ Position AllFaceUp() {
     return p;
 }
 
-TEST_F(ScreenFitTest, EveryScreenGivesSeparateTouchTargetsClearOfTheBarAndLargeEnough) {
+TEST_F(ScreenFitTest, EveryScreenEitherHandGivesSeparateTouchTargetsClearOfTheBarAndLargeEnough) {
     struct Screen {
         int Width, Height;
         float Dpi; // 0: the scripts' default, a short side of 360 dp; a tablet's 320, a desktop's 96
@@ -113,107 +113,111 @@ TEST_F(ScreenFitTest, EveryScreenGivesSeparateTouchTargetsClearOfTheBarAndLargeE
                   {"12-card columns", TwelveLong},
                   {"auto-complete up", AllFaceUp}};
 
-    for (const Screen& s : screens) {
-        for (const Shape& shape : shapes) {
-            const float dpi = s.Dpi > 0 ? s.Dpi : 160.0f * static_cast<float>(std::min(s.Width, s.Height)) / 360;
-            const std::string where = std::to_string(s.Width) + "x" + std::to_string(s.Height) + " at " +
-                                      std::to_string(static_cast<int>(dpi)) + " dpi, " + shape.Name;
-            GameData::ResetInstance();
-            ForgetTableOrientation();
-            screen.SetDpi(dpi);
-            Resize(s.Width, s.Height);
-            OpenAt(shape.Make());
-            table->CheckAutoCollect();
-            Run(0.7);
-            const nlohmann::json layout = TableAutomation::Layout(*table);
-            const float dpPerPixel = 160.0f / layout["dpi"].get<float>();
-            const Rect whole{0, 0, static_cast<float>(s.Width), static_cast<float>(s.Height)};
-            const Rect bar = ReadRect(layout["bar"]);
+    for (const bool leftHand : {false, true}) {
+        for (const Screen& s : screens) {
+            for (const Shape& shape : shapes) {
+                const float dpi = s.Dpi > 0 ? s.Dpi : 160.0f * static_cast<float>(std::min(s.Width, s.Height)) / 360;
+                const std::string where = std::to_string(s.Width) + "x" + std::to_string(s.Height) + " at " +
+                                          std::to_string(static_cast<int>(dpi)) + " dpi, " + shape.Name +
+                                          (leftHand ? ", left hand" : "");
+                GameData::ResetInstance();
+                PermanentData::Instance().LeftHandOn = leftHand;
+                ForgetTableOrientation();
+                screen.SetDpi(dpi);
+                Resize(s.Width, s.Height);
+                OpenAt(shape.Make());
+                table->CheckAutoCollect();
+                Run(0.7);
+                const nlohmann::json layout = TableAutomation::Layout(*table);
+                const float dpPerPixel = 160.0f / layout["dpi"].get<float>();
+                const Rect whole{0, 0, static_cast<float>(s.Width), static_cast<float>(s.Height)};
+                const Rect bar = ReadRect(layout["bar"]);
 
-            std::vector<Place> places;
-            std::map<std::string, std::string> pileOf;
-            const auto& slots = layout["slots"];
-            places.push_back({"stock", ReadRect(slots["stock"])});
-            places.push_back({"waste", ReadRect(slots["waste"])});
-            for (int k = 0; k < 7; ++k) {
-                const std::string owner = "column " + std::to_string(k);
-                places.push_back({owner, ReadRect(slots["columns"][static_cast<size_t>(k)])});
-                for (const CardElement* card : table->DealCardTotalList[static_cast<size_t>(k)])
-                    pileOf[CardName(card->CardNumber, card->CardSuit)] = owner;
-            }
-            for (int f = 0; f < 4; ++f) {
-                const std::string owner = "foundation " + std::to_string(f);
-                places.push_back({owner, ReadRect(slots["foundations"][static_cast<size_t>(f)])});
-                for (const CardElement* card : table->CollectCardTotalList[static_cast<size_t>(f)])
-                    pileOf[CardName(card->CardNumber, card->CardSuit)] = owner;
-            }
-            for (const CardElement* card : table->WashedCardsList)
-                pileOf[CardName(card->CardNumber, card->CardSuit)] = "stock";
-            for (const CardElement* card : table->OpenCardsList)
-                pileOf[CardName(card->CardNumber, card->CardSuit)] = "waste";
-
-            for (const auto& [name, card] : layout["cards"].items()) {
-                const Rect rect = ReadRect(card["rect"]);
-                EXPECT_TRUE(Inside(rect, whole)) << where << ": " << name << " is off the screen";
-                EXPECT_FALSE(Overlap(rect, bar)) << where << ": " << name << " lies under the bar";
-                if (!card["hit"].is_null()) places.push_back({pileOf[name], ReadRect(card["hit"])});
-            }
-            for (const auto& [path, button] : layout["buttons"].items()) {
-                const Rect rect = ReadRect(button);
-                EXPECT_TRUE(Inside(rect, whole)) << where << ": " << path << " is off the screen";
-                EXPECT_GE(rect.W * dpPerPixel, 48) << where << ": " << path;
-                EXPECT_GE(rect.H * dpPerPixel, 48) << where << ": " << path;
-                places.push_back({path == "Middle/BtnResetBackCards" ? "stock" : path, rect});
-            }
-            for (size_t i = 0; i < places.size(); ++i) {
-                for (size_t j = i + 1; j < places.size(); ++j) {
-                    if (places[i].Owner == places[j].Owner) continue;
-                    EXPECT_FALSE(Overlap(places[i].Area, places[j].Area))
-                        << where << ": " << places[i].Owner << " and " << places[j].Owner << " overlap";
+                std::vector<Place> places;
+                std::map<std::string, std::string> pileOf;
+                const auto& slots = layout["slots"];
+                places.push_back({"stock", ReadRect(slots["stock"])});
+                places.push_back({"waste", ReadRect(slots["waste"])});
+                for (int k = 0; k < 7; ++k) {
+                    const std::string owner = "column " + std::to_string(k);
+                    places.push_back({owner, ReadRect(slots["columns"][static_cast<size_t>(k)])});
+                    for (const CardElement* card : table->DealCardTotalList[static_cast<size_t>(k)])
+                        pileOf[CardName(card->CardNumber, card->CardSuit)] = owner;
                 }
-            }
-
-            // Each column's face-up strips are 28 dp wherever the room down to the bar holds
-            // the column with them, 24 dp where it holds it only with those; a column too long
-            // for either takes all of its room. Every top card takes a finger.
-            for (size_t k = 0; k < 7; ++k) {
-                const auto& column = table->DealCardTotalList[k];
-                if (column.empty()) continue;
-                float backs = 0, ups = 0, least = 1e9f;
-                for (size_t i = 0; i + 1 < column.size(); ++i) {
-                    const Rect hit =
-                        ReadRect(layout["cards"][CardName(column[i]->CardNumber, column[i]->CardSuit)]["hit"]);
-                    if (column[i]->IsBack()) {
-                        backs += hit.H;
-                    } else {
-                        ups += 1;
-                        least = std::min(least, hit.H * dpPerPixel);
-                    }
+                for (int f = 0; f < 4; ++f) {
+                    const std::string owner = "foundation " + std::to_string(f);
+                    places.push_back({owner, ReadRect(slots["foundations"][static_cast<size_t>(f)])});
+                    for (const CardElement* card : table->CollectCardTotalList[static_cast<size_t>(f)])
+                        pileOf[CardName(card->CardNumber, card->CardSuit)] = owner;
                 }
-                const CardElement& topCard = *column.back();
-                const Rect top = ReadRect(layout["cards"][CardName(topCard.CardNumber, topCard.CardSuit)]["hit"]);
-                EXPECT_GE(top.W * dpPerPixel, 48) << where << ": column " << k << "'s top card";
-                EXPECT_GE(top.H * dpPerPixel, 48) << where << ": column " << k << "'s top card";
-                if (ups == 0) continue;
-                // The column ends at the bar, or at a button standing over it below its slot.
-                const Rect slot = ReadRect(slots["columns"][k]);
-                float floor = bar.Y;
+                for (const CardElement* card : table->WashedCardsList)
+                    pileOf[CardName(card->CardNumber, card->CardSuit)] = "stock";
+                for (const CardElement* card : table->OpenCardsList)
+                    pileOf[CardName(card->CardNumber, card->CardSuit)] = "waste";
+
+                for (const auto& [name, card] : layout["cards"].items()) {
+                    const Rect rect = ReadRect(card["rect"]);
+                    EXPECT_TRUE(Inside(rect, whole)) << where << ": " << name << " is off the screen";
+                    EXPECT_FALSE(Overlap(rect, bar)) << where << ": " << name << " lies under the bar";
+                    if (!card["hit"].is_null()) places.push_back({pileOf[name], ReadRect(card["hit"])});
+                }
                 for (const auto& [path, button] : layout["buttons"].items()) {
                     const Rect rect = ReadRect(button);
-                    if (rect.Y > slot.Y && rect.X < slot.X + slot.W && slot.X < rect.X + rect.W)
-                        floor = std::min(floor, rect.Y);
+                    EXPECT_TRUE(Inside(rect, whole)) << where << ": " << path << " is off the screen";
+                    EXPECT_GE(rect.W * dpPerPixel, 48) << where << ": " << path;
+                    EXPECT_GE(rect.H * dpPerPixel, 48) << where << ": " << path;
+                    places.push_back({path == "Middle/BtnResetBackCards" ? "stock" : path, rect});
                 }
-                auto holds = [&](float stripDp) {
-                    return slot.Y + backs + ups * stripDp / dpPerPixel + top.H <= floor;
-                };
-                if (holds(28)) EXPECT_GE(least, 28 - 0.05f) << where << ": column " << k;
-                else if (holds(24)) EXPECT_GE(least, 24 - 0.05f) << where << ": column " << k;
-                else
-                    EXPECT_GE((top.Y + top.H - floor) * dpPerPixel, -4)
-                        << where << ": column " << k << " leaves room unused";
+                for (size_t i = 0; i < places.size(); ++i) {
+                    for (size_t j = i + 1; j < places.size(); ++j) {
+                        if (places[i].Owner == places[j].Owner) continue;
+                        EXPECT_FALSE(Overlap(places[i].Area, places[j].Area))
+                            << where << ": " << places[i].Owner << " and " << places[j].Owner << " overlap";
+                    }
+                }
+
+                // Each column's face-up strips are 28 dp wherever the room down to the bar holds
+                // the column with them, 24 dp where it holds it only with those; a column too long
+                // for either takes all of its room. Every top card takes a finger.
+                for (size_t k = 0; k < 7; ++k) {
+                    const auto& column = table->DealCardTotalList[k];
+                    if (column.empty()) continue;
+                    float backs = 0, ups = 0, least = 1e9f;
+                    for (size_t i = 0; i + 1 < column.size(); ++i) {
+                        const Rect hit =
+                            ReadRect(layout["cards"][CardName(column[i]->CardNumber, column[i]->CardSuit)]["hit"]);
+                        if (column[i]->IsBack()) {
+                            backs += hit.H;
+                        } else {
+                            ups += 1;
+                            least = std::min(least, hit.H * dpPerPixel);
+                        }
+                    }
+                    const CardElement& topCard = *column.back();
+                    const Rect top = ReadRect(layout["cards"][CardName(topCard.CardNumber, topCard.CardSuit)]["hit"]);
+                    EXPECT_GE(top.W * dpPerPixel, 48) << where << ": column " << k << "'s top card";
+                    EXPECT_GE(top.H * dpPerPixel, 48) << where << ": column " << k << "'s top card";
+                    if (ups == 0) continue;
+                    // The column ends at the bar, or at a button standing over it below its slot.
+                    const Rect slot = ReadRect(slots["columns"][k]);
+                    float floor = bar.Y;
+                    for (const auto& [path, button] : layout["buttons"].items()) {
+                        const Rect rect = ReadRect(button);
+                        if (rect.Y > slot.Y && rect.X < slot.X + slot.W && slot.X < rect.X + rect.W)
+                            floor = std::min(floor, rect.Y);
+                    }
+                    auto holds = [&](float stripDp) {
+                        return slot.Y + backs + ups * stripDp / dpPerPixel + top.H <= floor;
+                    };
+                    if (holds(28)) EXPECT_GE(least, 28 - 0.05f) << where << ": column " << k;
+                    else if (holds(24)) EXPECT_GE(least, 24 - 0.05f) << where << ": column " << k;
+                    else
+                        EXPECT_GE((top.Y + top.H - floor) * dpPerPixel, -4)
+                            << where << ": column " << k << " leaves room unused";
+                }
+                scene->Destroy();
+                Frame();
             }
-            scene->Destroy();
-            Frame();
         }
     }
 }

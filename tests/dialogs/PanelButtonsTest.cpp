@@ -59,7 +59,8 @@ bool Names(SettingPanelButton button) {
     case OrientationAuto:
     case Feedback:
     case Privacy:
-    case ReduceMotion: return true;
+    case ReduceMotion:
+    case LeftHand: return true;
     }
     return false;
 }

@@ -146,6 +146,21 @@ TEST_F(SettingPanelTest, ReduceMotionShowsItsStoredStateAndSwitchesAtOnce) {
     EXPECT_EQ(Sprite(panel.BtnReduceMotion), "Setting/btn_on");
 }
 
+TEST_F(SettingPanelTest, TheLeftHandSwitchMovesTheStockUnderTheOpenDialogAtOnce) {
+    PermanentData& settings = PermanentData::Instance();
+    OpenAt(MidGame());
+    SettingPanel& panel = Settings();
+    EXPECT_EQ(Sprite(panel.BtnLeftHand), "Setting/btn_off");
+    EXPECT_GT(table->BtnResetBackCards->Position.x, 0);
+    Click("SettingPanel", 15);
+    EXPECT_TRUE(settings.LeftHandOn);
+    EXPECT_EQ(Sprite(panel.BtnLeftHand), "Setting/btn_on");
+    EXPECT_LT(table->BtnResetBackCards->Position.x, 0);
+    Click("SettingPanel", 15);
+    EXPECT_FALSE(settings.LeftHandOn);
+    EXPECT_GT(table->BtnResetBackCards->Position.x, 0);
+}
+
 TEST_F(SettingPanelTest, DrawThreeMidGameChangesTheNextDrawButNotTheGamesStartingCount) {
     OpenAt(MidGame());
     Game().StartGameDrawStatus = DrawCount::One;

@@ -8,7 +8,7 @@
   "standard" faces rank and suit both lie in the top-left 30 x 30 units; on "bigcard"
   faces the rank does, one suit lies in the top strip and one in the left strip.
 - Ranks are large enough to read at a glance on a phone: at least 22 units tall on
-  "bigcard" faces (11 dp on a 46 dp card) and 13 units on "standard" ones.
+  "bigcard" faces (11 dp on a 46 dp card) and 16 units on "standard" ones.
 - Every SVG in the generated atlases keeps to what SDL2_image's reader draws.
 
 The index elements are found by their ids ("index-rank", "index-suit", ...); their
@@ -31,7 +31,7 @@ import svgcheck  # noqa: E402
 
 SUITS = ("heart", "diamond", "spade", "club")
 STRIP = 30.0
-MIN_RANK = {"bigcard": 22.0, "standard": 13.0}
+MIN_RANK = {"bigcard": 22.0, "standard": 16.0}
 GAMEPLAY = (["background_0", "bg_4", "bg_4_h", "bg_5", "bg_5_h", "cardEffect", "cardEffect_empty",
              "stock_reset", "stock_none", "stock_glow", "btn_auto", "card_shadow"] + [f"bg_cardback_{i}" for i in range(4)])
 SETTING = ["btn_on", "btn_off"] + [f"btn_{part}_{colour}" for part in ("left", "middle", "right")

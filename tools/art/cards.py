@@ -215,8 +215,8 @@ def pip_layout(number):
     return layouts[number]
 
 
-STANDARD_RANK = (3.8, 14.6, 2.35)  # y, cap height, stroke; centred on INDEX_X
-STANDARD_SUIT = (24.4, 9.6)  # centre y, height
+STANDARD_RANK = (2.4, 17.4, 2.5)  # y, cap height, stroke; centred on INDEX_X
+STANDARD_SUIT = (25.3, 8.4)  # centre y, height
 
 
 def corner_indices(svg, suit, number, extra_symbols=()):

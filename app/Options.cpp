@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "base/Version.h"
 #include "engine/Screen.h"
 
 #include <algorithm>
@@ -44,10 +45,43 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 const char* UsageText() {
     return "usage: corvella [--headless] [--script FILE|-] [--data-dir DIR] [--assets DIR] [--config FILE]\n"
            "                [--size WxH] [--dt SECONDS] [--seed N] [--utc ISO8601] [--tz-offset MINUTES]\n"
-           "                [--language NAME] [--render-every-frame] [--dpi N]\n"
-           "SIGINT, SIGTERM and SIGHUP save the game as its quit does; the exit status is then\n"
-           "128 + the signal's number (130, 143, 129).\n";
+           "                [--language NAME] [--render-every-frame] [--dpi N] [--help] [--version]\n";
 }
+
+std::string HelpText() {
+    return std::string(UsageText()) +
+           "\n"
+           "Klondike patience in a window. With --script the game plays JSON command lines, one answer\n"
+           "line each on standard output, on a virtual clock; with --headless as well it opens no window.\n"
+           "\n"
+           "  --headless            no window: the software renderer draws off screen (needs --script)\n"
+           "  --script FILE|-       read the automation script from FILE, or from standard input\n"
+           "  --data-dir DIR        keep the player's data in DIR/prefs.sqlite3 instead of\n"
+           "                        $XDG_DATA_HOME/corvella (by default ~/.local/share/corvella)\n"
+           "  --assets DIR          the game's assets (default: found beside the program or in\n"
+           "                        ../share/corvella/assets from it)\n"
+           "  --config FILE         a JSON object of setting overrides on top of the assets' Settings.json\n"
+           "  --size WxH            the screen in pixels, 64..16384 each (a script's default 720x1280;\n"
+           "                        a window opens in the screen's shape)\n"
+           "  --dt SECONDS          a script's frame time, 0.0001..1 (default 1/60)\n"
+           "  --seed N              seed the random source (default: from the system's entropy)\n"
+           "  --utc ISO8601         a script's virtual device clock, e.g. 2026-12-23T10:00:00Z\n"
+           "  --tz-offset MINUTES   the virtual clock's offset from UTC, -840..840 (default: the machine's)\n"
+           "  --language NAME       the language of the texts, e.g. English or ChineseSimplified\n"
+           "                        (default: from LC_ALL, LC_MESSAGES or LANG)\n"
+           "  --dpi N               the screen's density, 48..1000 (default: the display's; for a\n"
+           "                        script 160 x the short side / 360)\n"
+           "  --render-every-frame  a script draws every frame, not only frames that change the picture\n"
+           "  -h, --help            show this help and exit\n"
+           "  --version             show the version and exit\n"
+           "\n"
+           "Exit status: 0 after a quit; 1 when the game cannot start; 2 for a wrong option, a\n"
+           "--config file or script that cannot be read, or a malformed script line. SIGINT, SIGTERM\n"
+           "and SIGHUP save the game as its quit does; the status is then 128 + the signal's number\n"
+           "(130, 143, 129).\n";
+}
+
+std::string VersionText() { return std::string("corvella ") + GameVersion + "\n"; }
 
 std::optional<double> DpiForRun(const Options& options) {
     if (options.Dpi) return options.Dpi;
@@ -76,6 +110,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
             o.RenderEveryFrame = true;
         } else if (name == "--help" || name == "-h") {
             o.ShowHelp = true;
+        } else if (name == "--version") {
+            o.ShowVersion = true;
         } else if (name == "--script") {
             if (!value(o.Script) || o.Script.empty()) return fail("--script needs a file name or -");
         } else if (name == "--data-dir") {

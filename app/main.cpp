@@ -67,7 +67,11 @@ int main(int argc, char** argv) {
     }
     const Options& options = parsed.Values;
     if (options.ShowHelp) {
-        std::cout << UsageText();
+        std::cout << HelpText();
+        return 0;
+    }
+    if (options.ShowVersion) {
+        std::cout << VersionText();
         return 0;
     }
     if (options.Headless && options.Script.empty()) return Fail("--headless needs --script FILE or -", 2);
@@ -98,7 +102,7 @@ int main(int argc, char** argv) {
     auto sdl = SdlSubsystems::Start(options.Headless ? SdlMode::Headless : SdlMode::Windowed, error);
     if (!sdl) return Fail(error, 1);
 
-    PlatformResult platform = MakePlatform(options, FindAssetsDirectory(options, argv[0]));
+    PlatformResult platform = MakePlatform(options, FindAssetsDirectory(options, ProgramFile(argv[0])));
     if (!platform.Error.empty()) return Fail(platform.Error, 1);
     platform.Services.Sound = MakeSdlAudio(*platform.Services.Resources);
 

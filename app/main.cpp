@@ -12,6 +12,7 @@
 #include "backends/sdl/SdlRenderer.h"
 #include "backends/sdl/SdlSubsystems.h"
 #include "base/Log.h"
+#include "base/Version.h"
 #include "engine/ResourceLoader.h"
 #include "engine/Screen.h"
 
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
     // only the window's loop reads.
     if (!CatchStopSignals()) std::cerr << "corvella: cannot catch stop signals: " << std::strerror(errno) << '\n';
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL reads these when its video starts; a class the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", DesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", DesktopId, 0);
 
     ScriptInput scriptInput;
     if (!options.Script.empty()) {

@@ -43,42 +43,46 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 } // namespace
 
 const char* UsageText() {
-    return "usage: corvella [--headless] [--script FILE|-] [--data-dir DIR] [--assets DIR] [--config FILE]\n"
-           "                [--size WxH] [--dt SECONDS] [--seed N] [--utc ISO8601] [--tz-offset MINUTES]\n"
-           "                [--language NAME] [--render-every-frame] [--dpi N] [--help] [--version]\n";
+    return "usage: corvella [--headless] [--script FILE|-] [--data-dir DIR] [--assets DIR]\n"
+           "                [--config FILE] [--size WxH] [--dt SECONDS] [--seed N]\n"
+           "                [--utc ISO8601] [--tz-offset MINUTES] [--language NAME]\n"
+           "                [--render-every-frame] [--dpi N] [--help] [--version]\n";
 }
 
 std::string HelpText() {
     return std::string(UsageText()) +
            "\n"
-           "Klondike patience in a window. With --script the game plays JSON command lines, one answer\n"
-           "line each on standard output, on a virtual clock; with --headless as well it opens no window.\n"
+           "Klondike patience in a window. With --script the game plays JSON command\n"
+           "lines on a virtual clock, one answer line each on standard output; with\n"
+           "--headless as well it opens no window.\n"
            "\n"
-           "  --headless            no window: the software renderer draws off screen (needs --script)\n"
-           "  --script FILE|-       read the automation script from FILE, or from standard input\n"
+           "  --headless            no window: draw off screen (needs --script)\n"
+           "  --script FILE|-       read the script from FILE, or from standard input\n"
            "  --data-dir DIR        keep the player's data in DIR/prefs.sqlite3 instead of\n"
-           "                        $XDG_DATA_HOME/corvella (by default ~/.local/share/corvella)\n"
-           "  --assets DIR          the game's assets (default: found beside the program or in\n"
-           "                        ../share/corvella/assets from it)\n"
-           "  --config FILE         a JSON object of setting overrides on top of the assets' Settings.json\n"
-           "  --size WxH            the screen in pixels, 64..16384 each (a script's default 720x1280;\n"
-           "                        a window opens in the screen's shape)\n"
+           "                        $XDG_DATA_HOME/corvella (or ~/.local/share/corvella)\n"
+           "  --assets DIR          the game's assets (default: beside the program, or\n"
+           "                        ../share/corvella/assets from its folder)\n"
+           "  --config FILE         a JSON object of setting overrides on top of the\n"
+           "                        assets' Settings.json\n"
+           "  --size WxH            the screen in pixels, 64..16384 a side (a script's\n"
+           "                        default 720x1280; a window takes the screen's shape)\n"
            "  --dt SECONDS          a script's frame time, 0.0001..1 (default 1/60)\n"
-           "  --seed N              seed the random source (default: from the system's entropy)\n"
-           "  --utc ISO8601         a script's virtual device clock, e.g. 2026-12-23T10:00:00Z\n"
-           "  --tz-offset MINUTES   the virtual clock's offset from UTC, -840..840 (default: the machine's)\n"
-           "  --language NAME       the language of the texts, e.g. English or ChineseSimplified\n"
+           "  --seed N              seed the random source (default: system entropy)\n"
+           "  --utc ISO8601         a script's device clock, e.g. 2026-12-23T10:00:00Z\n"
+           "  --tz-offset MINUTES   the clock's offset from UTC, -840..840 (default: the\n"
+           "                        machine's)\n"
+           "  --language NAME       the texts' language, e.g. English, ChineseSimplified\n"
            "                        (default: from LC_ALL, LC_MESSAGES or LANG)\n"
-           "  --dpi N               the screen's density, 48..1000 (default: the display's; for a\n"
-           "                        script 160 x the short side / 360)\n"
-           "  --render-every-frame  a script draws every frame, not only frames that change the picture\n"
+           "  --dpi N               the screen's density, 48..1000 (default: the\n"
+           "                        display's; a script's 160 x short side / 360)\n"
+           "  --render-every-frame  a script draws every frame, not only changed ones\n"
            "  -h, --help            show this help and exit\n"
            "  --version             show the version and exit\n"
            "\n"
-           "Exit status: 0 after a quit; 1 when the game cannot start; 2 for a wrong option, a\n"
-           "--config file or script that cannot be read, or a malformed script line. SIGINT, SIGTERM\n"
-           "and SIGHUP save the game as its quit does; the status is then 128 + the signal's number\n"
-           "(130, 143, 129).\n";
+           "Exit status: 0 after a quit; 1 when the game cannot start; 2 for a wrong\n"
+           "option, a --config file or script that cannot be read, or a malformed script\n"
+           "line. SIGINT, SIGTERM and SIGHUP save the game as its quit does; the status is\n"
+           "then 128 + the signal's number (130, 143, 129).\n";
 }
 
 std::string VersionText() { return std::string("corvella ") + GameVersion + "\n"; }

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "base/Version.h"
 #include "engine/Screen.h"
 
 #include <algorithm>
@@ -42,12 +43,49 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 } // namespace
 
 const char* UsageText() {
-    return "usage: corvella [--headless] [--script FILE|-] [--data-dir DIR] [--assets DIR] [--config FILE]\n"
-           "                [--size WxH] [--dt SECONDS] [--seed N] [--utc ISO8601] [--tz-offset MINUTES]\n"
-           "                [--language NAME] [--render-every-frame] [--dpi N]\n"
-           "SIGINT, SIGTERM and SIGHUP save the game as its quit does; the exit status is then\n"
-           "128 + the signal's number (130, 143, 129).\n";
+    return "usage: corvella [--headless] [--script FILE|-] [--data-dir DIR] [--assets DIR]\n"
+           "                [--config FILE] [--size WxH] [--dt SECONDS] [--seed N]\n"
+           "                [--utc ISO8601] [--tz-offset MINUTES] [--language NAME]\n"
+           "                [--render-every-frame] [--dpi N] [--help] [--version]\n";
 }
+
+std::string HelpText() {
+    return std::string(UsageText()) +
+           "\n"
+           "Klondike patience in a window. With --script the game plays JSON command\n"
+           "lines on a virtual clock, one answer line each on standard output; with\n"
+           "--headless as well it opens no window.\n"
+           "\n"
+           "  --headless            no window: draw off screen (needs --script)\n"
+           "  --script FILE|-       read the script from FILE, or from standard input\n"
+           "  --data-dir DIR        keep the player's data in DIR/prefs.sqlite3 instead of\n"
+           "                        $XDG_DATA_HOME/corvella (or ~/.local/share/corvella)\n"
+           "  --assets DIR          the game's assets (default: beside the program, or\n"
+           "                        ../share/corvella/assets from its folder)\n"
+           "  --config FILE         a JSON object of setting overrides on top of the\n"
+           "                        assets' Settings.json\n"
+           "  --size WxH            the screen in pixels, 64..16384 a side (a script's\n"
+           "                        default 720x1280; a window takes the screen's shape)\n"
+           "  --dt SECONDS          a script's frame time, 0.0001..1 (default 1/60)\n"
+           "  --seed N              seed the random source (default: system entropy)\n"
+           "  --utc ISO8601         a script's device clock, e.g. 2026-12-23T10:00:00Z\n"
+           "  --tz-offset MINUTES   the clock's offset from UTC, -840..840 (default: the\n"
+           "                        machine's)\n"
+           "  --language NAME       the texts' language, e.g. English, ChineseSimplified\n"
+           "                        (default: from LC_ALL, LC_MESSAGES or LANG)\n"
+           "  --dpi N               the screen's density, 48..1000 (default: the\n"
+           "                        display's; a script's 160 x short side / 360)\n"
+           "  --render-every-frame  a script draws every frame, not only changed ones\n"
+           "  -h, --help            show this help and exit\n"
+           "  --version             show the version and exit\n"
+           "\n"
+           "Exit status: 0 after a quit; 1 when the game cannot start; 2 for a wrong\n"
+           "option, a --config file or script that cannot be read, or a malformed script\n"
+           "line. SIGINT, SIGTERM and SIGHUP save the game as its quit does; the status is\n"
+           "then 128 + the signal's number (130, 143, 129).\n";
+}
+
+std::string VersionText() { return std::string("corvella ") + GameVersion + "\n"; }
 
 std::optional<double> DpiForRun(const Options& options) {
     if (options.Dpi) return options.Dpi;
@@ -76,6 +114,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
             o.RenderEveryFrame = true;
         } else if (name == "--help" || name == "-h") {
             o.ShowHelp = true;
+        } else if (name == "--version") {
+            o.ShowVersion = true;
         } else if (name == "--script") {
             if (!value(o.Script) || o.Script.empty()) return fail("--script needs a file name or -");
         } else if (name == "--data-dir") {

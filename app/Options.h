@@ -25,6 +25,7 @@ struct Options {
     std::optional<double> Dpi; // the screen's dots per inch; see DpiForRun
     bool RenderEveryFrame = false;
     bool ShowHelp = false;
+    bool ShowVersion = false;
 };
 
 struct OptionsResult {
@@ -33,7 +34,13 @@ struct OptionsResult {
 };
 
 OptionsResult ParseOptions(const std::vector<std::string>& arguments);
+// The short synopsis printed after a wrong option.
 const char* UsageText();
+// --help: the synopsis, every option with its default, where the data is kept and the exit
+// statuses.
+std::string HelpText();
+// --version: the program's name and version, one line.
+std::string VersionText();
 
 // The density the run reports: --dpi when given; for a script, that of a screen 360 dp across
 // its short side (160 x short side / 360), so scripted runs do not depend on the machine;

@@ -44,6 +44,12 @@ std::string SystemLocale() {
 
 } // namespace
 
+std::string ProgramFile(const std::string& argv0) {
+    std::error_code error;
+    fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? argv0 : self.string();
+}
+
 std::string FindAssetsDirectory(const Options& options, const std::string& programPath) {
     if (!options.AssetsDir.empty()) return options.AssetsDir;
     std::error_code ignored;
@@ -107,9 +113,6 @@ PlatformResult MakePlatform(const Options& options, const std::string& assetsDir
 
     p.Device = std::make_unique<System>();
     p.Device->SystemLanguage = options.Language.empty() ? LanguageFromLocale(SystemLocale()) : options.Language;
-#ifdef CORVELLA_VERSION
-    p.Device->AppVersion = CORVELLA_VERSION;
-#endif
     p.Device->OperatingSystem = SDL_GetPlatform();
 #ifdef __EMSCRIPTEN__
     p.Device->CanClose = false; // a page cannot close itself

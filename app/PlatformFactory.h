@@ -15,7 +15,12 @@ struct PlatformResult {
     std::string Error; // why the run cannot start (a store that cannot be opened, bad assets)
 };
 
-// Finds the assets folder: the option, else next to the program, else the source tree's.
+// The program's own file, however it was started: a shell's PATH look-up leaves argv[0] without
+// its folder, so the running image is asked first and argv[0] is the fallback.
+std::string ProgramFile(const std::string& argv0);
+// Finds the assets folder: the option, else beside the program (a build tree), else the
+// installed tree's (bin/../share/corvella/assets), else the source tree's when the build keeps
+// that fallback (a packaged build does not).
 std::string FindAssetsDirectory(const Options& options, const std::string& programPath);
 PlatformResult MakePlatform(const Options& options, const std::string& assetsDirectory);
 

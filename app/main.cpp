@@ -12,6 +12,7 @@
 #include "backends/sdl/SdlRenderer.h"
 #include "backends/sdl/SdlSubsystems.h"
 #include "base/Log.h"
+#include "base/Version.h"
 #include "engine/ResourceLoader.h"
 #include "engine/Screen.h"
 
@@ -67,7 +68,11 @@ int main(int argc, char** argv) {
     }
     const Options& options = parsed.Values;
     if (options.ShowHelp) {
-        std::cout << UsageText();
+        std::cout << HelpText();
+        return 0;
+    }
+    if (options.ShowVersion) {
+        std::cout << VersionText();
         return 0;
     }
     if (options.Headless && options.Script.empty()) return Fail("--headless needs --script FILE or -", 2);
@@ -83,6 +88,9 @@ int main(int argc, char** argv) {
     // only the window's loop reads.
     if (!CatchStopSignals()) std::cerr << "corvella: cannot catch stop signals: " << std::strerror(errno) << '\n';
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL reads these when its video starts; a class the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", DesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", DesktopId, 0);
 
     ScriptInput scriptInput;
     if (!options.Script.empty()) {
@@ -98,7 +106,7 @@ int main(int argc, char** argv) {
     auto sdl = SdlSubsystems::Start(options.Headless ? SdlMode::Headless : SdlMode::Windowed, error);
     if (!sdl) return Fail(error, 1);
 
-    PlatformResult platform = MakePlatform(options, FindAssetsDirectory(options, argv[0]));
+    PlatformResult platform = MakePlatform(options, FindAssetsDirectory(options, ProgramFile(argv[0])));
     if (!platform.Error.empty()) return Fail(platform.Error, 1);
     platform.Services.Sound = MakeSdlAudio(*platform.Services.Resources);
 

@@ -1,5 +1,6 @@
 #include "dialogs/SettingPanel.h"
 
+#include "base/Version.h"
 #include "core/GameHelper.h"
 #include "core/GamePlay.h"
 #include "dialogs/AppearancePanel.h"
@@ -43,6 +44,7 @@ void MarkPart(Node* node, Part part, bool marked) {
 
 void SettingPanel::Start() {
     FindButtons();
+    ShowVersion();
     FadeMaskIn();
     PopIn();
     Show();
@@ -60,6 +62,12 @@ void SettingPanel::FindButtons() {
     BtnScore0 = root.FindDescendant("BtnScore0");
     BtnScore1 = root.FindDescendant("BtnScore1");
     BtnScore2 = root.FindDescendant("BtnScore2");
+}
+
+void SettingPanel::ShowVersion() {
+    if (Node* line = GetNode()->FindDescendant("Version")) {
+        if (Text* text = line->GetComponent<Text>()) text->Value = std::string("Corvella ") + GameVersion;
+    }
 }
 
 void SettingPanel::Show() {

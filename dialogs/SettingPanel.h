@@ -68,6 +68,8 @@ protected:
 
 private:
     void FindButtons();
+    // The small line under the buttons: the product and its version, as a bug report needs them.
+    void ShowVersion();
     // Stores the setting's value and redraws its selector.
     void ChooseScoreMode(Scoring mode);
     void ChooseOrientation(OrientationSetting orientation);

@@ -1,6 +1,8 @@
 #pragma once
 // What the game may know of the device and ask of the operating system.
 
+#include "base/Version.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@ public:
     std::string OperatingSystem = "Linux";
     DeviceType Device = DeviceType::Desktop;
     std::string DeviceModel = "PC";
-    std::string AppVersion = "0.1.0";
+    std::string AppVersion = GameVersion;
     std::string SystemLanguage = "English"; // a language name such as "English", "ChineseSimplified"
     bool IsAndroid = false;
     // The game may end itself (a quit button); a browser page cannot close itself.

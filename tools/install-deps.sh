@@ -13,6 +13,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-noto-cjk librsvg2-bin
   xvfb xauth xdotool imagemagick sqlite3 python3 clang-format
+  # The Debian package (tools/package.sh, tools/check-package.sh): CPack finds the program's
+  # libraries with file and dpkg-shlibdeps; Debian's validators check the menu entry and metainfo.
+  dpkg-dev file desktop-file-utils appstream-util
   # The fuzz build (tools/fuzz.sh): clang, and the runtimes of -fsanitize=fuzzer,address,undefined
   # (libclang_rt.fuzzer and the sanitizers), which clang only recommends.
   clang libclang-rt-14-dev

@@ -1,12 +1,16 @@
 #include "app/AppConfig.h"
 #include "app/Options.h"
 #include "app/PlatformFactory.h"
+#include "base/Version.h"
 #include "engine/ResourceLoader.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -123,6 +127,89 @@ TEST(OptionsTest, TheScreenOfARunHasItsDensity) {
         EXPECT_FLOAT_EQ(made.Services.Display->Dpi(), want) << ::testing::PrintToString(arguments);
     }
     fs::remove_all(folder);
+}
+
+namespace {
+
+struct ProgramRun {
+    std::string Out;
+    int ExitCode = -1;
+};
+
+// The game's program with these arguments; standard error is left out of Out.
+ProgramRun RunProgram(const std::string& arguments) {
+    ProgramRun run;
+    FILE* pipe = popen((std::string(CORVELLA_BINARY) + " " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.Out.append(buffer.data(), n);
+    int status = pclose(pipe);
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace
+
+// What a player or a packager types first: each answer on standard output, status 0, no game
+// started (no window, no store); a wrong option still fails with 2 and starts nothing.
+TEST(OptionsTest, HelpAndVersionAnswerAndExit) {
+    ProgramRun version = RunProgram("--version");
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_EQ(version.Out, std::string("corvella ") + GameVersion + "\n");
+    EXPECT_EQ(version.Out, VersionText());
+
+    for (const char* help : {"--help", "-h", "--seed 3 --help"}) {
+        ProgramRun run = RunProgram(help);
+        EXPECT_EQ(run.ExitCode, 0) << help;
+        EXPECT_EQ(run.Out, HelpText()) << help;
+    }
+    // Every option the parser reads is explained, with the place the data is kept.
+    const std::string help = HelpText();
+    for (const char* option : {"--headless", "--script", "--data-dir", "--assets", "--config", "--size", "--dt",
+                               "--seed", "--utc", "--tz-offset", "--language", "--dpi", "--render-every-frame",
+                               "--help", "--version", "~/.local/share/corvella", "Exit status"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+
+    ProgramRun wrong = RunProgram("--version --bogus");
+    EXPECT_EQ(wrong.ExitCode, 2);
+    EXPECT_EQ(wrong.Out, "");
+}
+
+// An installed game finds the assets of its own tree (bin/../share/corvella/assets) before any
+// other, and a build tree's program the folder beside it; a folder without the table scene is
+// not taken for assets.
+TEST(OptionsTest, FindsTheAssetsOfTheInstalledTree) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("corvella-install-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    auto makeAssets = [](const fs::path& folder) {
+        fs::create_directories(folder / "UI");
+        std::ofstream(folder / "UI" / "GamePlay.json") << "{}";
+    };
+    fs::create_directories(root / "usr" / "bin");
+    std::ofstream(root / "usr" / "bin" / "corvella") << "";
+    fs::create_directories(root / "usr" / "share" / "corvella" / "assets");
+    const fs::path installed = root / "usr" / "share" / "corvella" / "assets";
+    const std::string program = (root / "usr" / "bin" / "corvella").string();
+
+    EXPECT_NE(fs::path(FindAssetsDirectory({}, program)), fs::weakly_canonical(installed)); // no table scene yet
+    makeAssets(installed);
+    EXPECT_EQ(fs::weakly_canonical(FindAssetsDirectory({}, program)), fs::weakly_canonical(installed));
+
+    makeAssets(root / "usr" / "bin" / "assets");
+    EXPECT_EQ(fs::weakly_canonical(FindAssetsDirectory({}, program)), fs::weakly_canonical(root / "usr/bin/assets"));
+
+    Options given;
+    given.AssetsDir = "/somewhere/else";
+    EXPECT_EQ(FindAssetsDirectory(given, program), "/somewhere/else");
+    fs::remove_all(root);
+}
+
+// The program's own file even when started by a bare name, as a shell's PATH look-up does.
+TEST(OptionsTest, TheProgramFileIsTheRunningImage) {
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::path(ProgramFile("corvella")), fs::read_symlink("/proc/self/exe"));
 }
 
 TEST(AppConfigTest, OverridesKnownSettingsAndReportsTheRest) {

@@ -1,11 +1,14 @@
 #include "DialogFixture.h"
 
+#include "base/Version.h"
+#include "core/GameHelper.h"
 #include "dialogs/AppearancePanel.h"
 #include "dialogs/CardFacePanel.h"
 #include "dialogs/PrivacyPolicyPanel.h"
 #include "dialogs/SettingPanel.h"
 #include "engine/Ads.h"
 #include "engine/System.h"
+#include "engine/Text.h"
 #include "table/TableConfig.h"
 #include "testing/FakeAds.h"
 
@@ -258,6 +261,21 @@ TEST_F(SettingPanelTest, FeedbackOpensAMailAndPrivacyOpensTheNote) {
     EXPECT_NE(PrivacyPolicyPanel::Instance(), nullptr);
     EXPECT_EQ(BackKeys(), (std::vector<std::string>{"NewGamePage", "SettingPanel", "PrivacyPolicyPanel"}));
     EXPECT_NE(Dialog("SettingPanel"), nullptr);
+}
+
+// The one version the build was given, where a player reporting a fault reads it and where the
+// mail the player sends carries it.
+TEST_F(SettingPanelTest, TheVersionShowsUnderTheButtonsAndInTheFeedbackMail) {
+    OpenAt(MidGame());
+    Node* line = Settings().GetNode()->FindDescendant("Version");
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->GetComponent<Text>(), nullptr);
+    EXPECT_EQ(line->GetComponent<Text>()->Value, std::string("Corvella ") + GameVersion);
+
+    Click("SettingPanel", 12);
+    ASSERT_EQ(device.OpenedUrls().size(), 1u);
+    const std::string subject = GameHelper::PercentEncode(std::string(" Corvella ") + GameVersion + " - ");
+    EXPECT_NE(device.OpenedUrls()[0].find("?subject=" + subject), std::string::npos) << device.OpenedUrls()[0];
 }
 
 // What a picker's choice i must look like on the table, and how many the table's pictures allow.

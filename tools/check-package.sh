@@ -44,6 +44,10 @@ appstream-util validate-relax --nonet "$work/deb/usr/share/metainfo/$id.metainfo
 version=$(dpkg-deb --field "$deb" Version)
 grep -q "<release version=\"$version\"" "$work/deb/usr/share/metainfo/$id.metainfo.xml" ||
   fail "the metainfo's newest release is not $version"
+# The screenshots the metainfo names are the docs' own (the homepage serves that folder).
+for shot in $(grep -o 'screenshots/[^<]*' "$work/deb/usr/share/metainfo/$id.metainfo.xml"); do
+  [ -f "$root/docs/$shot" ] || fail "the metainfo names docs/$shot, which does not exist"
+done
 zcat "$work/deb/usr/share/man/man6/corvella.6.gz" | grep -q "^\.TH CORVELLA 6 .*\"Corvella $version\"" ||
   fail "the manual page does not name version $version"
 

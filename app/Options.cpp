@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "base/DateTime.h"
 #include "base/Version.h"
 #include "engine/Screen.h"
 
@@ -137,7 +138,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& arguments) {
                 return fail("--seed needs a whole number, got '" + text + "'");
             o.Seed = seed;
         } else if (name == "--utc") {
-            if (!value(text) || text.empty()) return fail("--utc needs a date-time such as 2026-12-23T10:00:00Z");
+            if (!value(text) || !DateTime::FromXmlText(text, 0))
+                return fail("--utc needs an ISO 8601 date-time such as 2026-12-23T10:00:00Z, got '" + text + "'");
             o.Utc = text;
         } else if (name == "--tz-offset") {
             int minutes = 0;

@@ -52,6 +52,8 @@ TEST(OptionsTest, RejectsMissingAndMalformedValues) {
         {"--dt", "1.01"},
         {"--dt", "nan"},
         {"--dt", "inf"},
+        {"--utc", "garbage"},
+        {"--utc", "2026-13-40T99:00:00Z"},
         {"--size", "63x64"},
         {"--size", "64x16385"},
         {"--seed", "18446744073709551616"},

@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "core/DealSource.h"
 #include "core/GameHelper.h"
+#include "core/TableKeys.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
@@ -269,6 +270,8 @@ void GamePlay::AttachLayoutBehaviours() {
 // ---- Buttons and back key ----------------------------------------------------------------
 
 bool GamePlay::OnBackKeyPressed() {
+    // A run the keyboard holds goes back first; the next back key asks to quit.
+    if (keyboardPlay && keyboardPlay->PutBack()) return false;
     PlaySound("button");
     OpenPanel("QuitPanel");
     return false;

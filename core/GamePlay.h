@@ -50,6 +50,7 @@ class GameData;
 class Image;
 class Node;
 class ScaleEffect;
+class TableKeys;
 class Text;
 
 // The table's buttons by the index their template binds to OnClick; the numbers are the
@@ -339,10 +340,11 @@ private:
     float DpPerUnit() const;
 
     // The table's feel (GamePlayFeel.cpp): the held cards' lift and shadow, the glow on their
-    // targets, the stock's depth and the win's celebration.
+    // targets, the stock's depth, the win's celebration and the keyboard's focus.
     void AttachTableFeel();
     void CelebrateWin();
-    RoutineId winRoutine = 0; // the wait for the win dialog
+    RoutineId winRoutine = 0;          // the wait for the win dialog
+    TableKeys* keyboardPlay = nullptr; // keyboard play, on the focus layer over the cards
 
     // The rules and the record (GamePlayScore.cpp): the rules take the record's terms and
     // tally before an operation, and the record the rules' tally after it, with the score

@@ -168,16 +168,29 @@ void TableKeys::Move(Key arrow) {
     std::optional<Vec2> way = ArrowDirection(arrow);
     if (!way) return;
     KeepFocusValid();
+    // Up and down keep to a column's face-up cards while there are more that way.
+    if (!IsHolding() && Pile::IsColumn(focusPile) && focusIndex >= 0 && way->x == 0) {
+        const GamePlay::CardList& column = Table->DealCardTotalList[static_cast<size_t>(focusPile)];
+        const int next = focusIndex + (way->y > 0 ? -1 : 1);
+        if (next >= 0 && next < static_cast<int>(column.size()) && !column[static_cast<size_t>(next)]->IsBack()) {
+            focusIndex = next;
+            return;
+        }
+    }
     const std::vector<Place> places = Places();
-    std::vector<Vec2> centres;
-    centres.reserve(places.size());
+    auto box = [this](const Node& anchor) {
+        NodeBounds bounds = BoundsIn(anchor, *GetNode());
+        return FocusBox{bounds.Center, bounds.Size};
+    };
+    std::vector<FocusBox> boxes;
+    boxes.reserve(places.size());
     for (const Place& place : places) {
         const Node* anchor = Anchor(place);
-        centres.push_back(anchor ? anchor->CanvasPosition() : Vec2{1e9f, 1e9f});
+        boxes.push_back(anchor ? box(*anchor) : FocusBox{{1e9f, 1e9f}, {}});
     }
     const Node* current = Anchor({focusPile, focusIndex});
     if (!current) return;
-    const int next = NearestInDirection(centres, current->CanvasPosition(), *way);
+    const int next = NearestInDirection(boxes, box(*current), *way);
     if (next < 0 || !Anchor(places[static_cast<size_t>(next)])) return;
     focusPile = places[static_cast<size_t>(next)].Pile;
     focusIndex = places[static_cast<size_t>(next)].Index;

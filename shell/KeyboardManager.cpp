@@ -119,10 +119,16 @@ void KeyboardManager::PanelKey(Node& panel, const KeyPress& press) {
             FocusButton(buttons.front());
             return;
         }
-        std::vector<Vec2> centres;
-        centres.reserve(buttons.size());
-        for (const Node* button : buttons) centres.push_back(button->CanvasPosition());
-        const int next = NearestInDirection(centres, centres[static_cast<size_t>(current)], *way);
+        // Boxes in canvas space: the buttons' sizes scaled as the canvas draws them.
+        std::vector<FocusBox> boxes;
+        boxes.reserve(buttons.size());
+        for (const Node* button : buttons) {
+            const Transform2D toCanvas = button->CanvasTransform();
+            const Vec2 size = button->RectSize();
+            const Vec2 corner = toCanvas.Apply(size * 0.5f) - toCanvas.Apply(size * -0.5f);
+            boxes.push_back({button->CanvasPosition(), {std::abs(corner.x), std::abs(corner.y)}});
+        }
+        const int next = NearestInDirection(boxes, boxes[static_cast<size_t>(current)], *way);
         if (next >= 0) FocusButton(buttons[static_cast<size_t>(next)]);
     }
 }

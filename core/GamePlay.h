@@ -245,6 +245,8 @@ public:
 
     // ---- Hints and loss (GamePlayHints.cpp) -------------------------------------------
     void Hint();
+    // Ends a hint display at once (a touch does, and any key but the hint's own).
+    void CancelHintDisplay();
     // The rules' hint search: HintInfoList gets the moves found when `showhint` (it is
     // emptied either way), and haveCanMoveCards turns true when any exists.
     void HintOperate(bool showhint);
@@ -290,7 +292,6 @@ private:
     void AttachLayoutBehaviours();
     void RunCollectChainStep(float dt);
     void RunHintDisplay(float dt);
-    void CancelHintDisplay();
     void OpenPanel(const std::string& templateName);
     void ShowGreetingPanels();
     // A new game in the settings' terms, shuffled, in place of a stored record that could not

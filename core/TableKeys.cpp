@@ -35,6 +35,8 @@ void TableKeys::OnKey(const KeyPress& press) {
     if (held && !IsHolding()) held = nullptr;
     const bool plain = !press.Ctrl && !press.Alt;
     const bool firstKey = !RingShown();
+    // A key ends a hint display as a touch does, unless it asks for the next hint.
+    if (Table->showHint && press.Code != Key::H) Table->CancelHintDisplay();
     ShowRing();
     switch (press.Code) {
     case Key::Left:

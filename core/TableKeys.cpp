@@ -170,11 +170,13 @@ void TableKeys::Move(Key arrow) {
     std::optional<Vec2> way = ArrowDirection(arrow);
     if (!way) return;
     KeepFocusValid();
-    // Up and down keep to a column's face-up cards while there are more that way.
+    // Up and down keep to a column's face-up cards while there are more that way; below a
+    // column's top card there is nothing to go to.
     if (!IsHolding() && Pile::IsColumn(focusPile) && focusIndex >= 0 && way->x == 0) {
         const GamePlay::CardList& column = Table->DealCardTotalList[static_cast<size_t>(focusPile)];
         const int next = focusIndex + (way->y > 0 ? -1 : 1);
-        if (next >= 0 && next < static_cast<int>(column.size()) && !column[static_cast<size_t>(next)]->IsBack()) {
+        if (next >= static_cast<int>(column.size())) return;
+        if (next >= 0 && !column[static_cast<size_t>(next)]->IsBack()) {
             focusIndex = next;
             return;
         }

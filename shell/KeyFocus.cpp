@@ -28,9 +28,8 @@ int NearestInDirection(std::span<const FocusBox> boxes, const FocusBox& from, Ve
         const float halves = ((box.Size.x + from.Size.x) * across.x + (box.Size.y + from.Size.y) * across.y) * 0.5f;
         return std::max(0.0f, centres - halves);
     };
-    // First the boxes in line with the focus (overlapping it sideways), then those within 45
-    // degrees of the way, then anything ahead.
-    for (float sideLimit : {0.0f, 1.0f, std::numeric_limits<float>::infinity()}) {
+    // The best box within a limit of the sideways gap per unit ahead; -1 when none is.
+    auto bestWithin = [&](float sideLimit) {
         constexpr float MinAhead = 1; // less is beside the focus (a card of the same row)
         auto inCone = [&](const FocusBox& box) {
             const float a = ahead(box);
@@ -55,7 +54,12 @@ int NearestInDirection(std::span<const FocusBox> boxes, const FocusBox& from, Ve
                 best = static_cast<int>(i);
             }
         }
-        if (best >= 0) return best;
+        return best;
+    };
+    // The boxes in line with the focus (overlapping it sideways) first, then those within 45
+    // degrees, then anything ahead.
+    for (float sideLimit : {0.0f, 1.0f, std::numeric_limits<float>::infinity()}) {
+        if (const int best = bestWithin(sideLimit); best >= 0) return best;
     }
     return -1;
 }

@@ -23,10 +23,9 @@ struct FocusBox {
 // The index of the box the focus on `from` goes to when moved `way` (a unit vector). Of the
 // boxes ahead in line with `from` (overlapping it sideways) — or when none is, of those
 // within 45 degrees of the way, or else of all ahead — those in the nearest band ahead (up to
-// BandUnits beyond the nearest one), the one least off to the side. So Right from a
-// foundation goes along the top row to the waste, from a column to the next column (its card
-// nearest in height, or its empty slot lower down), never past it. -1 when nothing lies
-// that way.
+// BandUnits beyond the nearest one), the one least off to the side. So Right from a foundation goes
+// along the top row to the waste, from a column to the next column (its card nearest in
+// height, or its empty slot lower down), never past it. -1 when nothing lies that way.
 int NearestInDirection(std::span<const FocusBox> boxes, const FocusBox& from, Vec2 way);
 constexpr float BandUnits = 30;
 

@@ -269,6 +269,10 @@ void GamePlay::AttachLayoutBehaviours() {
 
 // ---- Buttons and back key ----------------------------------------------------------------
 
+void GamePlay::OnKey(const KeyPress& press) {
+    if (keyboardPlay) keyboardPlay->OnKey(press);
+}
+
 bool GamePlay::OnBackKeyPressed() {
     // A run the keyboard holds goes back first; the next back key asks to quit.
     if (keyboardPlay && keyboardPlay->PutBack()) return false;

@@ -50,6 +50,7 @@ class GameData;
 class Image;
 class Node;
 class ScaleEffect;
+struct KeyPress;
 class TableKeys;
 class Text;
 
@@ -163,6 +164,8 @@ public:
     void Start();
     void InitGame();
     bool OnBackKeyPressed();
+    // A key pressed while no dialog is open: keyboard play (core/TableKeys.h).
+    void OnKey(const KeyPress& press);
     // Tells the engine when the table next needs a frame of its own.
     void AskForFrames();
     // A table button's click, by its template index (TableButton); other indexes do nothing.

@@ -51,8 +51,9 @@ void GamePlay::AttachTableFeel() {
     focus.SetSiblingIndex(SelectCardTransform->SiblingIndex() + 1);
     keyboardPlay = focus.AddComponent<TableKeys>();
     keyboardPlay->Table = this;
-    KeyboardManager::TableKeyHandler = [this](const KeyPress& press) {
-        if (keyboardPlay) keyboardPlay->OnKey(press);
+    // Through the instance, so a key never reaches a table that is gone.
+    KeyboardManager::TableKeyHandler = [](const KeyPress& press) {
+        if (GamePlay* table = GamePlay::Instance()) table->OnKey(press);
     };
 
     GetNode()->AddComponent<WinCelebration>();

@@ -75,7 +75,8 @@ TEST_F(ScriptTest, TheNewGameDialogIsAnsweredByKeys) {
         R"({"cmd":"step","seconds":0.5})",
         Key("N"), // the dialog opens with the focus on its first button
         R"({"cmd":"step","seconds":1})",
-        State, // 5
+        State,    // 5
+        Key("D"), // the dialog's, not the table's: no draw
         Key("Down"),
         Key("Down"),
         Key("Down"),
@@ -83,7 +84,7 @@ TEST_F(ScriptTest, TheNewGameDialogIsAnsweredByKeys) {
         Key("Down"), // nothing below it
         Key("Return"),
         R"({"cmd":"step","seconds":1})",
-        State, // 13
+        State, // 14
         Key("N"),
         R"({"cmd":"step","seconds":1})",
         Key("Tab"),       // the second button
@@ -92,22 +93,22 @@ TEST_F(ScriptTest, TheNewGameDialogIsAnsweredByKeys) {
         Key("Tab"),       // and on to the first again: a random deal
         Key("Return"),
         R"({"cmd":"step","seconds":2})",
-        State, // 22
+        State, // 23
         R"({"cmd":"quit"})",
     });
     ASSERT_EQ(run.ExitCode, 0) << Stderr();
-    ASSERT_EQ(run.Answers.size(), 24u) << run.Raw;
+    ASSERT_EQ(run.Answers.size(), 25u) << run.Raw;
     for (const json& answer : run.Answers) EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
     EXPECT_EQ(Panels(run.Answers[5]), (std::vector<std::string>{"NewGamePage", "NewGamePanel"}));
-    // Return on Close closed it and left the game as it was.
-    EXPECT_EQ(Panels(run.Answers[13]), std::vector<std::string>{"NewGamePage"});
-    EXPECT_EQ(run.Answers[13]["state"]["undo"].size(), 1u);
+    // Return on Close closed it and left the game as it was (D drew nothing meanwhile).
+    EXPECT_EQ(Panels(run.Answers[14]), std::vector<std::string>{"NewGamePage"});
+    EXPECT_EQ(run.Answers[14]["state"]["undo"].size(), 1u);
     // Return on the first button dealt a new random game.
-    const json& dealt = run.Answers[22]["state"];
-    EXPECT_EQ(Panels(run.Answers[22]), std::vector<std::string>{"NewGamePage"});
+    const json& dealt = run.Answers[23]["state"];
+    EXPECT_EQ(Panels(run.Answers[23]), std::vector<std::string>{"NewGamePage"});
     EXPECT_TRUE(dealt["undo"].empty());
     EXPECT_EQ(dealt["piles"]["stock"].size(), 24u);
-    EXPECT_NE(dealt["piles"]["columns"], run.Answers[13]["state"]["piles"]["columns"]);
+    EXPECT_NE(dealt["piles"]["columns"], run.Answers[14]["state"]["piles"]["columns"]);
 }
 
 } // namespace

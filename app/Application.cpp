@@ -32,6 +32,7 @@
 #include "shell/BackKeyManager.h"
 #include "shell/GameDataManager.h"
 #include "shell/GameSettings.h"
+#include "shell/KeyboardManager.h"
 #include "shell/PanelManager.h"
 #include "shell/ShellPanels.h"
 #include "shell/SoundManager.h"
@@ -171,6 +172,7 @@ void Application::StartServices() {
     gameDataManager = serviceNode->AddComponent<GameDataManager>();
     serviceNode->AddComponent<SoundManager>();
     serviceNode->AddComponent<BackKeyManager>();
+    serviceNode->AddComponent<KeyboardManager>();
     serviceNode->AddComponent<ScreenRotation>();
     // The first ad loads while the player plays, ready for the first dialog with an ad area.
     serviceNode->AddComponent<AdmobNativeAdManager>()->NativeAdInit();

@@ -8,6 +8,7 @@
 #include "core/TableAutomation.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/KeyPress.h"
 #include "engine/Text.h"
 #include "shell/PanelManager.h"
 
@@ -163,6 +164,7 @@ const ScriptRunner::Command* ScriptRunner::FindCommand(const std::string& name) 
         {"pointer", {&ScriptRunner::SendPointer, true}},
         {"double_tap_background", {&ScriptRunner::DoubleTapBackground, true}},
         {"back", {&ScriptRunner::PressBack, true}},
+        {"key", {&ScriptRunner::PressKey, true}},
         {"resize", {&ScriptRunner::ResizeScreen, true}},
         {"pause", {&ScriptRunner::PauseGame, true}},
         {"resume", {&ScriptRunner::ResumeGame, true}},
@@ -299,6 +301,17 @@ ScriptRunner::Reply ScriptRunner::DoubleTapBackground(const json&) {
 
 ScriptRunner::Reply ScriptRunner::PressBack(const json&) {
     app.GetEngine().Input().QueueBack();
+    return Ok();
+}
+
+// The press reaches the game as the keyboard sends it: Escape as the back key, the rest for the
+// next frame.
+ScriptRunner::Reply ScriptRunner::PressKey(const json& command) {
+    std::optional<std::string> name = ReadString(command, "key");
+    if (!name) return Refuse("key needs \"key\", a key name such as \"Space\", \"Left\" or \"Ctrl+Z\"");
+    std::optional<KeyPress> press = KeyPressFromName(*name);
+    if (!press) return Refuse("no key is named '" + *name + "'");
+    app.GetEngine().Input().QueueKey(*press);
     return Ok();
 }
 

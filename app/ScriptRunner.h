@@ -73,6 +73,7 @@ private:
     Reply SendPointer(const nlohmann::json& command);
     Reply DoubleTapBackground(const nlohmann::json& command);
     Reply PressBack(const nlohmann::json& command);
+    Reply PressKey(const nlohmann::json& command);
     Reply ResizeScreen(const nlohmann::json& command);
     Reply PauseGame(const nlohmann::json& command);
     Reply ResumeGame(const nlohmann::json& command);

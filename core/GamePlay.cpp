@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "core/DealSource.h"
 #include "core/GameHelper.h"
+#include "core/TableKeys.h"
 #include "engine/Button.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
@@ -268,7 +269,13 @@ void GamePlay::AttachLayoutBehaviours() {
 
 // ---- Buttons and back key ----------------------------------------------------------------
 
+void GamePlay::OnKey(const KeyPress& press) {
+    if (keyboardPlay) keyboardPlay->OnKey(press);
+}
+
 bool GamePlay::OnBackKeyPressed() {
+    // A run the keyboard holds goes back first; the next back key asks to quit.
+    if (keyboardPlay && keyboardPlay->PutBack()) return false;
     PlaySound("button");
     OpenPanel("QuitPanel");
     return false;

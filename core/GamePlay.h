@@ -50,6 +50,8 @@ class GameData;
 class Image;
 class Node;
 class ScaleEffect;
+struct KeyPress;
+class TableKeys;
 class Text;
 
 // The table's buttons by the index their template binds to OnClick; the numbers are the
@@ -162,6 +164,8 @@ public:
     void Start();
     void InitGame();
     bool OnBackKeyPressed();
+    // A key pressed while no dialog is open: keyboard play (core/TableKeys.h).
+    void OnKey(const KeyPress& press);
     // Tells the engine when the table next needs a frame of its own.
     void AskForFrames();
     // A table button's click, by its template index (TableButton); other indexes do nothing.
@@ -244,6 +248,8 @@ public:
 
     // ---- Hints and loss (GamePlayHints.cpp) -------------------------------------------
     void Hint();
+    // Ends a hint display at once (a touch does, and any key but the hint's own).
+    void CancelHintDisplay();
     // The rules' hint search: HintInfoList gets the moves found when `showhint` (it is
     // emptied either way), and haveCanMoveCards turns true when any exists.
     void HintOperate(bool showhint);
@@ -291,7 +297,6 @@ private:
     void AttachLayoutBehaviours();
     void RunCollectChainStep(float dt);
     void RunHintDisplay(float dt);
-    void CancelHintDisplay();
     void OpenPanel(const std::string& templateName);
     void ShowGreetingPanels();
     // A new game in the settings' terms, shuffled, in place of a stored record that could not
@@ -348,10 +353,11 @@ private:
     float DpPerUnit() const;
 
     // The table's feel (GamePlayFeel.cpp): the held cards' lift and shadow, the glow on their
-    // targets, the stock's depth and the win's celebration.
+    // targets, the stock's depth, the win's celebration and the keyboard's focus.
     void AttachTableFeel();
     void CelebrateWin();
-    RoutineId winRoutine = 0; // the wait for the win dialog
+    RoutineId winRoutine = 0;          // the wait for the win dialog
+    TableKeys* keyboardPlay = nullptr; // keyboard play, on the focus layer over the cards
 
     // The rules and the record (GamePlayScore.cpp): the rules take the record's terms and
     // tally before an operation, and the record the rules' tally after it, with the score

@@ -5,12 +5,14 @@
 #include "core/GamePlay.h"
 
 #include "core/StockDepth.h"
+#include "core/TableKeys.h"
 #include "core/TargetGlow.h"
 #include "core/WinCelebration.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
 #include "persist/GameData.h"
+#include "shell/KeyboardManager.h"
 #include "table/CardElement.h"
 #include "table/CardLift.h"
 #include "table/ElementPress.h"
@@ -43,6 +45,16 @@ void GamePlay::AttachTableFeel() {
 
     LayerUnder(*SelectCardTransform, "TargetGlow").AddComponent<TargetGlow>()->Table = this;
     LayerUnder(*WashCardsTransform, "StockDepth").AddComponent<StockDepth>()->Table = this;
+
+    // The keyboard's focus ring goes over every card, the held ones too.
+    Node& focus = *SelectCardTransform->Parent()->AddChild("KeyFocus");
+    focus.SetSiblingIndex(SelectCardTransform->SiblingIndex() + 1);
+    keyboardPlay = focus.AddComponent<TableKeys>();
+    keyboardPlay->Table = this;
+    // Through the instance, so a key never reaches a table that is gone.
+    KeyboardManager::TableKeyHandler = [](const KeyPress& press) {
+        if (GamePlay* table = GamePlay::Instance()) table->OnKey(press);
+    };
 
     GetNode()->AddComponent<WinCelebration>();
     // The win's mask takes the tap that skips the celebration.

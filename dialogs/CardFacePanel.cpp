@@ -8,7 +8,7 @@
 
 namespace corvella {
 
-static_assert(static_cast<size_t>(CardFacePanelButton::Standard) + 1 == Config::CardFaceList.size(),
+static_assert(static_cast<size_t>(CardFacePanelButton::FourColour) + 1 == Config::CardFaceList.size(),
               "one choice per face style");
 
 int32_t& CardFacePanel::Setting() const { return PermanentData::Instance().CardFaceIndex; }

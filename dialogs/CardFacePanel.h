@@ -1,6 +1,6 @@
 #pragma once
-// The picker of the card face style (0 or 1, the two face sets). Its choices are tiles
-// showing two cards of each style, marked like every picker's choices.
+// The picker of the card face style (the face sets of Config::CardFaceList). Its choices are
+// tiles showing two cards of each style, marked like every picker's choices.
 
 #include "dialogs/AppearancePanel.h"
 
@@ -12,6 +12,7 @@ enum class CardFacePanelButton : int {
     Close = static_cast<int>(AppearancePanelButton::Close),
     BigCard = 0,
     Standard = 1,
+    FourColour = 2,
 };
 
 class CardFacePanel final : public AppearancePanel {

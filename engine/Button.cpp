@@ -14,7 +14,9 @@ void Button::OnPointerDown(const PointerEvent&) { held = Interactable; }
 
 void Button::OnPointerUp(const PointerEvent&) { held = false; }
 
-void Button::OnClick(const PointerEvent&) {
+void Button::OnClick(const PointerEvent&) { Press(); }
+
+void Button::Press() {
     if (Interactable && OnClickAction) OnClickAction();
 }
 

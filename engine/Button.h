@@ -26,6 +26,8 @@ public:
     void OnPointerDown(const PointerEvent&) override;
     void OnPointerUp(const PointerEvent&) override;
     void OnClick(const PointerEvent&) override;
+    // A press from the keyboard: what a click does.
+    void Press();
 
 private:
     bool held = false;

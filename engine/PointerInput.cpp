@@ -91,9 +91,17 @@ void PointerInput::Send(NodeId id, PointerKind kind, const PointerEvent& event) 
     if (Node* node = engine.FindNode(id)) Dispatch(*node, kind, event);
 }
 
+void PointerInput::QueueKey(const KeyPress& press) {
+    if (press.Code == Key::Escape) QueueBack();
+    else keysQueued.push_back(press);
+}
+
 void PointerInput::ProcessFrame() {
     backThisFrame = backQueued;
     backQueued = false;
+    keysThisFrame.clear();
+    keysThisFrame.swap(keysQueued);
+    pressedThisFrame = false;
     if (queue.empty()) return;
     processing.swap(queue); // handlers may queue more; those wait for the next frame
     for (const Queued& event : processing) {
@@ -109,6 +117,7 @@ void PointerInput::ProcessFrame() {
 
 void PointerInput::HandleDown(Vec2 pixels) {
     if (held) HandleUp(position); // a second press without a release ends the first one
+    pressedThisFrame = true;
     position = pixels;
     pressPosition = pixels;
     held = true;

@@ -6,11 +6,15 @@
 // follows when the pointer is released over the pressed node. When a drag starts on a
 // node other than the pressed one, the pressed node gets its release at once and no
 // click follows. An input mask (a touchable image with no handlers) swallows touches.
+// Key presses wait here too and are this frame's keys for the frame that follows; Escape
+// is the back key, as the platform's back button is.
 
 #include "base/Math.h"
 #include "engine/Component.h"
+#include "engine/KeyPress.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace corvella {
@@ -32,11 +36,16 @@ public:
     void QueuePointer(PointerPhase phase, Vec2 pixels, double seconds);
     void QueuePointer(PointerPhase phase, Vec2 pixels);
     void QueueBack() { backQueued = true; }
+    void QueueKey(const KeyPress& press);
     // Input is waiting for the next frame.
-    bool HasQueued() const { return backQueued || !queue.empty(); }
+    bool HasQueued() const { return backQueued || !queue.empty() || !keysQueued.empty(); }
 
     // This frame's state.
     bool BackPressed() const { return backThisFrame; }
+    // The keys pressed for this frame, oldest first (Escape only as BackPressed).
+    std::span<const KeyPress> KeysThisFrame() const { return keysThisFrame; }
+    // A pointer went down during this frame (the keyboard's focus gives way to it).
+    bool PointerPressedThisFrame() const { return pressedThisFrame; }
     Vec2 PointerPosition() const { return position; } // pixels
     bool PointerHeld() const { return held; }
     bool IsDragging() const { return dragging; }
@@ -66,6 +75,9 @@ private:
     std::vector<Queued> processing; // reused so an idle frame does not allocate
     bool backQueued = false;
     bool backThisFrame = false;
+    std::vector<KeyPress> keysQueued;
+    std::vector<KeyPress> keysThisFrame; // reused so an idle frame does not allocate
+    bool pressedThisFrame = false;
     double eventSeconds = 0; // the time of the event being routed
     Vec2 position;
     Vec2 pressPosition;

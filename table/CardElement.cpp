@@ -131,7 +131,7 @@ void CardElement::RefreshCardFace() {
     if (suitIndex >= 0 && suitIndex < 4) CardColor = CardColorOf(CardSuit);
     if (!CardFaceImage) return;
 
-    // Only the two face styles exist; a stored index outside them shows style 0.
+    // A stored index outside the face styles (a damaged record) shows style 0.
     int32_t style = PermanentData::Instance().CardFaceIndex;
     if (style < 0 || style >= static_cast<int32_t>(Config::CardFaceList.size())) style = 0;
     const auto index = static_cast<size_t>(style);

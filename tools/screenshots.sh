@@ -39,6 +39,56 @@ for shot in "$data"/table-*.png; do
   echo "docs/screenshots/$name.jpg"
 done
 
+# Keyboard play on the first game ever: the focus ring on a column's card, that card held by the
+# keys over the pile it may go to (which glows), and the new-game dialog's focus on its first
+# button; in portrait and landscape. Then the table with the four-colour faces, picked in the
+# settings.
+# Keys as script lines.
+keys() { for key in "$@"; do printf '{"cmd":"key","key":"%s"}\n' "$key"; done; }
+# The way from the stock (the first key only shows the focus there) to column 0's card: down to
+# the columns (up to them in landscape) and left along them.
+portrait_path=$(keys Down Down Left Left Left Left Left Left)
+landscape_path=$(keys Up Up Left Left Left Left Left Left)
+keys_after='{"cmd":"step","seconds":0.3}
+{"cmd":"screenshot","path":"DATA/focus.png"}
+{"cmd":"key","key":"Space"}
+{"cmd":"key","key":"Right"}
+{"cmd":"step","seconds":0.3}
+{"cmd":"screenshot","path":"DATA/held.png"}
+{"cmd":"key","key":"Escape"}
+{"cmd":"step","seconds":0.5}
+{"cmd":"key","key":"N"}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/dialog.png"}
+{"cmd":"quit"}'
+fourcolour='{"cmd":"step","seconds":3}
+{"cmd":"tap","node":"Bottom/BtnSetting"}
+{"cmd":"step","seconds":1}
+{"cmd":"click","panel":"SettingPanel","index":7}
+{"cmd":"step","seconds":1}
+{"cmd":"click","panel":"CardFacePanel","index":2}
+{"cmd":"back"}
+{"cmd":"step","seconds":1}
+{"cmd":"back"}
+{"cmd":"step","seconds":1}
+{"cmd":"tap","node":"BtnResetBackCards"}
+{"cmd":"step","seconds":0.4}
+{"cmd":"tap","node":"BtnResetBackCards"}
+{"cmd":"step","seconds":1}
+{"cmd":"screenshot","path":"DATA/shot.png"}
+{"cmd":"quit"}'
+for shape in portrait:720x1280 landscape:1280x720; do
+  rm -rf "${data:?}"/*
+  if [ "${shape%%:*}" = portrait ]; then path=$portrait_path; else path=$landscape_path; fi
+  play "${shape#*:}" "{\"cmd\":\"step\",\"seconds\":3}
+$path
+$keys_after"
+  for shot in focus held dialog; do keep "$shot" "keys-$shot-${shape%%:*}.png"; done
+  rm -rf "${data:?}"/*
+  play "${shape#*:}" "$fourcolour"
+  keep shot "table-fourcolour-${shape%%:*}.png"
+done
+
 # The rating dialog (offered on the third launch, so two launches come first) and the privacy
 # note (from the settings), in English and Chinese, portrait and landscape. The goodbye screen
 # follows a quit in the browser only, which a desktop script cannot reach.

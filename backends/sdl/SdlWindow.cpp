@@ -5,10 +5,48 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace corvella {
 
 namespace {
+
+// The game's name for an SDL key, by the key's meaning on the player's layout (so Z is Z on
+// an AZERTY keyboard too); none for keys the game has no name for. Escape is the back key.
+std::optional<Key> GameKeyCode(SDL_Keycode sym) {
+    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (sym - SDLK_a));
+    if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Digit0) + (sym - SDLK_0));
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (sym - SDLK_F1));
+    switch (sym) {
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<KeyPress> GameKey(const SDL_Keysym& keysym) {
+    std::optional<Key> code = GameKeyCode(keysym.sym);
+    if (!code) return std::nullopt;
+    KeyPress press;
+    press.Code = *code;
+    press.Ctrl = (keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    press.Shift = (keysym.mod & KMOD_SHIFT) != 0;
+    press.Alt = (keysym.mod & KMOD_ALT) != 0;
+    return press;
+}
 
 // Each display's usable bounds (the desktop less task bars and docks).
 std::vector<WindowRect> UsableDisplays() {
@@ -259,14 +297,20 @@ void SdlWindow::HandleEvent(const SDL_Event& event, Engine& engine, Screen& scre
         break;
     }
 
-    case SDL_KEYDOWN:
-        if (event.key.repeat) break;
-        if (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-            engine.Input().QueueBack();
-        } else if (event.key.keysym.sym == SDLK_r && (event.key.keysym.mod & KMOD_CTRL)) {
-            SwapShape();
+    case SDL_KEYDOWN: {
+        const SDL_Keysym& keysym = event.key.keysym;
+        if (keysym.scancode == SDL_SCANCODE_AC_BACK) {
+            if (!event.key.repeat) engine.Input().QueueBack();
+        } else if (keysym.sym == SDLK_r && (keysym.mod & KMOD_CTRL)) {
+            if (!event.key.repeat) SwapShape();
+        } else if (std::optional<KeyPress> press = GameKey(keysym)) {
+            // A held arrow or Tab keeps moving the focus; any other key acts once per press.
+            const bool repeats = press->Code == Key::Left || press->Code == Key::Right || press->Code == Key::Up ||
+                                 press->Code == Key::Down || press->Code == Key::Tab;
+            if (!event.key.repeat || repeats) engine.Input().QueueKey(*press);
         }
         break;
+    }
     default: break;
     }
 }

@@ -2,8 +2,9 @@
 // The desktop window and the translation of SDL events into engine input. One pointer
 // stream: the left mouse button, or the first finger down (SDL's mouse events made from
 // touches, and touches made from the mouse, are ignored so nothing arrives twice). The
-// back key is Escape or the Android/browser back button; Ctrl+R turns the window between
-// portrait and landscape, as a phone's rotation would. The window opens fully on the
+// back key is Escape or the Android/browser back button; the other keys the game names
+// (engine/KeyPress.h) reach it as key presses, a held arrow or Tab repeating. Ctrl+R turns
+// the window between portrait and landscape, as a phone's rotation would. The window opens fully on the
 // desktop (frame included), can remember its place between runs, and tells the screen the
 // display's density.
 

@@ -42,7 +42,8 @@ std::vector<std::string> Templates() {
     for (const auto& entry : fs::directory_iterator(fs::path(CORVELLA_ASSETS_DIR) / "UI")) {
         if (entry.path().extension() != ".json") continue;
         std::string name = entry.path().stem().string();
-        if (name != "CardElement") names.push_back(name); // a card has no text
+        // A card and the focus ring have no text and are no dialog.
+        if (name != "CardElement" && name != "FocusRing") names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;

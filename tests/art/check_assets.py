@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Checks the generated pictures against the rules the table depends on.
 
-- The 104 faces, the backs and the table, settings and daily challenge pictures the game
+- The 156 faces, the backs and the table, settings and daily challenge pictures the game
   asks for by name exist (the lists below).
 - The index (rank and suit) of every face reads in the strips that stay visible: in a
   column only a card's top 30 units show, in the waste fan only its left 30 units. On
   "standard" faces rank and suit both lie in the top-left 30 x 30 units; on "bigcard"
-  faces the rank does, one suit lies in the top strip and one in the left strip.
+  and "fourcolour" faces the rank does, one suit lies in the top strip and one in the
+  left strip.
+- The "fourcolour" deck gives each suit an ink of its own, index and all.
 - Ranks are large enough to read at a glance on a phone: at least 22 units tall on
-  "bigcard" faces (11 dp on a 46 dp card) and 16 units on "standard" ones.
+  "bigcard" and "fourcolour" faces (11 dp on a 46 dp card) and 16 units on "standard" ones.
 - Every SVG in the generated atlases keeps to what SDL2_image's reader draws.
 
 The index elements are found by their ids ("index-rank", "index-suit", ...); their
@@ -31,7 +33,7 @@ import svgcheck  # noqa: E402
 
 SUITS = ("heart", "diamond", "spade", "club")
 STRIP = 30.0
-MIN_RANK = {"bigcard": 22.0, "standard": 16.0}
+MIN_RANK = {"bigcard": 22.0, "standard": 16.0, "fourcolour": 22.0}
 GAMEPLAY = (["background_0", "bg_4", "bg_4_h", "bg_5", "bg_5_h", "cardEffect", "cardEffect_empty",
              "stock_reset", "stock_none", "stock_glow", "btn_auto", "card_shadow"] + [f"bg_cardback_{i}" for i in range(4)])
 SETTING = ["btn_on", "btn_off"] + [f"btn_{part}_{colour}" for part in ("left", "middle", "right")
@@ -156,7 +158,7 @@ def index_elements(path):
 
 def face_problems(assets):
     problems = []
-    for style in ("bigcard", "standard"):
+    for style in MIN_RANK:
         for suit in SUITS:
             for number in range(1, 14):
                 name = f"{style}_{suit}{number}"
@@ -179,6 +181,32 @@ def face_problems(assets):
                                         f"outside the {region} strip")
                     if ident == "index-rank" and bottom - top < MIN_RANK[style]:
                         problems.append(f"{name}: rank only {bottom - top:.1f} units tall")
+    return problems
+
+
+def four_colour_problems(assets):
+    """Each suit of the four-colour deck inks its whole index in one colour of its own."""
+    problems = []
+    inks = {}
+    for suit in SUITS:
+        for number in range(1, 14):
+            name = f"fourcolour_{suit}{number}"
+            path = os.path.join(assets, "Sprites", "GamePlay", name + ".svg")
+            if not os.path.exists(path):
+                continue
+            found = index_elements(path)
+            colours = {element.get("stroke") if element.get("fill") == "none" else element.get("fill")
+                       for element in found.values()}
+            if len(colours) != 1:
+                problems.append(f"{name}: its index mixes inks {sorted(c or '?' for c in colours)}")
+                continue
+            inks.setdefault(suit, set()).update(colours)
+    for suit, colours in inks.items():
+        if len(colours) != 1:
+            problems.append(f"fourcolour {suit}: its cards use inks {sorted(colours)}")
+    used = [next(iter(colours)).lower() for colours in inks.values() if len(colours) == 1]
+    if len(set(used)) != len(used):
+        problems.append(f"fourcolour: two suits share an ink ({used})")
     return problems
 
 
@@ -209,7 +237,7 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     assets = sys.argv[1]
-    problems = name_problems(assets) + face_problems(assets) + svg_problems(assets)
+    problems = name_problems(assets) + face_problems(assets) + four_colour_problems(assets) + svg_problems(assets)
     for problem in problems:
         print("check_assets:", problem, file=sys.stderr)
     if problems:

@@ -27,6 +27,7 @@
 #include "persist/Storage.h"
 #include "shell/BackKeyManager.h"
 #include "shell/GameDataManager.h"
+#include "shell/KeyboardManager.h"
 #include "shell/PanelManager.h"
 #include "shell/SoundManager.h"
 #include "table/CardElement.h"
@@ -112,6 +113,7 @@ protected:
         serviceNode->AddComponent<GameDataManager>();
         serviceNode->AddComponent<SoundManager>();
         serviceNode->AddComponent<BackKeyManager>();
+        serviceNode->AddComponent<KeyboardManager>();
         serviceNode->AddComponent<ScreenRotation>();
     }
 

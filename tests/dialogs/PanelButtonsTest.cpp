@@ -135,7 +135,8 @@ bool Names(CardFacePanelButton button) {
     switch (button) {
     case Close:
     case BigCard:
-    case Standard: return true;
+    case Standard:
+    case FourColour: return true;
     }
     return false;
 }

@@ -1,7 +1,9 @@
 #include "EngineFixture.h"
 
 #include "engine/Button.h"
+#include "engine/KeyPress.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,56 @@ TEST_F(PointerInputTest, BackKeyIsNotedForOneFrame) {
     EXPECT_TRUE(engine.Input().BackPressed());
     engine.Frame(1.0 / 60);
     EXPECT_FALSE(engine.Input().BackPressed());
+}
+
+TEST_F(PointerInputTest, KeysArriveForTheNextFrameInOrderAndEscapeIsTheBackKey) {
+    for (const char* name : {"Left", "Ctrl+Z", "Escape", "Shift+Tab"}) engine.Input().QueueKey(*KeyPressFromName(name));
+    EXPECT_EQ(engine.SecondsUntilNextFrame(), 0) << "waiting keys need a frame";
+    engine.Frame(1.0 / 60);
+    std::vector<std::string> names;
+    for (const KeyPress& press : engine.Input().KeysThisFrame()) names.push_back(KeyPressName(press));
+    EXPECT_EQ(names, (std::vector<std::string>{"Left", "Ctrl+Z", "Shift+Tab"}));
+    EXPECT_TRUE(engine.Input().BackPressed());
+    engine.Frame(1.0 / 60);
+    EXPECT_TRUE(engine.Input().KeysThisFrame().empty());
+    EXPECT_FALSE(engine.Input().BackPressed());
+}
+
+TEST_F(PointerInputTest, KeyNamesReadAsTheAutomationWritesThem) {
+    struct Case {
+        const char* Name;
+        const char* Read; // the name written back; null: no key of ours
+    };
+    const Case cases[] = {
+        {"Space", "Space"},
+        {"Return", "Return"},
+        {"enter", "Return"},
+        {"z", "Z"},
+        {"Ctrl+Z", "Ctrl+Z"},
+        {"ctrl+z", "Ctrl+Z"},
+        {"Shift+Tab", "Shift+Tab"},
+        {"Ctrl+Shift+F2", "Ctrl+Shift+F2"},
+        {"F12", "F12"},
+        {"7", "7"},
+        {"PageDown", "PageDown"},
+        {"Esc", "Escape"},
+        {"F13", nullptr},
+        {"", nullptr},
+        {"+", nullptr},
+        {"Ctrl+", nullptr},
+        {"Hyper+Z", nullptr},
+        {"Spacebar", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::optional<KeyPress> press = KeyPressFromName(c.Name);
+        if (!c.Read) {
+            EXPECT_FALSE(press.has_value()) << c.Name;
+            continue;
+        }
+        ASSERT_TRUE(press.has_value()) << c.Name;
+        EXPECT_EQ(KeyPressName(*press), c.Read) << c.Name;
+        EXPECT_EQ(KeyPressFromName(KeyPressName(*press)), press) << c.Name;
+    }
 }
 
 TEST_F(PointerInputTest, HitTestFollowsRotationAndScale) {

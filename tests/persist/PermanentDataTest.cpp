@@ -59,7 +59,7 @@ TEST_F(PermanentDataTest, EveryMemberRoundTrips) {
     PermanentData& settings = PermanentData::Instance();
     settings.BackGroundIndex = 3;
     settings.CardBackIndex = 7;
-    settings.CardFaceIndex = 1;
+    settings.CardFaceIndex = 2; // the newest face style
     settings.Draw3Card = true;
     settings.FirstPlayGame = true;
     settings.Launch = 41;
@@ -81,7 +81,7 @@ TEST_F(PermanentDataTest, EveryMemberRoundTrips) {
     EXPECT_NE(&read, &saved);
     EXPECT_EQ(read.BackGroundIndex, 3);
     EXPECT_EQ(read.CardBackIndex, 7);
-    EXPECT_EQ(read.CardFaceIndex, 1);
+    EXPECT_EQ(read.CardFaceIndex, 2);
     EXPECT_TRUE(read.Draw3Card);
     EXPECT_TRUE(read.FirstPlayGame);
     EXPECT_EQ(read.Launch, 41);

@@ -6,6 +6,7 @@
 #include "backends/sdl/SdlWindow.h"
 #include "engine/Engine.h"
 #include "engine/Image.h"
+#include "engine/KeyPress.h"
 #include "engine/Node.h"
 #include "engine/Screen.h"
 
@@ -167,6 +168,25 @@ TEST_F(SdlWindowTest, BackKeysAndQuit) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_TRUE(Push(quit).Quit);
+}
+
+TEST_F(SdlWindowTest, KeysReachTheGameByTheirMeaningAndOnlyArrowsAndTabRepeat) {
+    Push(Key(SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL));
+    Push(Key(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER));
+    Push(Key(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_RSHIFT));
+    Push(Key(SDL_SCANCODE_Q, SDLK_a));                     // an AZERTY keyboard's A
+    Push(Key(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN)); // no key of the game's
+    SDL_Event held = Key(SDL_SCANCODE_LEFT, SDLK_LEFT);
+    held.key.repeat = 1;
+    Push(held);
+    SDL_Event heldLetter = Key(SDL_SCANCODE_D, SDLK_d);
+    heldLetter.key.repeat = 1;
+    Push(heldLetter);
+    engine.Frame(0.016);
+    std::vector<std::string> names;
+    for (const KeyPress& press : engine.Input().KeysThisFrame()) names.push_back(KeyPressName(press));
+    EXPECT_EQ(names, (std::vector<std::string>{"Ctrl+Z", "Return", "Shift+Tab", "A", "Left"}));
+    EXPECT_FALSE(engine.Input().BackPressed());
 }
 
 TEST_F(SdlWindowTest, PauseAndResumeAreReportedOncePerChange) {

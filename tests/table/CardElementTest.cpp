@@ -76,7 +76,7 @@ TEST_F(CardElementTest, FaceArtReplacesTheStandInAndFollowsTheSettings) {
     fs::create_directories(root / "Sprites/GamePlay");
     fs::copy_file(fs::path(CORVELLA_ASSETS_DIR) / "UI/CardElement.json", root / "UI/CardElement.json",
                   fs::copy_options::overwrite_existing);
-    for (const char* name : {"standard_spade1", "bg_cardback_2", "card_blank"})
+    for (const char* name : {"standard_spade1", "fourcolour_spade1", "bg_cardback_2", "card_blank"})
         std::ofstream(root / "Sprites/GamePlay" / (std::string(name) + ".svg")) << "<svg width='92' height='128'/>";
     ResourceLoader art(root.string());
     Services services = MakeServices();
@@ -93,7 +93,13 @@ TEST_F(CardElementTest, FaceArtReplacesTheStandInAndFollowsTheSettings) {
     EXPECT_EQ(card->CardBackImage->Sprite, "GamePlay/bg_cardback_2");
     EXPECT_FALSE(card->CardLabelTransform->IsActiveSelf());
 
-    // A face style outside the two that exist shows style 0 (no art here: the stand-in).
+    // The four-colour deck changes the ink, never the colour the rules compare.
+    PermanentData::Instance().CardFaceIndex = 2;
+    card->RefreshCardFace();
+    EXPECT_EQ(card->CardFaceImage->Sprite, "GamePlay/fourcolour_spade1");
+    EXPECT_EQ(card->CardColor, "Black");
+
+    // A face style outside those that exist shows style 0 (no art here: the stand-in).
     PermanentData::Instance().CardFaceIndex = 7;
     card->RefreshCardFace();
     EXPECT_EQ(card->CardFaceImage->Sprite, "GamePlay/card_blank");

@@ -222,6 +222,40 @@ describe("a phone's browser", () => {
     }
   });
 
+  test("a keyboard plays too: arrows, Space, D and Ctrl+Z on the table, Escape as back, Tab and Enter in a dialog", async () => {
+    const game = await openGame(browser);
+    try {
+      await game.waitFor((s) => s.status === "Playing", "the first deal");
+      await game.settle(1500);
+      const keys = game.page.keyboard;
+      await keys.press("ArrowDown"); // shows the focus on the stock
+      await keys.press("ArrowDown"); // column 6's top card
+      await keys.press("Space");
+      const held = await game.waitFor((s) => s.piles.selected.length === 1, "the card picked up by Space");
+      await keys.press("Escape");
+      const back = await game.waitFor((s) => s.piles.selected.length === 0, "the card put back by Escape");
+      assert.equal(last(back.piles.columns[6]).card, held.piles.selected[0]);
+      assert.deepEqual(back.panels, held.panels, "Escape with a card held asks nothing else");
+
+      await keys.press("d");
+      await game.waitFor((s) => s.piles.waste.length === 1 && s.undo.length === 1, "a draw by D");
+      await game.settle(400);
+      await keys.press("Control+z");
+      await game.waitFor((s) => s.piles.waste.length === 0 && s.undo.length === 0, "the draw undone by Ctrl+Z");
+
+      await keys.press("n");
+      await game.waitFor((s) => s.panels.includes("NewGamePanel"), "the new-game dialog by N");
+      await game.settle(600);
+      await keys.press("Shift+Tab"); // round to the last button, Close
+      await keys.press("Enter");
+      await game.waitFor((s) => !s.panels.includes("NewGamePanel"), "the dialog closed by Enter on Close");
+      assert.equal((await canvasShape(game)).scrollable, false, "the keys scrolled nothing");
+      await game.page.screenshot({ path: path.join(screenshots, "web-keys-portrait.png"), scale: "css" });
+    } finally {
+      await game.close();
+    }
+  });
+
   test("quitting in the page saves the game and says goodbye; a tap there starts a new game", async () => {
     const game = await openGame(browser);
     try {

@@ -1,10 +1,12 @@
-"""Card faces of both styles, 92 x 128 layout units.
+"""Card faces of the three styles, 92 x 128 layout units.
 
 Each face shows its rank and suit inside the top 30 units, where a column shows only a
 card's top strip, and inside the left 30 units, where the fanned waste shows only a
 card's left strip. "standard" fits a classic corner index (rank over suit) in the
 top-left 30 x 30; "bigcard" puts an oversized rank there and repeats the suit beside it
-and under it, for phones. tests/art/check_assets.py measures this on the output.
+and under it, for phones; "fourcolour" is bigcard in a four-colour deck (clubs green,
+diamonds blue), so no two suits share a colour at a glance.
+tests/art/check_assets.py measures this on the output.
 """
 
 import math
@@ -32,8 +34,20 @@ SUIT_ORDER = ("heart", "diamond", "spade", "club")
 BODY = (0.5, 0.4, 91.0, 126.0, 6.4)
 
 
+# The four-colour deck's inks: deep enough to read as strongly as the red and the black on
+# the warm paper, and far apart in hue from both (and from each other for red-green
+# colour blindness, by lightness as well as hue).
+CLUB_GREEN = "#1E7A34"
+DIAMOND_BLUE = "#1655C0"
+FOUR_COLOURS = {"heart": RED, "diamond": DIAMOND_BLUE, "spade": BLACK, "club": CLUB_GREEN}
+
+
 def suit_colour(suit):
     return RED if suit in RED_SUITS else BLACK
+
+
+def four_colour(suit):
+    return FOUR_COLOURS[suit]
 
 
 def card_base(svg):
@@ -71,10 +85,10 @@ def rank_stroke(svg, number, colour, x, y, height, stroke, align="left", turned=
 BIG_RANK = (4.6, 4.0, 24.5, 4.0)  # x, y, cap height, stroke
 
 
-def bigcard(suit, number):
+def bigcard(suit, number, colour_of=suit_colour):
     svg = Svg(WIDTH, HEIGHT)
     card_base(svg)
-    colour = suit_colour(suit)
+    colour = colour_of(suit)
     x, y, height, stroke = BIG_RANK
     rank_stroke(svg, number, colour, x, y, height, stroke, element_id="index-rank")
     # The suit beside the rank is read in a column's top strip, the one under it in the
@@ -85,8 +99,12 @@ def bigcard(suit, number):
     if number <= 10:
         svg.path(suit_d(suit, 59.0, 91.0, 50.0), fill=colour)
     else:
-        crest(svg, suit, number, 59.0, 86.0)
+        crest(svg, suit, number, 59.0, 86.0, colour)
     return svg.text()
+
+
+def fourcolour(suit, number):
+    return bigcard(suit, number, four_colour)
 
 
 def shield_cmds():
@@ -95,10 +113,11 @@ def shield_cmds():
             ("Z",)]
 
 
-def crest(svg, suit, number, cx, cy):
-    """The bigcard court emblem: a shield bearing the suit under the court's headgear
-    (crown, coronet or cap), centred on cx; the shield's centre is a little below cy."""
-    colour = suit_colour(suit)
+def crest(svg, suit, number, cx, cy, colour=None):
+    """The bigcard court emblem: a shield in the suit's colour bearing the suit under the
+    court's headgear (crown, coronet or cap), centred on cx; the shield's centre is a
+    little below cy."""
+    colour = colour or suit_colour(suit)
     size = 38.0
     middle = cy + size * 0.12
     svg.path(path_d(shield_cmds(), Affine.place(cx, middle, size)), fill=colour, stroke=GOLD_DARK,
@@ -423,9 +442,9 @@ def flower(svg, x, y):
 # --- all faces -------------------------------------------------------------------------
 
 def faces():
-    """(sprite name, svg text) for both styles, every suit and number."""
+    """(sprite name, svg text) for every style, suit and number."""
     out = []
-    for style, draw in (("bigcard", bigcard), ("standard", standard)):
+    for style, draw in (("bigcard", bigcard), ("standard", standard), ("fourcolour", fourcolour)):
         for suit in SUIT_ORDER:
             for number in range(1, 14):
                 out.append((f"{style}_{suit}{number}", draw(suit, number)))

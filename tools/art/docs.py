@@ -1,8 +1,9 @@
 """Contact sheets in docs/, rendered through SDL2_image's own SVG reader (the reader the game
 uses), so they show exactly what the game can draw.
 
-  docs/cards-contact-sheet.png   all 104 faces (bigcard rows, then standard) and the backs
-  docs/cards-in-play.png         both styles as a column shows them (40-unit strips), as the
+  docs/cards-contact-sheet.png   all 156 faces (bigcard rows, then standard, then
+                                 fourcolour) and the backs
+  docs/cards-in-play.png         every style as a column shows them (40-unit strips), as the
                                  waste fans them (30 units apart) and face-down stacks, at
                                  the pixel sizes of a 720- and a 1080-pixel-wide phone
   docs/table-pictures.png        table backgrounds, hint highlights, stock pictures and the
@@ -19,6 +20,7 @@ from cards import SUIT_ORDER
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FELT = (31, 92, 60)
+STYLES = ("bigcard", "standard", "fourcolour")
 TINTS = [(137, 227, 92), (114, 127, 255), (255, 227, 2), (0, 213, 255)]
 
 
@@ -54,9 +56,9 @@ def sprite(assets, atlas, name):
 def contact_sheet(assets):
     w, h, gap = 110, 153, 8
     cols = 13
-    lines = [f"canvas {cols * (w + gap) + gap} {9 * (h + gap) + gap} {FELT[0]} {FELT[1]} {FELT[2]}"]
+    lines = [f"canvas {cols * (w + gap) + gap} {(len(STYLES) * 4 + 1) * (h + gap) + gap} {FELT[0]} {FELT[1]} {FELT[2]}"]
     row = 0
-    for style in ("bigcard", "standard"):
+    for style in STYLES:
         for suit in SUIT_ORDER:
             for n in range(1, 14):
                 x, y = gap + (n - 1) * (w + gap), gap + row * (h + gap)
@@ -86,7 +88,7 @@ def in_play(assets):
     x0 = 16
     blocks = []
     for scale in (1.0, 1.5):
-        for style in ("bigcard", "standard"):
+        for style in STYLES:
             blocks.append((scale, style))
     def block_width(s):
         return round((92 + 60) * s) + 32

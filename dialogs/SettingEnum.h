@@ -13,6 +13,8 @@ enum class SettingEnum : int {
     CardFace = 5,
     CardBack = 6,
     ReduceMotion = 7,
+    WatchWinnable = 8,
+    SmartHint = 9,
 };
 
 } // namespace corvella

@@ -59,7 +59,9 @@ bool Names(SettingPanelButton button) {
     case OrientationAuto:
     case Feedback:
     case Privacy:
-    case ReduceMotion: return true;
+    case ReduceMotion:
+    case WatchWinnable:
+    case SmartHint: return true;
     }
     return false;
 }

@@ -1,0 +1,60 @@
+#pragma once
+// One search of the winnability watch: the solver on a copy of one position, either on a
+// worker thread of its own or in pieces that the frame loop runs (the browser has no
+// threads; scripts and tests want the same verdict at the same frame on every machine).
+// Dropping it stops the worker between two pieces, which take well under a millisecond.
+
+#include "solver/KlondikeSolver.h"
+#include "solver/SolveSession.h"
+#include "solver/TableLayout.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
+
+namespace corvella {
+
+class WatchSearch {
+public:
+    enum class Runner { Worker, Frames };
+
+    // Positions per piece: small enough that a piece stays far below a frame's budget.
+    static constexpr uint64_t PiecePositions = 256;
+
+    // A worker is only started where threads exist; elsewhere the search runs in frames.
+    WatchSearch(Runner runner, const SolveOptions& options, TableLayout layout);
+    ~WatchSearch();
+    WatchSearch(const WatchSearch&) = delete;
+    WatchSearch& operator=(const WatchSearch&) = delete;
+
+    static bool ThreadsAvailable();
+
+    // In frames: searches on for about `seconds` of real time (pieces are whole, so it may
+    // run over by one). With a worker it does nothing.
+    void WorkFor(double seconds);
+    // In frames: searches on for exactly `positions` positions, the same on every machine.
+    void WorkPositions(uint64_t positions);
+    bool InFrames() const { return !worker; }
+
+    bool Done() const { return done.load(std::memory_order_acquire); }
+    // The verdict; only once Done.
+    const SolveResult& Result() const { return session.Result(); }
+
+private:
+    void RunOnWorker();
+
+    SolveSession session;
+    std::atomic<bool> done{false};
+    std::atomic<bool> cancelled{false};
+#ifndef __EMSCRIPTEN__
+    std::unique_ptr<std::thread> worker;
+#else
+    std::unique_ptr<int> worker; // never set: no threads here
+#endif
+};
+
+} // namespace corvella

@@ -93,7 +93,10 @@ void WinnabilityWatch::StartSearch(const TableRules& position, Target target) {
     const int draw = position.Terms().DrawCount == DrawCount::Three ? 3 : 1;
     const WatchSearch::Runner runner =
         InBackground && WatchSearch::ThreadsAvailable() ? WatchSearch::Runner::Worker : WatchSearch::Runner::Frames;
-    search = std::make_unique<WatchSearch>(runner, SearchOptions(draw), SolverLayout(position.Piles()));
+    SolveOptions options = SearchOptions(draw);
+    // In frames a doubling of the closed set would stall one of them: it grows by pieces.
+    options.SpreadTableGrowth = runner == WatchSearch::Runner::Frames;
+    search = std::make_unique<WatchSearch>(runner, options, SolverLayout(position.Piles()));
 }
 
 void WinnabilityWatch::Work() {

@@ -174,7 +174,7 @@ private:
 
 Search::Search(const SolveOptions& solveOptions, const TableLayout& layout)
     : options(solveOptions), layoutGiven(layout), draw3(solveOptions.DrawCount == 3), pos(Position::FromLayout(layout)),
-      table(solveOptions.TableByteLimit) {
+      table(solveOptions.TableByteLimit, solveOptions.SpreadTableGrowth) {
     for (int f = 0; f < 4; ++f) {
         if (!layout.Foundations[f].empty()) startPileOfSuit[CodeSuit(layout.Foundations[f][0])] = 7 + f;
     }

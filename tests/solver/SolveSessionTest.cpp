@@ -49,7 +49,10 @@ TEST(SolveSessionTest, ASearchInPiecesReachesTheSameVerdictByTheSamePositions) {
         const SolveResult whole = KlondikeSolver(options).Solve(layout);
         for (uint64_t piece : {uint64_t{1}, uint64_t{97}, uint64_t{5000}}) {
             int pieces = 0;
-            const SolveResult cut = InPieces(options, layout, piece, pieces);
+            // Pieces of 97 also spread the closed set's growth, as the browser's slices do.
+            SolveOptions cutOptions = options;
+            cutOptions.SpreadTableGrowth = piece == 97;
+            const SolveResult cut = InPieces(cutOptions, layout, piece, pieces);
             EXPECT_EQ(cut.Outcome, whole.Outcome) << "pieces of " << piece;
             EXPECT_EQ(cut.Steps, whole.Steps) << "pieces of " << piece;
             EXPECT_EQ(cut.Stats.Nodes, whole.Stats.Nodes) << "pieces of " << piece;

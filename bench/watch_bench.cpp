@@ -126,7 +126,8 @@ Outcome SearchAsTheWatchDoes(const Sample& sample, const SolveOptions& options) 
     return {session.Result().Outcome, session.Result().Note, ThreadCpuSeconds() - start};
 }
 
-void Reach(int draw, size_t count, int jobs) {
+// Returns the positions that took longest, slowest first.
+std::vector<Sample> Reach(int draw, size_t count, int jobs) {
     const std::vector<Sample> samples = RandomPositions(draw, count);
     const SolveOptions options = WinnabilityWatch::SearchOptions(draw);
     std::vector<Outcome> outcomes(samples.size());
@@ -161,11 +162,18 @@ void Reach(int draw, size_t count, int jobs) {
         100.0 * static_cast<double>(decided) / n, wins, losses, Percentile(times, 0.5), Percentile(times, 0.9));
     for (const auto& [note, number] : open) std::printf("; open (%s) %zu", note.c_str(), number);
     std::printf("\n");
+    std::vector<size_t> order(samples.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return outcomes[a].CpuSeconds > outcomes[b].CpuSeconds; });
+    std::vector<Sample> slowest;
+    for (size_t i = 0; i < order.size() && i < 8; ++i) slowest.push_back(samples[order[i]]);
+    return slowest;
 }
 
-// The browser's slices, natively: each WorkFor(2 ms) timed.
-void Slices(int draw, size_t positions) {
-    const std::vector<Sample> samples = RandomPositions(draw, positions);
+// The browser's slices, natively: each WorkFor(2 ms) timed, on the positions that take
+// longest (a closed set that grows to its bound).
+void Slices(int draw, const std::vector<Sample>& samples) {
     std::vector<double> slices;
     for (const Sample& sample : samples) {
         SolveOptions options = WinnabilityWatch::SearchOptions(draw);
@@ -261,8 +269,9 @@ int main(int argc, char** argv) {
     RunContext context; // the watch's settings, as the game has them
     const size_t count = argc > 1 ? static_cast<size_t>(std::atoi(argv[1])) : 200;
     const int jobs = argc > 2 ? std::atoi(argv[2]) : 4;
-    for (int draw : {1, 3}) Reach(draw, count, jobs);
-    for (int draw : {1, 3}) Slices(draw, 12);
+    std::vector<Sample> slowest[2];
+    for (int draw : {1, 3}) slowest[draw / 3] = Reach(draw, count, jobs);
+    for (int draw : {1, 3}) Slices(draw, slowest[draw / 3]);
     // Deal 6 in draw one keeps the worker busy for seconds; deal 1 is won at once.
     for (uint64_t seed : {uint64_t{6}, uint64_t{1}}) {
         TableFrames(false, seed);

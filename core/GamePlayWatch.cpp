@@ -27,7 +27,7 @@ void GamePlay::RunWinnabilityWatch(float dt) {
     const GameStatus status = Data().GameStatus;
     const bool inPlay = status == GameStatus::Start || status == GameStatus::Playing;
     watch.Follow(rules, PermanentData::Instance().WatchWinnable && inPlay, dt);
-    watch.Work();
+    watch.Work(status == GameStatus::Start);
     if (watch.Verdict() != SolveOutcome::Lose) watchBannerClosed = false;
     RefreshWatchBanner();
 }

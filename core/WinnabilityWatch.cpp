@@ -99,10 +99,10 @@ void WinnabilityWatch::StartSearch(const TableRules& position, Target target) {
     search = std::make_unique<WatchSearch>(runner, options, SolverLayout(position.Piles()));
 }
 
-void WinnabilityWatch::Work() {
+void WinnabilityWatch::Work(bool busyFrame) {
     if (!search) return;
     if (search->InFrames()) {
-        if (InBackground) search->WorkFor(SliceSeconds);
+        if (InBackground && !busyFrame) search->WorkFor(SliceSeconds);
         else search->WorkPositions(PositionsPerFrame);
     }
     if (!search->Done()) return;

@@ -52,8 +52,10 @@ public:
     // starts its own unless what the watch knows settles it. `watching` false (no game in
     // play) drops the search too.
     void Follow(const TableRules& rules, bool watching, double dt);
-    // This frame's share of the search, and a finished search's verdict taken in.
-    void Work();
+    // This frame's share of the search, and a finished search's verdict taken in. A busy
+    // frame (the deal's flight) gives no slice of its own in the background, so that the
+    // animation keeps its budget; a worker searches on regardless.
+    void Work(bool busyFrame = false);
     // A new deal or a game read back: nothing is known of it.
     void Forget();
 

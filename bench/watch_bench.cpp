@@ -7,7 +7,8 @@
 //                frame; how long each slice really took (a piece that ends past the 2 ms
 //                runs over, and so does a growth of the closed set);
 //   table frames the desktop's way: the real table on the headless engine, each frame
-//                timed while the worker thread searches, and with the watch off.
+//                timed while the worker thread searches (a draw every 100 frames drops the
+//                search and starts another), and with the watch off.
 // Usage: watch_bench [positions per draw count = 200] [jobs = 4]
 //
 // Target: no frame more than 4 ms over its cost without the watch.
@@ -174,25 +175,29 @@ std::vector<Sample> Reach(int draw, size_t count, int jobs) {
 // The browser's slices, natively: each WorkFor(2 ms) timed, on the positions that take
 // longest (a closed set that grows to its bound).
 void Slices(int draw, const std::vector<Sample>& samples) {
-    std::vector<double> slices;
+    // Wall time is what a frame feels; the thread's CPU time leaves out the other programs
+    // of a busy machine.
+    std::vector<double> wall, cpu;
     for (const Sample& sample : samples) {
         SolveOptions options = WinnabilityWatch::SearchOptions(draw);
         options.SpreadTableGrowth = true; // as the watch runs it in frames
         WatchSearch search(WatchSearch::Runner::Frames, options, sample.Layout);
         for (int frame = 0; frame < 2500 && !search.Done(); ++frame) {
-            auto start = std::chrono::steady_clock::now();
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ThreadCpuSeconds();
             search.WorkFor(WinnabilityWatch::SliceSeconds);
-            slices.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            cpu.push_back(1000 * (ThreadCpuSeconds() - cpuStart));
+            wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
-    const size_t over =
-        static_cast<size_t>(std::count_if(slices.begin(), slices.end(), [](double ms) { return ms > 4; }));
+    auto over = [](const std::vector<double>& ms) {
+        return static_cast<size_t>(std::count_if(ms.begin(), ms.end(), [](double v) { return v > 4; }));
+    };
     std::printf(
-        "slices, draw %d: %zu slices over %zu positions: median %.2f ms, 99th %.2f ms, worst %.2f ms, "
-        "%zu over 4 ms\n",
-        draw, slices.size(), samples.size(), Percentile(slices, 0.5), Percentile(slices, 0.99), Percentile(slices, 1.0),
-        over);
+        "slices, draw %d: %zu slices over %zu positions: wall median %.2f ms, 99th %.2f ms, worst %.2f ms, "
+        "%zu over 4 ms; CPU median %.2f ms, 99th %.2f ms, worst %.2f ms, %zu over 4 ms\n",
+        draw, wall.size(), samples.size(), Percentile(wall, 0.5), Percentile(wall, 0.99), Percentile(wall, 1.0),
+        over(wall), Percentile(cpu, 0.5), Percentile(cpu, 0.99), Percentile(cpu, 1.0), over(cpu));
 }
 
 // The real table on the headless engine, a fresh deal, frames timed.
@@ -251,6 +256,9 @@ void TableFrames(bool watch, uint64_t seed) {
     std::vector<double> frames;
     int searching = 0;
     for (int i = 0; i < 600; ++i) {
+        // Now and then a draw: the search of the old position is dropped, a new one starts.
+        if (i % 100 == 50 && !t.table->WashedCardsList.empty())
+            t.table->OnCardBackPressedAction(*t.table->WashedCardsList.back());
         frames.push_back(t.Frame());
         searching += t.table->Watch().SearchesOnWorker();
     }

@@ -1,29 +1,29 @@
 #include "core/WatchSearch.h"
 
 #include <chrono>
+#include <memory>
+#include <thread>
 #include <utility>
 
 namespace corvella {
 
 WatchSearch::WatchSearch(Runner runner, const SolveOptions& options, TableLayout layout)
-    : session(options, std::move(layout)) {
-    if (session.Done()) {
-        done.store(true, std::memory_order_release);
+    : state(std::make_shared<State>(options, std::move(layout))) {
+    if (state->session.Done()) {
+        state->done.store(true, std::memory_order_release);
         return;
     }
 #ifndef __EMSCRIPTEN__
-    if (runner == Runner::Worker) worker = std::make_unique<std::thread>([this] { RunOnWorker(); });
+    if (runner == Runner::Worker) {
+        std::thread([shared = state] { RunOnWorker(shared); }).detach();
+        worker = true;
+    }
 #else
     (void)runner;
 #endif
 }
 
-WatchSearch::~WatchSearch() {
-    cancelled.store(true, std::memory_order_relaxed);
-#ifndef __EMSCRIPTEN__
-    if (worker) worker->join();
-#endif
-}
+WatchSearch::~WatchSearch() { state->cancelled.store(true, std::memory_order_relaxed); }
 
 bool WatchSearch::ThreadsAvailable() {
 #ifndef __EMSCRIPTEN__
@@ -33,10 +33,10 @@ bool WatchSearch::ThreadsAvailable() {
 #endif
 }
 
-void WatchSearch::RunOnWorker() {
-    while (!cancelled.load(std::memory_order_relaxed)) {
-        if (session.Advance(PiecePositions)) {
-            done.store(true, std::memory_order_release);
+void WatchSearch::RunOnWorker(const std::shared_ptr<State>& shared) {
+    while (!shared->cancelled.load(std::memory_order_relaxed)) {
+        if (shared->session.Advance(PiecePositions)) {
+            shared->done.store(true, std::memory_order_release);
             return;
         }
     }
@@ -48,13 +48,13 @@ void WatchSearch::WorkFor(double seconds) {
     const Clock::time_point end =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     do {
-        if (session.Advance(PiecePositions)) done.store(true, std::memory_order_release);
+        if (state->session.Advance(PiecePositions)) state->done.store(true, std::memory_order_release);
     } while (!Done() && Clock::now() < end);
 }
 
 void WatchSearch::WorkPositions(uint64_t positions) {
     if (worker || Done()) return;
-    if (session.Advance(positions)) done.store(true, std::memory_order_release);
+    if (state->session.Advance(positions)) state->done.store(true, std::memory_order_release);
 }
 
 } // namespace corvella

@@ -2,7 +2,9 @@
 // One search of the winnability watch: the solver on a copy of one position, either on a
 // worker thread of its own or in pieces that the frame loop runs (the browser has no
 // threads; scripts and tests want the same verdict at the same frame on every machine).
-// Dropping it stops the worker between two pieces, which take well under a millisecond.
+// Dropping it stops the worker between two pieces, which take well under a millisecond; the
+// worker then frees the search's memory on its own (tens of megabytes, milliseconds to give
+// back), so the frame that drops it never waits.
 
 #include "solver/KlondikeSolver.h"
 #include "solver/SolveSession.h"
@@ -11,10 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-
-#ifndef __EMSCRIPTEN__
-#include <thread>
-#endif
+#include <utility>
 
 namespace corvella {
 
@@ -40,21 +39,22 @@ public:
     void WorkPositions(uint64_t positions);
     bool InFrames() const { return !worker; }
 
-    bool Done() const { return done.load(std::memory_order_acquire); }
+    bool Done() const { return state->done.load(std::memory_order_acquire); }
     // The verdict; only once Done.
-    const SolveResult& Result() const { return session.Result(); }
+    const SolveResult& Result() const { return state->session.Result(); }
 
 private:
-    void RunOnWorker();
+    // What the worker shares with the table: the last of the two to let go frees it.
+    struct State {
+        State(const SolveOptions& options, TableLayout layout) : session(options, std::move(layout)) {}
+        SolveSession session;
+        std::atomic<bool> done{false};
+        std::atomic<bool> cancelled{false};
+    };
+    static void RunOnWorker(const std::shared_ptr<State>& state);
 
-    SolveSession session;
-    std::atomic<bool> done{false};
-    std::atomic<bool> cancelled{false};
-#ifndef __EMSCRIPTEN__
-    std::unique_ptr<std::thread> worker;
-#else
-    std::unique_ptr<int> worker; // never set: no threads here
-#endif
+    std::shared_ptr<State> state;
+    bool worker = false; // a worker thread searches (detached: it ends within a piece of a cancel)
 };
 
 } // namespace corvella

@@ -26,7 +26,9 @@ void GamePlay::FindWatchBanner() {
 void GamePlay::RunWinnabilityWatch(float dt) {
     const GameStatus status = Data().GameStatus;
     const bool inPlay = status == GameStatus::Start || status == GameStatus::Playing;
-    watch.Follow(rules, PermanentData::Instance().WatchWinnable && inPlay, dt);
+    // The record's terms: a draw count changed in the settings holds for the game at once, and
+    // the watch searches the game now in force, not the one of the last move.
+    watch.Follow(RulesOnRecord(), PermanentData::Instance().WatchWinnable && inPlay, dt);
     watch.Work(status == GameStatus::Start);
     if (watch.Verdict() != SolveOutcome::Lose) watchBannerClosed = false;
     RefreshWatchBanner();

@@ -48,7 +48,7 @@ void WatchSearch::WorkFor(double seconds) {
     const Clock::time_point end =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     do {
-        if (state->session.Advance(PiecePositions)) state->done.store(true, std::memory_order_release);
+        if (state->session.Advance(FramePiecePositions)) state->done.store(true, std::memory_order_release);
     } while (!Done() && Clock::now() < end);
 }
 

@@ -21,8 +21,11 @@ class WatchSearch {
 public:
     enum class Runner { Worker, Frames };
 
-    // Positions per piece: small enough that a piece stays far below a frame's budget.
+    // Positions per piece: on the worker, a cancel is seen within one; in frames a slice may
+    // run over by one, and a piece of a search whose closed set is nearly full can take
+    // 20 µs a position.
     static constexpr uint64_t PiecePositions = 256;
+    static constexpr uint64_t FramePiecePositions = 64;
 
     // A worker is only started where threads exist; elsewhere the search runs in frames.
     WatchSearch(Runner runner, const SolveOptions& options, TableLayout layout);

@@ -11,9 +11,10 @@ namespace corvella {
 
 namespace {
 constexpr size_t FirstCapacity = size_t{1} << 14;
-// Spread growth's share per insert: a few microseconds each.
-constexpr size_t ZeroPerInsert = size_t{1} << 14;
-constexpr size_t MovePerInsert = 1024;
+// Spread growth's share per insert, well under a microsecond: the growth ends long before
+// the old table fills (its keys move while the count rises by a fiftieth of its capacity).
+constexpr size_t ZeroPerInsert = 512;
+constexpr size_t MovePerInsert = 64;
 } // namespace
 
 StateTable::Slots::Slots(size_t count, bool zeroed) : bytes(count * sizeof(uint64_t)) {

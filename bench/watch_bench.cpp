@@ -12,6 +12,22 @@
 // Usage: watch_bench [positions per draw count = 200] [jobs = 4]
 //
 // Target: no frame more than 4 ms over its cost without the watch.
+//
+// Measured on the development machine (Debian 12, 15 cores shared with other work; 200
+// positions per draw count, 4 jobs; times are the searching thread's CPU time):
+//   draw 1: decided within 1 s 95.5%, within 5 s 96.5% (123 wins, 70 losses; the other 7
+//           reached the 32 MB closed set); median 0.000 s, 90th percentile 0.034 s
+//   draw 3: decided within 1 s 92.0%, within 5 s 98.5% (70 wins, 127 losses; 3 at the bound);
+//           median 0.000 s, 90th percentile 0.31 s
+//   slices, on the 8 slowest positions of each: about 26,000 slices, CPU median 2.02 ms, 99th
+//           percentile 2.14 ms; 21 over 4 ms (0.08%, worst 19 ms), where a pass ends and frees
+//           a large closed set (the native allocator unmaps it; the browser's only marks it
+//           free)
+//   table frames with the worker searching: median 0.003 ms, worst 0.12-0.42 ms, against
+//           0.04-0.09 ms with the watch off
+// In the browser (bench/web_watch_bench.mjs, headless Chromium, twelve draws of a fresh deal,
+// each position decided within a frame or two): frame work median 0.8 ms, max 4.4 ms with the
+// watch on, 0.7 and 4.2 ms with it off; the page sleeps once the searches are over.
 
 #include "base/Log.h"
 #include "base/Random.h"

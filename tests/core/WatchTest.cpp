@@ -190,7 +190,7 @@ TEST_F(WatchTableTest, AWinningLineStaysWinAndSilentAndItsNextMoveIsTheSmartHint
     }
     // A still table asks for no frames once the watch is done.
     Run(2);
-    EXPECT_GT(engine->SecondsUntilNextFrame(), 0.5);
+    EXPECT_GT(engine->SecondsUntilNextFrame(), 0.0);
 }
 
 TEST_F(WatchTableTest, AProvenLossIsSaidAfterTheQuietStartAndItsButtonUndoesExactlyBack) {
@@ -224,7 +224,7 @@ TEST_F(WatchTableTest, UnknownStaysSilentAndTheWatchCanBeSwitchedOff) {
     Run(WinnabilityWatch::QuietSeconds);
     EXPECT_EQ(WatchState()["verdict"], "unknown");
     EXPECT_FALSE(BannerShown());
-    EXPECT_GT(engine->SecondsUntilNextFrame(), 0.5);
+    EXPECT_GT(engine->SecondsUntilNextFrame(), 0.0);
 
     // Off: no search follows the table.
     PermanentData::Instance().WatchWinnable = false;

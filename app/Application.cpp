@@ -147,6 +147,7 @@ bool Application::Start() {
     AddStateProvider("piles", [this] { return TableAutomation::Piles(*table); });
     AddStateProvider("game", [] { return TableAutomation::Game(GameData::Instance()); });
     AddStateProvider("undo", [this] { return TableAutomation::Undo(*table); });
+    AddStateProvider("watch", [this] { return TableAutomation::Watch(*table); });
     AddStateProvider("layout", [this] { return TableAutomation::Layout(*table); });
     return true;
 }

@@ -6,6 +6,7 @@
 #include "backends/sdl/SdlRenderer.h"
 #include "backends/sdl/SdlWindow.h"
 #include "base/Log.h"
+#include "core/WinnabilityWatch.h"
 #include "engine/Screen.h"
 
 #include <SDL.h>
@@ -145,6 +146,9 @@ int RunDesktop(Platform platform, const AppConfig& config, const Options& option
     SdlPresenter presenter(*renderer);
 
     Application app(std::move(platform), config);
+    // A player's window: the winnability watch searches on a worker thread. A script keeps
+    // its fixed share per frame, so its verdicts come at the same frames on every machine.
+    if (!script) WinnabilityWatch::InBackground = true;
     Screen& screen = *app.Services().Display;
     window->ConnectScreen(screen);
     window->SyncSize(app.GetEngine(), screen);

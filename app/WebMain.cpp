@@ -408,6 +408,8 @@ int main() {
     AppConfig config;
     ApplyWebSettings(config);
     run->App = std::make_unique<Application>(std::move(platform.Services), config);
+    // No threads here: the winnability watch searches in slices of the frame.
+    WinnabilityWatch::InBackground = true;
     Screen& screen = *run->App->Services().Display;
     // A page cannot reshape itself; a phone may turn to the asked orientation (browsers allow
     // it in full screen only, and refuse quietly otherwise).

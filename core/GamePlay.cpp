@@ -157,6 +157,7 @@ void GamePlay::ShowGreetingPanels() {
 void GamePlay::InitGame() {
     // The scene's anchors, and the bottom bar with undo disabled.
     FindLayout();
+    FindWatchBanner();
     BtnUndo->Interactable = false;
     UndoText->Tint = BtnUndo->DisabledColor;
     newGameScaleEffect = &RequireComponent<ScaleEffect>(*newGameTransform);
@@ -210,6 +211,7 @@ void GamePlay::FindLayout() {
     Node& ui = *UiParneTransform;
 
     hintTransform = &RequirePath(ui, "Bottom/BtnHint");
+    hintButton = hintTransform->GetComponent<Button>();
     newGameTransform = &RequirePath(ui, "Bottom/BtnStart");
     settingTransform = &RequirePath(ui, "Bottom/BtnSetting");
     statiTransform = &RequirePath(ui, "Bottom/BtnStatic");
@@ -300,7 +302,7 @@ void GamePlay::OnButtonClick(int index) {
         PlaySound("button");
         OpenPanel("SettingPanel");
         break;
-    case TableButton::Hint: Hint(); break;
+    case TableButton::Hint: OnHintButtonClick(); break;
     case TableButton::Undo: OnUndoRelease(); break;
     case TableButton::AutoComplete:
         PlaySound("button");
@@ -309,6 +311,12 @@ void GamePlay::OnButtonClick(int index) {
     case TableButton::ResetStock:
         PlaySound("button");
         OnResetCardRelease();
+        break;
+    case TableButton::UndoToWinnable: UndoToLastWinnable(); break;
+    case TableButton::CloseWatch:
+        PlaySound("button");
+        watchBannerClosed = true;
+        RefreshWatchBanner();
         break;
     case TableButton::Statistics:
         PlaySound("button");
@@ -354,8 +362,13 @@ void GamePlay::Update(float dt) {
     // One card of the collect-all chain per 0.1 s.
     RunCollectChainStep(dt);
 
-    // The hint display: the next hint, its text, and its end on any touch.
+    // The hint display: the next hint, its text, and its end on any touch; the hint
+    // button's long press.
+    RunHintLongPress(dt);
     RunHintDisplay(dt);
+
+    // The winnability watch follows the table and searches on.
+    RunWinnabilityWatch(dt);
 
     // Columns changed by the last operation settle into the room the screen gives them.
     ScaleCards();
@@ -373,6 +386,14 @@ void GamePlay::AskForFrames() {
     if (doubleClickForCollect) engine.WakeIn(doubleClickForCollectDelay);
     if (showHint) engine.WakeIn(hintDelay);
     if (data.GameStatus == GameStatus::Playing && data.CalcTime) engine.WakeIn(1.0 - deltaTime);
+    // The hint button's long press comes due while the finger rests.
+    if (hintButton && hintButton->IsHeld() && !hintLongPressed) engine.WakeIn(LongPressSeconds - hintHeldFor);
+    // A search in frames wants every frame; one on the worker is looked in on a few times a
+    // second; a loss found in the quiet start is said when it ends. A finished search asks
+    // for nothing, so a still table stays free.
+    if (watch.SearchesInFrames()) engine.KeepAnimating();
+    else if (watch.SearchesOnWorker()) engine.WakeIn(0.1);
+    if (watch.Verdict() == SolveOutcome::Lose && !watch.Speaks()) engine.WakeIn(watch.SecondsUntilSpeaking());
 }
 
 void GamePlay::RunCollectChainStep(float dt) {
@@ -419,8 +440,8 @@ void GamePlay::RunHintDisplay(float dt) {
         }
     }
 
-    // Any touch ends the display at once.
-    if (GetEngine().Input().PointerHeld()) CancelHintDisplay();
+    // Any touch ends the display at once, but the long press that asked for it.
+    if (GetEngine().Input().PointerHeld() && !HintHeldLong()) CancelHintDisplay();
 }
 
 void GamePlay::CancelHintDisplay() {

@@ -26,6 +26,7 @@
 #include "base/DateTime.h"
 #include "base/Math.h"
 #include "core/DealRequests.h"
+#include "core/WinnabilityWatch.h"
 #include "core/rules/TableRules.h"
 #include "engine/Component.h"
 #include "engine/MonoInstance.h"
@@ -65,6 +66,8 @@ enum class TableButton : int32_t {
     AutoComplete = 6,   // BtnAutoComplete: the collect-all chain
     ResetStock = 7,     // BtnResetBackCards: the waste back into the stock
     Statistics = 8,     // Bottom/BtnStatic
+    UndoToWinnable = 9, // WatchBanner/BtnUndoToWinnable: back to the last winnable position
+    CloseWatch = 10,    // WatchBanner/BtnCloseWatch: the banner goes until the verdict changes
 };
 
 class GamePlay final : public Component, public MonoInstance<GamePlay> {
@@ -222,6 +225,9 @@ public:
 
     // ---- Undo (GamePlayUndo.cpp) ------------------------------------------------------
     void OnUndoRelease();
+    // Takes back `count` records, each one an undo as the undo button's (its score, its
+    // move counted), with one sound; at most as many as the history holds.
+    void UndoMoves(int count);
     // UserAction.Undo: the view follows one undo of the rules, by the record's kind.
     void Undo(const UndoResult& undone);
     void UndoCardsFromOpenToWash(int moved);
@@ -254,6 +260,18 @@ public:
     // emptied either way), and haveCanMoveCards turns true when any exists.
     void HintOperate(bool showhint);
     void GameLost();
+
+    // ---- Winnability watch and smart hint (GamePlayWatch.cpp) ---------------------------
+    // What the watch has proven of the position on the table.
+    const WinnabilityWatch& Watch() const { return watch; }
+    // The banner's button: undoes exactly the moves back to the last winnable position.
+    void UndoToLastWinnable();
+    // The next move of the solver's winning line, shown as a hint; the ordinary hint when
+    // no line is known. A long press on the hint button asks for it, or every press with
+    // the smart-hint setting.
+    void SmartHint();
+    // Seconds the hint button is held before the press counts as a long one.
+    static constexpr float LongPressSeconds = 0.5f;
 
     // ---- Layout and orientation (GamePlayLayout.cpp) ----------------------------------
     void ScreenRotationOnOnScreenRotateChange();
@@ -325,6 +343,7 @@ private:
 
     // Hints (GamePlayHints.cpp).
     void ShowHintRecord(const UserShowHintInfo& hint);
+    void StartHintDisplay();
     CardElement* MakeGhost(const CardElement& card, Node& parent, Vec3 localPosition, bool first);
 
     // Layout (GamePlayLayout.cpp). FanColumns spreads or squeezes each column at rest to
@@ -368,6 +387,23 @@ private:
     void CheckViewFollowsRules() const;
 
     DealRequests dealRequests{*this};
+
+    // The winnability watch (GamePlayWatch.cpp): it follows the table each frame, its banner
+    // shows a proven loss, the hint button's long press asks for the smart hint.
+    void FindWatchBanner();
+    void RunWinnabilityWatch(float dt);
+    void RefreshWatchBanner();
+    void RunHintLongPress(float dt);
+    void OnHintButtonClick();
+    bool HintHeldLong() const;
+    WinnabilityWatch watch;
+    Node* WatchBanner = nullptr;       // the quiet banner over the bottom bar; optional
+    Node* BtnUndoToWinnable = nullptr; // its button, shown when the way back is known
+    bool watchBannerClosed = false;    // closed by the player for the present loss
+    Button* hintButton = nullptr;
+    float hintHeldFor = 0;        // seconds the hint button has been held
+    bool hintLongPressed = false; // the present press of the hint button was a long one
+    size_t hintRunCards = 0;      // the hint display moves this many top cards of a run (0: all)
 
     // Card view helpers (GamePlay.cpp): every instant change or new animation of a card
     // first finishes what the card is still animating, so an old animation's end step can

@@ -195,6 +195,7 @@ void GamePlay::DealCards() {
 
 void GamePlay::BeginDeal() {
     InitCardsList.clear();
+    watch.Forget();
     Data().GameStatus = GameStatus::Start;
 }
 

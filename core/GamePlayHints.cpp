@@ -28,12 +28,17 @@ void GamePlay::Hint() {
 
     // The search; its moves are shown one by one, or the game is lost without any.
     haveCanMoveCards = false;
+    hintRunCards = 0;
     HintOperate(true);
+    StartHintDisplay();
+    if (haveCanMoveCards) PlaySound("hint");
+    else GameLost();
+}
+
+void GamePlay::StartHintDisplay() {
     hintDelay = -1;
     currentHint = -1;
     if (!HintInfoList.empty()) showHint = true;
-    if (haveCanMoveCards) PlaySound("hint");
-    else GameLost();
 }
 
 void GamePlay::HintOperate(bool showhint) {
@@ -84,6 +89,15 @@ void GamePlay::ShowHintRecord(const UserShowHintInfo& hint) {
             ghost->HintShow(target);
         return;
     }
+    if (Pile::IsFoundation(hint.FromColumn)) {
+        // Only the smart hint takes a card back down from a foundation.
+        const CardList& foundation = *PileList(hint.FromColumn);
+        if (foundation.empty()) return;
+        if (CardElement* ghost =
+                MakeGhost(*foundation.back(), *CheckCardsTransform, foundation.back()->TargetPosition, true))
+            ghost->HintShow(target);
+        return;
+    }
     if (!Pile::IsColumn(hint.FromColumn)) return;
     const CardList& source = DealCardTotalList[static_cast<size_t>(hint.FromColumn)];
     if (source.empty()) return;
@@ -92,9 +106,11 @@ void GamePlay::ShowHintRecord(const UserShowHintInfo& hint) {
             ghost->HintShow(target);
         return;
     }
-    // A run: the lowest face-up card leads and carries the others.
+    // A run: the lowest face-up card leads and carries the others; the smart hint may move
+    // only the top part of a run.
     size_t lowest = 0;
     while (lowest < source.size() && source[lowest]->IsBack()) ++lowest;
+    if (hintRunCards > 0 && hintRunCards < source.size() - lowest) lowest = source.size() - hintRunCards;
     if (lowest == source.size()) return;
     CardElement* lead = MakeGhost(*source[lowest], *CheckCardsTransform, source[lowest]->TargetPosition, true);
     if (!lead) return;

@@ -63,6 +63,7 @@ void GamePlay::SaveGameData() {
 void GamePlay::GetGameData() {
     GameData& data = Data();
     ClearCardList();
+    watch.Forget();
 
     // Every saved card into its pile, at its saved place, in the view and in the rules.
     TablePiles saved;

@@ -19,20 +19,26 @@ void GamePlay::OnUndoRelease() {
     if (!data.CalcTime) data.CalcTime = true;
     if (UserActionList.empty() || undoCheckTime > 0) return;
 
-    // A held run goes home and the hint line clears first.
     undoCheckTime = 0.2f;
+    UndoMoves(1);
+}
+
+void GamePlay::UndoMoves(int count) {
+    // A held run goes home and the hint line clears first.
     CancelSelectedCards(true);
     if (!HintText->Value.empty()) HintText->Value.clear();
 
-    // The rules take the newest record back; a redeal undone in Vegas gives its pass back.
-    const UndoResult undone = RulesOnRecord().Undo();
-    KeepTally();
-    Undo(undone);
-    if (undone.PassReturned) ShowVegasMarker(false);
-    CheckViewFollowsRules();
+    for (int i = 0; i < count && !UserActionList.empty(); ++i) {
+        // The rules take the newest record back; a redeal undone in Vegas gives its pass back.
+        const UndoResult undone = RulesOnRecord().Undo();
+        KeepTally();
+        Undo(undone);
+        if (undone.PassReturned) ShowVegasMarker(false);
+        CheckViewFollowsRules();
 
-    // An undo counts as a move.
-    StepAdd();
+        // An undo counts as a move.
+        StepAdd();
+    }
     PlaySound("undo");
     SetUndoStepStatus();
     if (rules.Piles().Stock.empty()) CheckAutoCollect();

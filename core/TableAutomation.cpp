@@ -155,6 +155,13 @@ json Undo(const GamePlay& table) {
     return list;
 }
 
+json Watch(const GamePlay& table) {
+    const WinnabilityWatch& watch = table.Watch();
+    json undo = nullptr;
+    if (std::optional<int> count = watch.UndosToWinnable()) undo = *count;
+    return {{"verdict", SolveOutcomeName(watch.Verdict())}, {"undo", undo}};
+}
+
 json Layout(const GamePlay& table) {
     json cards = json::object();
     AddCards(cards, table.WashedCardsList, false, false);

@@ -34,6 +34,9 @@ nlohmann::json Status(const GameData& game);
 nlohmann::json Game(const GameData& game);
 // The undo list as stored entry texts ("-2_-1_3_False_False"), oldest first.
 nlohmann::json Undo(const GamePlay& table);
+// The winnability watch: {"verdict": "win" | "lose" | "unknown", "undo": undos back to the
+// last winnable position while the verdict is "lose" and one is known, else null}.
+nlohmann::json Watch(const GamePlay& table);
 
 // Where things are on the screen, in pixels [x, y, w, h] with the origin top-left:
 // "cards" by name, each {"rect", "hit"} where hit is the part a press picks up (the strip a

@@ -13,7 +13,9 @@ enum class SettingEnum : int {
     CardFace = 5,
     CardBack = 6,
     ReduceMotion = 7,
-    LeftHand = 8,
+    WatchWinnable = 8,
+    SmartHint = 9,
+    LeftHand = 10,
 };
 
 } // namespace corvella

@@ -59,6 +59,8 @@ void SettingPanel::FindButtons() {
     BtnDraw3 = root.FindDescendant("BtnDraw3");
     BtnReduceMotion = root.FindDescendant("BtnReduceMotion");
     BtnLeftHand = root.FindDescendant("BtnLeftHand");
+    BtnWatchWinnable = root.FindDescendant("BtnWatchWinnable");
+    BtnSmartHint = root.FindDescendant("BtnSmartHint");
     BtnScore0 = root.FindDescendant("BtnScore0");
     BtnScore1 = root.FindDescendant("BtnScore1");
     BtnScore2 = root.FindDescendant("BtnScore2");
@@ -78,6 +80,8 @@ void SettingPanel::Show() {
     Refresh(SettingEnum::Draw3);
     Refresh(SettingEnum::ReduceMotion);
     Refresh(SettingEnum::LeftHand);
+    Refresh(SettingEnum::WatchWinnable);
+    Refresh(SettingEnum::SmartHint);
     Refresh(SettingEnum::Orientation);
     RegisterShown();
 }
@@ -91,6 +95,8 @@ void SettingPanel::Refresh(SettingEnum type) {
     case SettingEnum::Draw3: SetSprite(BtnDraw3, settings.Draw3Card ? ToggleOn : ToggleOff); break;
     case SettingEnum::ReduceMotion: SetSprite(BtnReduceMotion, settings.ReduceMotion ? ToggleOn : ToggleOff); break;
     case SettingEnum::LeftHand: SetSprite(BtnLeftHand, settings.LeftHandOn ? ToggleOn : ToggleOff); break;
+    case SettingEnum::WatchWinnable: SetSprite(BtnWatchWinnable, settings.WatchWinnable ? ToggleOn : ToggleOff); break;
+    case SettingEnum::SmartHint: SetSprite(BtnSmartHint, settings.SmartHint ? ToggleOn : ToggleOff); break;
     case SettingEnum::Score:
         MarkPart(BtnScore0, Part::Left, settings.ScoreMode == Scoring::None);
         MarkPart(BtnScore1, Part::Middle, settings.ScoreMode == Scoring::Standard);
@@ -150,6 +156,15 @@ void SettingPanel::OnClick(int index) {
         settings.LeftHandOn = !settings.LeftHandOn;
         Refresh(SettingEnum::LeftHand);
         if (GamePlay* table = GamePlay::Instance()) table->RefreshHandedness();
+        break;
+    case SettingPanelButton::WatchWinnable:
+        // The table reads it every frame: off drops the search and the banner at once.
+        settings.WatchWinnable = !settings.WatchWinnable;
+        Refresh(SettingEnum::WatchWinnable);
+        break;
+    case SettingPanelButton::SmartHint:
+        settings.SmartHint = !settings.SmartHint;
+        Refresh(SettingEnum::SmartHint);
         break;
     case SettingPanelButton::ScoreNone: ChooseScoreMode(Scoring::None); break;
     case SettingPanelButton::ScoreStandard: ChooseScoreMode(Scoring::Standard); break;

@@ -1,9 +1,8 @@
 #pragma once
-// The settings panel: sound, draw-three and reduce-motion switches, the scoring and orientation
-// selectors, the three appearance pickers, the feedback mail and the privacy note. Every
-// choice goes into the settings record at once (it is stored when the application pauses
-// or quits) and takes effect at once where it can: the draw count of the running game,
-// the ads' mute, the orientation. The scoring reaches only new games.
+// The settings panel: sound, draw-three, reduce-motion, winnability-watch and smart-hint switches, the scoring and
+// orientation selectors, the three appearance pickers, the feedback mail and the privacy note. Every choice goes into
+// the settings record at once (it is stored when the application pauses or quits) and takes effect at once where it
+// can: the draw count of the running game, the ads' mute, the orientation. The scoring reaches only new games.
 
 #include "dialogs/SettingEnum.h"
 #include "model/GameModes.h"
@@ -30,10 +29,12 @@ enum class SettingPanelButton : int {
     OrientationPortrait = 9, // the orientation selector's three parts
     OrientationLandscape = 10,
     OrientationAuto = 11,
-    Feedback = 12,     // the feedback mail
-    Privacy = 13,      // the privacy note
-    ReduceMotion = 14, // the reduce-motion switch
-    LeftHand = 15,     // the left-hand switch
+    Feedback = 12,      // the feedback mail
+    Privacy = 13,       // the privacy note
+    ReduceMotion = 14,  // the reduce-motion switch
+    WatchWinnable = 15, // the winnability watch's switch
+    SmartHint = 16,     // the smart hint's switch
+    LeftHand = 17,      // the left-hand switch
 };
 
 class SettingPanel final : public BasePanel {
@@ -46,6 +47,8 @@ public:
     Node* BtnDraw3 = nullptr;
     Node* BtnReduceMotion = nullptr;
     Node* BtnLeftHand = nullptr;
+    Node* BtnWatchWinnable = nullptr;
+    Node* BtnSmartHint = nullptr;
     Node* BtnScore0 = nullptr;
     Node* BtnScore1 = nullptr;
     Node* BtnScore2 = nullptr;

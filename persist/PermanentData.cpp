@@ -118,6 +118,8 @@ void PermanentData::Init() {
     MonthDataString.reset();
     UserGroup = DrawUserGroup();
     ReduceMotion = false;
+    WatchWinnable = true;
+    SmartHint = false;
     DailyDataDictionary.clear();
     MonthDataDictionary.clear();
 }

@@ -38,6 +38,10 @@ public:
     int32_t UserGroup = 0; // 1 or 2
     // Calmer table: no lift or win celebration. Last, so records written before it read as off.
     bool ReduceMotion = false;
+    // The winnability watch (on unless turned off) and the smart hint on every hint press.
+    // After the others, so records written before them read with the watch on and plain hints.
+    bool WatchWinnable = true;
+    bool SmartHint = false;
 
     // In memory only; rebuilt from and into the two strings.
     std::map<int64_t, int32_t> DailyDataDictionary;     // day key (ticks of its midnight) → mark 0/1/2
@@ -91,6 +95,8 @@ public:
         visit("MonthDataString", self.MonthDataString);
         visit("UserGroup", self.UserGroup);
         visit("ReduceMotion", self.ReduceMotion);
+        visit("WatchWinnable", self.WatchWinnable);
+        visit("SmartHint", self.SmartHint);
     }
 };
 

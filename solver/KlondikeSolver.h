@@ -29,6 +29,9 @@ struct SolveOptions {
     bool LimitThreadCpuTime = false;
     uint64_t NodeLimit = 0;                    // 0: no limit; a budget that repeats exactly
     size_t TableByteLimit = size_t{512} << 20; // closed set; growth briefly needs 1.5 times this
+    // The closed set grows a little at each new position instead of all at once (see
+    // StateTable): for searches run in slices of a frame, where one doubling would stall it.
+    bool SpreadTableGrowth = false;
     // Share of the time or node budget for the first, quick pass (short searches, see the solver).
     double QuickPassShare = 0.1;
     // Draw three: share of what is left after it for a draw-one search that can only prove

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <ctime>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,16 @@ public:
 
     // Runs the passes once; the result's steps are not yet checked by the replay checker.
     SolveResult Run();
+    // Runs the passes on for about `budget` more positions (0: to the end) and says whether
+    // they are over; the search then holds its verdict (Result). A search run in pieces
+    // visits the same positions in the same order as one run at once.
+    bool Advance(uint64_t budget);
+    SolveResult Result() const;
+    uint64_t Nodes() const { return nodes; }
 
 private:
     enum class PassOutcome { Won, Lost, Open };
+    enum class Phase { Begin, Quick, Relaxed, Complete, Done };
 
     // --- passes ---
     PassOutcome QuickPass();
@@ -63,12 +71,14 @@ private:
     bool CompletePass();
     // Back to the position the passes start from, with an empty closed set.
     void Restart();
-    SolveResult Result(bool won, bool relaxedLoss) const;
 
     // --- one depth-first search ---
     // True when it found a win, which `path` then holds; false when it ran out of positions
     // (a loss of the game it searched) or stopped (see `stopped`).
     bool Dfs();
+    // Makes the next frame of the walk from the moves of the position reached. True when one
+    // of them wins (it is then left played).
+    bool Expand();
     // Fills in the key each move leads to, playing those MoveKeys cannot work out. True when
     // one of them wins; it is then left played.
     bool LearnKeys(Move* moves, int count);
@@ -77,6 +87,8 @@ private:
     // Best first, with the restarts' random spread; equal scores keep the generator's order.
     void Order(Move* moves, int count);
     bool OutOfBudget();
+    // The piece's budget is used up: the walk stops where it is and goes on from there.
+    bool PieceOver() const { return pieceEnd && nodes >= pieceEnd; }
 
     // --- playing moves ---
     void Play(const Move& m) {
@@ -130,29 +142,77 @@ private:
     uint64_t nodes = 0;
     bool stopped = false;
     std::string stopNote;
+
+    // The walk: one frame per position on the path, its moves best first. Members, so that
+    // a search run in pieces stands where it stopped between them.
+    struct Frame {
+        size_t First, End, Next;
+        size_t Mark;
+        bool Applied;
+    };
+    Phase phase = Phase::Begin;
+    uint64_t pieceEnd = 0;   // the piece stops at this many positions (0: none)
+    bool paused = false;     // the last Dfs stopped at the end of its piece
+    bool walking = false;    // a Dfs stopped there: its frames hold the walk
+    bool expandNext = false; // ... before making the moves of the position it reached
+    std::vector<Frame> frames;
+    size_t moveTop = 0;
+    // The quick pass's restarts.
+    double quickShare = 0;
+    uint64_t quickPassNodes = 0;
+    double quickPassSeconds = 0;
+    int attempt = 0;
+    bool attemptRunning = false;
+    uint64_t attemptUsed = 0, attemptNodes = 0;
+    // The draw-one search of the relaxed pass, and how many of its positions are counted.
+    std::unique_ptr<Search> relaxedSearch;
+    uint64_t relaxedCounted = 0;
+    bool won = false, relaxedLoss = false;
     std::chrono::steady_clock::time_point begin;
     double cpuBegin = 0;
 };
 
 Search::Search(const SolveOptions& solveOptions, const TableLayout& layout)
     : options(solveOptions), layoutGiven(layout), draw3(solveOptions.DrawCount == 3), pos(Position::FromLayout(layout)),
-      table(solveOptions.TableByteLimit) {
+      table(solveOptions.TableByteLimit, solveOptions.SpreadTableGrowth) {
     for (int f = 0; f < 4; ++f) {
         if (!layout.Foundations[f].empty()) startPileOfSuit[CodeSuit(layout.Foundations[f][0])] = 7 + f;
     }
 }
 
 SolveResult Search::Run() {
-    begin = std::chrono::steady_clock::now();
-    cpuBegin = ThreadCpuSeconds();
-    AutoPlay();
-    root = path.size();
-    PassOutcome quick = QuickPass();
-    bool won = quick == PassOutcome::Won, lost = quick == PassOutcome::Lost;
-    bool relaxedLoss = false;
-    if (!won && !lost && draw3 && options.RelaxedPassShare > 0) relaxedLoss = RelaxedPassLoses();
-    if (!won && !lost && !relaxedLoss) won = CompletePass();
-    return Result(won, relaxedLoss);
+    Advance(0);
+    return Result();
+}
+
+bool Search::Advance(uint64_t budget) {
+    pieceEnd = budget ? nodes + budget : 0;
+    paused = false;
+    if (phase == Phase::Begin) {
+        begin = std::chrono::steady_clock::now();
+        cpuBegin = ThreadCpuSeconds();
+        AutoPlay();
+        root = path.size();
+        phase = Phase::Quick;
+    }
+    if (phase == Phase::Quick) {
+        PassOutcome quick = QuickPass();
+        if (paused) return false;
+        won = quick == PassOutcome::Won;
+        bool lost = quick == PassOutcome::Lost;
+        phase = won || lost ? Phase::Done : draw3 && options.RelaxedPassShare > 0 ? Phase::Relaxed : Phase::Complete;
+    }
+    if (phase == Phase::Relaxed) {
+        relaxedLoss = RelaxedPassLoses();
+        if (paused) return false;
+        phase = relaxedLoss ? Phase::Done : Phase::Complete;
+    }
+    if (phase == Phase::Complete) {
+        won = CompletePass();
+        if (paused) return false;
+        phase = Phase::Done;
+    }
+    return true;
 }
 
 // Quick pass: its share of the budget, as restarts with growing budgets. A search that
@@ -163,29 +223,38 @@ SolveResult Search::Run() {
 // A restricted search that ends without hitting its budget has seen the whole restricted
 // game, and another order would see the same; one of the whole game proves a loss.
 Search::PassOutcome Search::QuickPass() {
-    restricted = true;
-    double share = std::clamp(options.QuickPassShare, 0.0, 1.0);
-    uint64_t passNodes = options.NodeLimit ? static_cast<uint64_t>(static_cast<double>(options.NodeLimit) * share)
+    if (attempt == 0 && !attemptRunning) {
+        restricted = true;
+        quickShare = std::clamp(options.QuickPassShare, 0.0, 1.0);
+        quickPassNodes = options.NodeLimit ? static_cast<uint64_t>(static_cast<double>(options.NodeLimit) * quickShare)
                                            : (options.TimeLimitSeconds > 0 ? ~uint64_t{0} : 4'000'000);
-    double passSeconds = options.TimeLimitSeconds * share;
-    bool won = false, lost = false;
-    for (int attempt = 0; !won && share > 0 && passNodes > 0; ++attempt) {
-        jitter = attempt == 0 ? 0 : 300;
-        restricted = !options.QuickPassWholeGame || attempt % 2 == 0;
-        jitterState = 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(attempt + 1);
-        // Budgets follow the Luby sequence (1 1 2 1 1 2 4 ...) in units of 2000 positions,
-        // the first attempt, in the plain order, getting 4 units.
-        uint64_t attemptNodes = 2000 * (attempt == 0 ? 4 : Luby(attempt));
-        uint64_t used = nodes;
-        uint64_t remaining = passNodes == ~uint64_t{0} ? attemptNodes : passNodes - std::min(passNodes, used);
-        nodeCap = used + std::min(attemptNodes, remaining);
-        timeCap = passSeconds;
-        won = Dfs();
-        lost = !won && !stopped && !restricted;
-        if (won || !stopped || stopNote != "nodes" || nodeCap - used < attemptNodes) break;
+        quickPassSeconds = options.TimeLimitSeconds * quickShare;
+    }
+    for (; quickShare > 0 && quickPassNodes > 0; ++attempt) {
+        if (!attemptRunning) {
+            jitter = attempt == 0 ? 0 : 300;
+            restricted = !options.QuickPassWholeGame || attempt % 2 == 0;
+            jitterState = 0x9E3779B97F4A7C15ull * static_cast<uint64_t>(attempt + 1);
+            // Budgets follow the Luby sequence (1 1 2 1 1 2 4 ...) in units of 2000 positions,
+            // the first attempt, in the plain order, getting 4 units.
+            attemptNodes = 2000 * (attempt == 0 ? 4 : Luby(attempt));
+            attemptUsed = nodes;
+            uint64_t remaining =
+                quickPassNodes == ~uint64_t{0} ? attemptNodes : quickPassNodes - std::min(quickPassNodes, attemptUsed);
+            nodeCap = attemptUsed + std::min(attemptNodes, remaining);
+            timeCap = quickPassSeconds;
+            attemptRunning = true;
+        }
+        bool attemptWon = Dfs();
+        if (paused) return PassOutcome::Open;
+        attemptRunning = false;
+        if (attemptWon) return PassOutcome::Won;
+        bool lost = !stopped && !restricted;
+        if (!stopped || stopNote != "nodes" || nodeCap - attemptUsed < attemptNodes)
+            return lost ? PassOutcome::Lost : PassOutcome::Open;
         Restart();
     }
-    return won ? PassOutcome::Won : lost ? PassOutcome::Lost : PassOutcome::Open;
+    return PassOutcome::Open;
 }
 
 // Draw one, with every stock card within reach, can play every line draw three can (both
@@ -195,33 +264,50 @@ Search::PassOutcome Search::QuickPass() {
 // top and change nothing else, and its keys leave out the waste size. So no wider
 // relaxation of the stock is left to try.
 bool Search::RelaxedPassLoses() {
-    Restart();
-    SolveOptions relaxed = options;
-    relaxed.DrawCount = 1;
-    relaxed.QuickPassShare = 0;
-    relaxed.RelaxedPassShare = 0;
-    relaxed.NodeLimit = options.NodeLimit
-                            ? std::max<uint64_t>(1, static_cast<uint64_t>(static_cast<double>(options.NodeLimit) *
-                                                                          options.RelaxedPassShare))
-                            : 0;
-    relaxed.TimeLimitSeconds = options.TimeLimitSeconds > 0
-                                   ? std::max(1e-3, options.TimeLimitSeconds - Elapsed()) * options.RelaxedPassShare
-                                   : 0;
-    if (relaxed.NodeLimit == 0 && relaxed.TimeLimitSeconds == 0) relaxed.NodeLimit = 4'000'000;
-    Search draw1(relaxed, layoutGiven);
-    SolveResult verdict = draw1.Run();
-    nodes += verdict.Stats.Nodes;
+    if (!relaxedSearch) {
+        Restart();
+        SolveOptions relaxed = options;
+        relaxed.DrawCount = 1;
+        relaxed.QuickPassShare = 0;
+        relaxed.RelaxedPassShare = 0;
+        relaxed.NodeLimit = options.NodeLimit
+                                ? std::max<uint64_t>(1, static_cast<uint64_t>(static_cast<double>(options.NodeLimit) *
+                                                                              options.RelaxedPassShare))
+                                : 0;
+        relaxed.TimeLimitSeconds = options.TimeLimitSeconds > 0
+                                       ? std::max(1e-3, options.TimeLimitSeconds - Elapsed()) * options.RelaxedPassShare
+                                       : 0;
+        if (relaxed.NodeLimit == 0 && relaxed.TimeLimitSeconds == 0) relaxed.NodeLimit = 4'000'000;
+        relaxedSearch = std::make_unique<Search>(relaxed, layoutGiven);
+    }
+    // Its positions count towards this search's pieces as they are searched.
+    uint64_t piece = pieceEnd ? pieceEnd - std::min(pieceEnd, nodes) : 0;
+    if (pieceEnd && piece == 0) {
+        paused = true;
+        return false;
+    }
+    bool over = relaxedSearch->Advance(piece);
+    nodes += relaxedSearch->nodes - relaxedCounted;
+    relaxedCounted = relaxedSearch->nodes;
+    if (!over) {
+        paused = true;
+        return false;
+    }
+    SolveResult verdict = relaxedSearch->Result();
     peakBytes = std::max(peakBytes, verdict.Stats.PeakTableBytes);
+    relaxedSearch.reset();
     return verdict.Outcome == SolveOutcome::Lose;
 }
 
 // The complete pass, in the plain order, with what is left of the budget.
 bool Search::CompletePass() {
-    Restart();
-    restricted = false;
-    jitter = 0;
-    nodeCap = options.NodeLimit;
-    timeCap = options.TimeLimitSeconds;
+    if (!walking) {
+        Restart();
+        restricted = false;
+        jitter = 0;
+        nodeCap = options.NodeLimit;
+        timeCap = options.TimeLimitSeconds;
+    }
     return Dfs();
 }
 
@@ -231,10 +317,12 @@ void Search::Restart() {
     table.Clear();
     std::fill(recent.begin(), recent.end(), 0);
     moveStack.clear();
+    frames.clear();
+    moveTop = 0;
     stopped = false;
 }
 
-SolveResult Search::Result(bool won, bool relaxedLoss) const {
+SolveResult Search::Result() const {
     SolveResult result;
     result.Stats.Nodes = nodes;
     result.Stats.States = table.Count();
@@ -254,38 +342,38 @@ SolveResult Search::Result(bool won, bool relaxedLoss) const {
     return result;
 }
 
-bool Search::Dfs() {
-    struct Frame {
-        size_t First, End, Next;
-        size_t Mark;
-        bool Applied;
-    };
-    std::vector<Frame> frames;
-    size_t moveTop = 0;
-    // Generates the moves, learns where they lead, keeps those leading to new positions, best
-    // first, as the next frame. True when one of the moves wins (it is then left played).
-    auto expand = [&]() -> bool {
-        size_t room = moveTop + MoveGenerator::MaxMoves;
-        if (moveStack.size() < room) moveStack.resize(std::max(moveStack.size() * 2, room));
-        Move* moves = moveStack.data() + moveTop;
-        int count = MoveGenerator(pos, draw3, restricted).Generate(moves);
-        if (LearnKeys(moves, count)) return true;
-        count = DropKnown(moves, count);
-        Order(moves, count);
-        frames.push_back({moveTop, moveTop + static_cast<size_t>(count), moveTop, 0, false});
-        moveTop += static_cast<size_t>(count);
-        return false;
-    };
+bool Search::Expand() {
+    size_t room = moveTop + MoveGenerator::MaxMoves;
+    if (moveStack.size() < room) moveStack.resize(std::max(moveStack.size() * 2, room));
+    Move* moves = moveStack.data() + moveTop;
+    int count = MoveGenerator(pos, draw3, restricted).Generate(moves);
+    if (LearnKeys(moves, count)) return true;
+    count = DropKnown(moves, count);
+    Order(moves, count);
+    frames.push_back({moveTop, moveTop + static_cast<size_t>(count), moveTop, 0, false});
+    moveTop += static_cast<size_t>(count);
+    return false;
+}
 
-    if (pos.FoundTotal == CardCodeCount) return true;
-    if (pos.TrivialWin(draw3)) {
-        FinishTrivially();
-        return true;
+bool Search::Dfs() {
+    paused = false;
+    if (!walking) {
+        frames.clear();
+        moveTop = 0;
+        if (pos.FoundTotal == CardCodeCount) return true;
+        if (pos.TrivialWin(draw3)) {
+            FinishTrivially();
+            return true;
+        }
+        if (Deadlocked(pos)) return false;
+        table.Insert(pos.Hash(), WasteClassHere());
+        ++nodes;
+        if (Expand()) return true;
+    } else {
+        walking = false;
+        if (expandNext && Expand()) return true;
     }
-    if (Deadlocked(pos)) return false;
-    table.Insert(pos.Hash(), WasteClassHere());
-    ++nodes;
-    if (expand()) return true;
+    expandNext = false;
     while (!frames.empty()) {
         Frame& f = frames.back();
         if (f.Applied) {
@@ -316,7 +404,12 @@ bool Search::Dfs() {
             stopped = true;
             return false;
         }
-        if (expand()) return true;
+        if (PieceOver()) {
+            // Goes on from here, with this position's moves still to be made.
+            paused = walking = expandNext = true;
+            return false;
+        }
+        if (Expand()) return true;
     }
     return false;
 }
@@ -501,5 +594,16 @@ std::vector<SolutionStep> Search::WriteSteps() const {
 } // namespace
 
 SolveResult RunSearch(const SolveOptions& options, const TableLayout& layout) { return Search(options, layout).Run(); }
+
+struct SearchInPieces::Walk {
+    Search search;
+};
+
+SearchInPieces::SearchInPieces(const SolveOptions& options, const TableLayout& layout)
+    : walk(std::make_unique<Walk>(Walk{Search(options, layout)})) {}
+SearchInPieces::~SearchInPieces() = default;
+bool SearchInPieces::Advance(uint64_t budget) { return walk->search.Advance(budget); }
+SolveResult SearchInPieces::Result() const { return walk->search.Result(); }
+uint64_t SearchInPieces::Nodes() const { return walk->search.Nodes(); }
 
 } // namespace corvella::klondike

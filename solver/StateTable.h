@@ -6,6 +6,11 @@
 // those 47 bits and meet in a probe count as one: at the few tens of millions of keys a
 // search holds, with a couple of slots probed per look-up, the chance of any such clash in
 // a search is a few in a million.
+//
+// Doubling moves every key at once, which takes tens of milliseconds once the table is large.
+// A table made to spread its growth instead zeroes the bigger table and moves the keys a
+// little at each insert, looking keys up in both meanwhile; it holds the same keys with the
+// same classes at every step, so a search sees no difference but the even pace.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +21,7 @@ class StateTable {
 public:
     enum class InsertResult { Added, Present, Full };
 
-    explicit StateTable(size_t byteLimit);
+    explicit StateTable(size_t byteLimit, bool spreadGrowth = false);
 
     static constexpr int WasteClasses = 17;
 
@@ -29,7 +34,7 @@ public:
     void Prefetch(uint64_t key) const { __builtin_prefetch(&slots[Home(key) & mask]); }
     size_t Count() const { return count; } // keys, each with one or more waste classes
     // Bytes held now, and the most held at once (growth briefly holds the old table too).
-    size_t Bytes() const { return capacity * sizeof(uint64_t); }
+    size_t Bytes() const { return (capacity + nextCapacity) * sizeof(uint64_t); }
     size_t PeakBytes() const { return peakBytes; }
 
 private:
@@ -38,7 +43,8 @@ private:
     class Slots {
     public:
         Slots() = default;
-        explicit Slots(size_t count);
+        // Zeroed, unless `zeroed` is false: then the owner zeroes them before use.
+        explicit Slots(size_t count, bool zeroed = true);
         ~Slots();
         Slots(Slots&& other) noexcept;
         Slots& operator=(Slots&& other) noexcept;
@@ -46,12 +52,14 @@ private:
         Slots& operator=(const Slots&) = delete;
         uint64_t& operator[](size_t i) const { return data[i]; }
         uint64_t* Data() const { return data; }
+        bool Zeroed() const { return zeroedAtBirth; }
 
     private:
         void Release();
         uint64_t* data = nullptr;
         size_t bytes = 0;
         bool mapped = false;
+        bool zeroedAtBirth = true;
     };
 
     static constexpr uint64_t ClassBits = (uint64_t{1} << WasteClasses) - 1;
@@ -63,14 +71,28 @@ private:
     // The classes whose having been seen covers `wasteClass`.
     static uint64_t Covers(int wasteClass);
     bool Grow();
+    // Spread growth: begins it, and does one insert's share of it (zeroing the bigger table,
+    // then moving old slots into it).
+    void BeginSpreadGrowth(size_t next);
+    void StepGrowth();
+    bool Migrating() const { return nextCapacity != 0 && zeroedSlots == nextCapacity; }
+    // Where the key's tag lies in the slots (or the empty slot that ends its probe).
+    static size_t Probe(const Slots& in, size_t slotMask, uint64_t tag);
 
     size_t byteLimit;
+    bool spread = false;
     size_t capacity = 0;
     size_t mask = 0;
     size_t count = 0;
     size_t growAt = 0;
     size_t peakBytes = 0;
     Slots slots;
+    // The bigger table while spread growth runs (nextCapacity 0 when none runs): its slots
+    // zeroed so far, then the old slots moved so far.
+    Slots nextSlots;
+    size_t nextCapacity = 0;
+    size_t zeroedSlots = 0;
+    size_t movedSlots = 0;
 };
 
 } // namespace corvella

@@ -60,7 +60,9 @@ bool Names(SettingPanelButton button) {
     case Feedback:
     case Privacy:
     case ReduceMotion:
-    case LeftHand: return true;
+    case LeftHand:
+    case WatchWinnable:
+    case SmartHint: return true;
     }
     return false;
 }

@@ -155,13 +155,40 @@ TEST_F(SettingPanelTest, TheLeftHandSwitchMovesTheStockUnderTheOpenDialogAtOnce)
     SettingPanel& panel = Settings();
     EXPECT_EQ(Sprite(panel.BtnLeftHand), "Setting/btn_off");
     EXPECT_GT(table->BtnResetBackCards->Position.x, 0);
-    Click("SettingPanel", 15);
+    Click("SettingPanel", 17);
     EXPECT_TRUE(settings.LeftHandOn);
     EXPECT_EQ(Sprite(panel.BtnLeftHand), "Setting/btn_on");
     EXPECT_LT(table->BtnResetBackCards->Position.x, 0);
-    Click("SettingPanel", 15);
+    Click("SettingPanel", 17);
     EXPECT_FALSE(settings.LeftHandOn);
     EXPECT_GT(table->BtnResetBackCards->Position.x, 0);
+}
+
+// The watch is on and the smart hint off until the player switches them; each switch shows
+// its stored state and flips it at once.
+TEST_F(SettingPanelTest, TheWatchAndSmartHintSwitchesShowTheirStoredStateAndSwitchAtOnce) {
+    struct Row {
+        int Index;
+        bool PermanentData::*Member;
+        Node* SettingPanel::*Button;
+        bool Default;
+    };
+    const Row rows[] = {{15, &PermanentData::WatchWinnable, &SettingPanel::BtnWatchWinnable, true},
+                        {16, &PermanentData::SmartHint, &SettingPanel::BtnSmartHint, false}};
+    PermanentData& settings = PermanentData::Instance();
+    OpenAt(MidGame());
+    SettingPanel& panel = Settings();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Index);
+        const auto sprite = [&](bool on) { return on ? "Setting/btn_on" : "Setting/btn_off"; };
+        EXPECT_EQ(settings.*row.Member, row.Default);
+        EXPECT_EQ(Sprite(panel.*row.Button), sprite(row.Default));
+        Click("SettingPanel", row.Index);
+        EXPECT_EQ(settings.*row.Member, !row.Default);
+        EXPECT_EQ(Sprite(panel.*row.Button), sprite(!row.Default));
+        Click("SettingPanel", row.Index);
+        EXPECT_EQ(settings.*row.Member, row.Default);
+    }
 }
 
 TEST_F(SettingPanelTest, DrawThreeMidGameChangesTheNextDrawButNotTheGamesStartingCount) {

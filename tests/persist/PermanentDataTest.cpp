@@ -71,6 +71,8 @@ TEST_F(PermanentDataTest, EveryMemberRoundTrips) {
     settings.Sound = false;
     settings.UserGroup = 2;
     settings.ReduceMotion = true;
+    settings.WatchWinnable = false;
+    settings.SmartHint = true;
     settings.DailyDataDictionary = {{FirstOfMarch2020, 1}, {SecondOfMarch2020, 2}};
     settings.MonthDataDictionary = {{"20203", 2}, {"202012", 0}};
     settings.Save();
@@ -95,6 +97,8 @@ TEST_F(PermanentDataTest, EveryMemberRoundTrips) {
     EXPECT_TRUE(read.Version116);
     EXPECT_EQ(read.UserGroup, 2);
     EXPECT_TRUE(read.ReduceMotion);
+    EXPECT_FALSE(read.WatchWinnable);
+    EXPECT_TRUE(read.SmartHint);
     EXPECT_EQ(read.DailyDataDictionary, saved.DailyDataDictionary);
     EXPECT_EQ(read.MonthDataDictionary, saved.MonthDataDictionary);
     EXPECT_EQ(read.DailyDataString, "637186176000000000_1|637187040000000000_2");
@@ -108,6 +112,9 @@ TEST_F(PermanentDataTest, ARecordFromBeforeReduceMotionKeepsItsSettingsWithMotio
     Restart();
     const PermanentData& read = PermanentData::Instance();
     EXPECT_FALSE(read.ReduceMotion);
+    // Records from before the winnability watch read with it on, hints plain.
+    EXPECT_TRUE(read.WatchWinnable);
+    EXPECT_FALSE(read.SmartHint);
     EXPECT_EQ(read.CardBackIndex, 2);
     EXPECT_FALSE(read.Sound);
     EXPECT_EQ(read.UserGroup, 1);

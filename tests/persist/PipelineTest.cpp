@@ -128,7 +128,7 @@ TEST_F(PipelineTest, PermanentDocumentWritesSchemaForms) {
             "<Launch>0</Launch><LeftHandOn>false</LeftHandOn><OpenGameDateTime>0001-01-01T00:00:00"
             "</OpenGameDateTime><Orientation>0</Orientation><RateUs>false</RateUs><ScoreMode>2</ScoreMode>"
             "<Sound>true</Sound><Version116>true</Version116><UserGroup>2</UserGroup><ReduceMotion>false</ReduceMotion>"
-            "</PermanentData>"));
+            "<WatchWinnable>true</WatchWinnable><SmartHint>false</SmartHint></PermanentData>"));
 
     settings.DailyDataString = "";
     settings.MonthDataString = "20203_1";

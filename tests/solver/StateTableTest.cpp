@@ -45,4 +45,32 @@ TEST(StateTableTest, KeysAndTheirClassesSurviveGrowth) {
     EXPECT_EQ(table.Count(), 200'000u);
 }
 
+// A table that spreads its growth over its inserts answers every insert and look-up as one
+// that doubles at once, through several doublings and up to the byte limit.
+TEST(StateTableTest, SpreadGrowthHoldsTheSameKeysAtEveryStep) {
+    StateTable plain(size_t{4} << 20), spread(size_t{4} << 20, true);
+    uint64_t x = 88172645463325252ull;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    bool full = false;
+    for (int i = 0; i < 600'000; ++i) {
+        // Every fourth key again, with another class: repeats and covering classes too.
+        const uint64_t key = i % 4 == 3 ? (i * 0x9E3779B97F4A7C15ull) : next();
+        const int wasteClass = static_cast<int>(key >> 60) % StateTable::WasteClasses;
+        const StateTable::InsertResult result = plain.Insert(key, wasteClass);
+        ASSERT_EQ(spread.Insert(key, wasteClass), result) << i;
+        full = full || result == StateTable::InsertResult::Full;
+        const uint64_t probe = i % 2 ? key : next();
+        ASSERT_EQ(spread.Contains(probe, (wasteClass + 1) % StateTable::WasteClasses),
+                  plain.Contains(probe, (wasteClass + 1) % StateTable::WasteClasses))
+            << i;
+        ASSERT_EQ(spread.Count(), plain.Count()) << i;
+    }
+    EXPECT_TRUE(full) << "the test should reach the byte limit";
+}
+
 } // namespace corvella

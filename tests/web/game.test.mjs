@@ -172,6 +172,42 @@ describe("a phone's browser", () => {
     }
   });
 
+  test("a notch and a home indicator: the score line and the bottom buttons stay inside the safe area", async () => {
+    // A phone's insets in each orientation: the notch above in portrait, at the side in
+    // landscape; the home indicator below in both.
+    const cases = [
+      { name: "portrait", viewport: Portrait, insets: { top: 47, right: 0, bottom: 34, left: 0 } },
+      { name: "landscape", viewport: Landscape, insets: { top: 0, right: 47, bottom: 21, left: 47 } },
+    ];
+    const labels = ["Top/ScoreLabel", "Top/ScoreText", "Top/TimeLabel", "Top/TimeText", "Top/StepLabel", "Top/StepText",
+                    "Bottom/BtnSetting", "Bottom/BtnStatic", "Bottom/BtnDaily", "Bottom/BtnStart", "Bottom/BtnHint",
+                    "Bottom/BtnUndo"];
+    for (const c of cases) {
+      const game = await openGame(browser, c.viewport, { safeArea: c.insets });
+      try {
+        const state = await game.waitFor((s) => s.status === "Playing", "the first deal in " + c.name);
+        await game.settle(1500);
+        const safe = { left: c.insets.left, top: c.insets.top, right: c.viewport.width - c.insets.right,
+                       bottom: c.viewport.height - c.insets.bottom };
+        for (const label of labels) {
+          const box = await game.nodeRect(label);
+          assert.ok(box, label);
+          assert.ok(box.left >= safe.left - 0.5 && box.right <= safe.right + 0.5 && box.top >= safe.top - 0.5 &&
+                    box.bottom <= safe.bottom + 0.5, `${c.name}: ${label} ${JSON.stringify(box)} outside ${JSON.stringify(safe)}`);
+        }
+        // The table still plays where it is drawn.
+        const drawn = last(state.piles.stock);
+        await game.tap(await game.cardPoint(drawn));
+        await game.waitFor((s) => last(s.piles.waste) === drawn, "a draw in " + c.name);
+        await game.settle(600);
+        fs.mkdirSync(screenshots, { recursive: true });
+        await game.page.screenshot({ path: path.join(screenshots, `web-safe-area-${c.name}.png`), scale: "css" });
+      } finally {
+        await game.close();
+      }
+    }
+  });
+
   test("a reload resumes the same game from the browser's storage", async () => {
     const game = await openGame(browser);
     try {

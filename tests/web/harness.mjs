@@ -48,11 +48,14 @@ function watchPage() {
 // A phone-shaped page with the game loaded and its first frame drawn. Every console error,
 // uncaught exception and policy violation fails the test when the game is closed, unless
 // the test said it expects it (game.allow).
-export async function openGame(browser, viewport = Portrait) {
+// `safeArea` ({top, right, bottom, left} in CSS pixels) emulates a phone's notch and home
+// indicator.
+export async function openGame(browser, viewport = Portrait, { safeArea } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   await context.addInitScript(watchPage);
   const page = await context.newPage();
   const game = new Game(context, page);
+  if (safeArea) await game.setSafeArea(safeArea);
   page.on("console", (message) => game.console.push({ type: message.type(), text: message.text() }));
   page.on("pageerror", (error) => game.console.push({ type: "pageerror", text: error.message }));
   await game.load();
@@ -89,6 +92,11 @@ export class Game {
     this.touch = await this.context.newCDPSession(this.page);
   }
 
+  async setSafeArea(insets) {
+    const cdp = this.touch || (await this.context.newCDPSession(this.page));
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets });
+  }
+
   query(name, ...args) {
     return this.page.evaluate(([fn, rest]) => {
       const types = rest.map((value) => (typeof value === "number" ? "number" : "string"));
@@ -99,6 +107,7 @@ export class Game {
   cardPoint(card) { return this.query("corvella_card_point", card); }
   pilePoint(pile) { return this.query("corvella_pile_point", pile); }
   nodePoint(path) { return this.query("corvella_node_point", path); }
+  nodeRect(path) { return this.query("corvella_node_rect", path); }
   buttonPoint(panel, index) { return this.query("corvella_button_point", panel, index); }
   frameStats() { return this.query("corvella_frame_stats"); }
 

@@ -235,7 +235,7 @@ void Frame() {
     app.Frame(dt, [&drawMs] {
         const double drawStartMs = emscripten_get_now();
         Engine& engine = run->App->GetEngine();
-        run->List.Build(engine.Root(), engine.GetCanvas());
+        run->List.Build(engine.Root(), engine.GetCanvas(), &engine.GetTweens());
         // The first frame, while the page still shows its loading indicator, makes every
         // picture the table can show (all the faces), so the deal's frames make none.
         if (!run->WarmedUp) {

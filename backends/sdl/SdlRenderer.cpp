@@ -249,7 +249,7 @@ SdlRenderer::SpriteLayout SdlRenderer::LayOutSprite(const DrawItem& item) {
         float fit = std::min(box.x / shape->x, box.y / shape->y);
         box = *shape * fit;
     }
-    return {sprites.Texture(*item.Sprite, box), box};
+    return {sprites.Texture(*item.Sprite, box * item.RasterScale), box};
 }
 
 void SdlRenderer::DrawSprite(const DrawItem& item) {
@@ -263,10 +263,12 @@ SdlRenderer::TextLayout SdlRenderer::LayOutText(const DrawItem& item) {
     // A shrunk text is rendered at its smaller size (crisper than scaling a large texture
     // down), then scaled so it fits whatever hinting did to it.
     const float pixels = label->ShrinkToFit ? ShrunkPixels(item) : item.FontPixels;
-    SdlTextCache::Rendered rendered = texts.Get(label->Value, pixels, label->Bold, label->HorizontalAlign);
+    SdlTextCache::Rendered rendered =
+        texts.Get(label->Value, pixels * item.RasterScale, label->Bold, label->HorizontalAlign);
     if (!rendered.Texture) return {};
     float scale = pixels / static_cast<float>(rendered.RenderedPixels);
     if (pixels < item.FontPixels) {
+        // (The texture may be larger than drawn: this scale takes it to the drawn size.)
         const Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
         scale =
             std::min({scale, box.x / static_cast<float>(rendered.Width), box.y / static_cast<float>(rendered.Height)});
@@ -276,7 +278,8 @@ SdlRenderer::TextLayout SdlRenderer::LayOutText(const DrawItem& item) {
 
 float SdlRenderer::FittingPixels(const DrawItem& item) {
     const Text& label = *item.Label;
-    SdlTextCache::Rendered full = texts.Get(label.Value, item.FontPixels, label.Bold, label.HorizontalAlign);
+    SdlTextCache::Rendered full =
+        texts.Get(label.Value, item.FontPixels * item.RasterScale, label.Bold, label.HorizontalAlign);
     if (!full.Texture) return item.FontPixels;
     const float scale = item.FontPixels / static_cast<float>(full.RenderedPixels);
     const float width = static_cast<float>(full.Width) * scale;

@@ -122,6 +122,7 @@ void DrawList::Visit(const Node& node, const Canvas& canvas, float parentAlpha, 
     for (size_t i = 0; i < node.ComponentCount(); ++i) {
         const Component* component = node.ComponentAt(i);
         if (!component->Enabled) continue;
+        if (!component->ReadyToDraw()) return;
         if (dynamic_cast<const Image*>(component)) hasImage = true;
         if (auto* text = dynamic_cast<const Text*>(component); text && !text->Value.empty()) label = text;
     }

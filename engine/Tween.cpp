@@ -158,7 +158,7 @@ std::vector<Tweens::ScaleGoal> Tweens::ScaleGoals() const {
     std::vector<ScaleGoal> goals;
     for (const auto* list : {&tweens, &added}) {
         for (const std::unique_ptr<Tween>& tween : *list) {
-            if (!tween->finished && tween->started && tween->property == TweenProperty::Scale)
+            if (!tween->finished && tween->property == TweenProperty::Scale)
                 goals.push_back({tween->target, tween->toVector});
         }
     }

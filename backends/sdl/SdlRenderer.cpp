@@ -216,8 +216,16 @@ SdlTextureWork SdlRenderer::WorkSince(WorkMark mark) const {
     return work;
 }
 
+bool SdlRenderer::MayMake(const DrawItem& item) const {
+    if (!budgeted || item.RasterScale == 1) return true;
+    const uint64_t spent = sprites.MakingTicks() + texts.MakingTicks() - frameMakingStart;
+    return static_cast<double>(spent) * 1000.0 < AnimationMakingMs * static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 void SdlRenderer::Render(std::span<const DrawItem> items, Color clearColor) {
     const WorkMark before = MarkWork();
+    budgeted = true;
+    frameMakingStart = before.Ticks;
     frameOutput = OutputSize();
     sprites.BeginFrame();
     texts.BeginFrame();
@@ -237,6 +245,7 @@ void SdlRenderer::Render(std::span<const DrawItem> items, Color clearColor) {
         case DrawItem::Kind::Text: DrawText(item); break;
         }
     }
+    budgeted = false;
     lastRenderWork = WorkSince(before);
 }
 
@@ -249,7 +258,9 @@ SdlRenderer::SpriteLayout SdlRenderer::LayOutSprite(const DrawItem& item) {
         float fit = std::min(box.x / shape->x, box.y / shape->y);
         box = *shape * fit;
     }
-    return {sprites.Texture(*item.Sprite, box * item.RasterScale), box};
+    SDL_Texture* texture = MayMake(item) ? sprites.Texture(*item.Sprite, box * item.RasterScale)
+                                         : sprites.Existing(*item.Sprite, box * item.RasterScale);
+    return {texture, box};
 }
 
 void SdlRenderer::DrawSprite(const DrawItem& item) {
@@ -264,7 +275,8 @@ SdlRenderer::TextLayout SdlRenderer::LayOutText(const DrawItem& item) {
     // down), then scaled so it fits whatever hinting did to it.
     const float pixels = label->ShrinkToFit ? ShrunkPixels(item) : item.FontPixels;
     SdlTextCache::Rendered rendered =
-        texts.Get(label->Value, pixels * item.RasterScale, label->Bold, label->HorizontalAlign);
+        MayMake(item) ? texts.Get(label->Value, pixels * item.RasterScale, label->Bold, label->HorizontalAlign)
+                      : texts.Existing(label->Value, pixels * item.RasterScale, label->Bold, label->HorizontalAlign);
     if (!rendered.Texture) return {};
     float scale = pixels / static_cast<float>(rendered.RenderedPixels);
     if (pixels < item.FontPixels) {
@@ -279,7 +291,9 @@ SdlRenderer::TextLayout SdlRenderer::LayOutText(const DrawItem& item) {
 float SdlRenderer::FittingPixels(const DrawItem& item) {
     const Text& label = *item.Label;
     SdlTextCache::Rendered full =
-        texts.Get(label.Value, item.FontPixels * item.RasterScale, label.Bold, label.HorizontalAlign);
+        MayMake(item)
+            ? texts.Get(label.Value, item.FontPixels * item.RasterScale, label.Bold, label.HorizontalAlign)
+            : texts.Existing(label.Value, item.FontPixels * item.RasterScale, label.Bold, label.HorizontalAlign);
     if (!full.Texture) return item.FontPixels;
     const float scale = item.FontPixels / static_cast<float>(full.RenderedPixels);
     const float width = static_cast<float>(full.Width) * scale;

@@ -67,7 +67,7 @@ public:
         bool drew = false;
         Engine& engine = app.GetEngine();
         app.Frame(dt, [&] {
-            list.Build(engine.Root(), engine.GetCanvas());
+            list.Build(engine.Root(), engine.GetCanvas(), &engine.GetTweens());
             // The first frame makes every picture the table can show (all the faces), so the
             // deal's frames make none.
             if (!warmedUp) {

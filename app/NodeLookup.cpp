@@ -5,6 +5,8 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 
+#include <algorithm>
+
 namespace corvella {
 
 namespace {
@@ -44,5 +46,18 @@ Node* ActiveButton(Node& panel, int index) {
 }
 
 Vec2 PixelCentre(const Node& node) { return node.GetEngine().GetCanvas().LayoutToPixels(node.CanvasPosition()); }
+
+PixelRect PixelBounds(const Node& node) {
+    const Canvas& canvas = node.GetEngine().GetCanvas();
+    const Transform2D toCanvas = node.CanvasTransform();
+    const Vec2 half = node.RectSize() * 0.5f;
+    PixelRect box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    for (Vec2 corner : {Vec2{-half.x, -half.y}, Vec2{half.x, -half.y}, Vec2{-half.x, half.y}, Vec2{half.x, half.y}}) {
+        const Vec2 pixel = canvas.LayoutToPixels(toCanvas.Apply(corner));
+        box.Min = {std::min(box.Min.x, pixel.x), std::min(box.Min.y, pixel.y)};
+        box.Max = {std::max(box.Max.x, pixel.x), std::max(box.Max.y, pixel.y)};
+    }
+    return box;
+}
 
 } // namespace corvella

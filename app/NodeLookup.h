@@ -22,4 +22,11 @@ Node* ActiveButton(Node& panel, int index);
 // The node's centre in screen pixels (origin top-left).
 Vec2 PixelCentre(const Node& node);
 
+// The node's rectangle in screen pixels (origin top-left): the box around its four corners.
+struct PixelRect {
+    Vec2 Min;
+    Vec2 Max;
+};
+PixelRect PixelBounds(const Node& node);
+
 } // namespace corvella

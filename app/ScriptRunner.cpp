@@ -75,7 +75,7 @@ void ScriptRunner::RunFrame() {
     // would have drawn; only a run that renders every frame draws them.
     app.Frame(dt, [this] {
         Engine& engine = app.GetEngine();
-        frameList.Build(engine.Root(), engine.GetCanvas());
+        frameList.Build(engine.Root(), engine.GetCanvas(), &engine.GetTweens());
         if (!engine.Redraws().ShouldDraw(frameList) || !renderEveryFrame || !presenter) return;
         presenter->Draw(frameList);
         presenter->Show();

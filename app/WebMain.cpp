@@ -20,6 +20,7 @@
 #include "engine/Engine.h"
 #include "engine/ResourceLoader.h"
 #include "engine/Screen.h"
+#include "persist/GameData.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -55,6 +56,12 @@ EM_JS(void, corvella_page_lock_orientation, (int orientation), {
         else if (names[orientation]) screen.orientation.lock(names[orientation]).catch(function() {});
     } catch (e) {
     }
+});
+// The page's safe area in CSS pixels (web/page.js reads env(safe-area-inset-*)): one inset
+// per call, 0 top, 1 right, 2 bottom, 3 left; 0 when the page cannot tell.
+EM_JS(double, corvella_page_safe_inset, (int edge), {
+    var insets = Module.corvellaSafeArea ? Module.corvellaSafeArea() : null;
+    return insets && isFinite(insets[edge]) ? insets[edge] : 0;
 });
 // Hooks of the page (web/index.html); each is optional.
 EM_JS(void, corvella_page_started, (), { if (Module.corvellaStarted) Module.corvellaStarted(); });
@@ -96,6 +103,8 @@ struct WebRun {
     size_t Frames = 0;
     double FirstFrameAt = -1;
     double FirstDealtAt = -1;
+    double FirstPlayableAt = -1; // the deal has landed: the player can move a card
+
     // While nothing moves the animation loop is paused: no animation frame is asked for
     // until input, a network answer or the timer of the next due moment wakes it.
     bool Sleeping = false;
@@ -138,8 +147,16 @@ std::optional<Vec2> CentreOf(const Node* node) {
     return PixelCentre(*node);
 }
 
+// The screen's safe area in engine pixels, given before the size it goes with.
+void ApplySafeArea() {
+    const double ratio = PixelRatio();
+    auto inset = [ratio](int edge) { return static_cast<int>(std::lround(corvella_page_safe_inset(edge) * ratio)); };
+    run->App->Services().Display->SetSafeArea({inset(0), inset(1), inset(2), inset(3)});
+}
+
 void ApplyPageSize() {
     run->ResizePending = false;
+    ApplySafeArea();
     int width = corvella_page_width();
     int height = corvella_page_height();
     PixelSize now = run->Window->WindowSize();
@@ -154,6 +171,9 @@ bool TableDealt() {
     const nlohmann::json& columns = piles["columns"];
     return columns.is_array() && !columns.empty() && !columns.back().empty();
 }
+
+// The deal is over and the game is on: what a player waits for after opening the page.
+bool TablePlayable() { return TableDealt() && TableAutomation::Status(GameData::Instance()) == "Playing"; }
 
 void Wake() {
     if (!run || run->Ended || !run->Sleeping) return;
@@ -215,7 +235,7 @@ void Frame() {
     app.Frame(dt, [&drawMs] {
         const double drawStartMs = emscripten_get_now();
         Engine& engine = run->App->GetEngine();
-        run->List.Build(engine.Root(), engine.GetCanvas());
+        run->List.Build(engine.Root(), engine.GetCanvas(), &engine.GetTweens());
         // The first frame, while the page still shows its loading indicator, makes every
         // picture the table can show (all the faces), so the deal's frames make none.
         if (!run->WarmedUp) {
@@ -239,6 +259,7 @@ void Frame() {
         corvella_page_started();
     }
     if (run->FirstDealtAt < 0 && TableDealt()) run->FirstDealtAt = endMs;
+    if (run->FirstPlayableAt < 0 && TablePlayable()) run->FirstPlayableAt = endMs;
     SleepUntilDue();
 }
 
@@ -335,6 +356,18 @@ EMSCRIPTEN_KEEPALIVE const char* corvella_node_point(const char* path) {
     return Reply(run ? CssPoint(CentreOf(FindActive(path))) : nlohmann::json(nullptr));
 }
 
+// The node's rectangle as {"left","top","right","bottom"} in page points, or null.
+EMSCRIPTEN_KEEPALIVE const char* corvella_node_rect(const char* path) {
+    Node* node = run ? FindActive(path) : nullptr;
+    if (!node) return Reply(nullptr);
+    const PixelRect box = PixelBounds(*node);
+    const double ratio = PixelRatio();
+    return Reply({{"left", box.Min.x / ratio},
+                  {"top", box.Min.y / ratio},
+                  {"right", box.Max.x / ratio},
+                  {"bottom", box.Max.y / ratio}});
+}
+
 // The active button of an open panel bound to OnClick(index).
 EMSCRIPTEN_KEEPALIVE const char* corvella_button_point(const char* panel, int index) {
     Node* root = run ? FindActive(panel) : nullptr;
@@ -344,7 +377,8 @@ EMSCRIPTEN_KEEPALIVE const char* corvella_button_point(const char* panel, int in
 // {frames, costs (the last frames' work in ms, oldest first), drawMs (per frame of costs:
 // the part spent building and drawing the draw list), made (per frame: the sprite rasters
 // and text textures it made and the ms that took, [sprites, texts, ms]), warmUp (what the
-// first frame made ahead, [sprites, texts, ms]), firstFrameMs, firstDealtMs}.
+// first frame made ahead, [sprites, texts, ms]), firstFrameMs, firstDealtMs (the first frame
+// with cards on the columns), playableMs (the first frame after the deal, status Playing)}.
 EMSCRIPTEN_KEEPALIVE const char* corvella_frame_stats() {
     nlohmann::json costs = nlohmann::json::array();
     nlohmann::json drawMs = nlohmann::json::array();
@@ -368,7 +402,8 @@ EMSCRIPTEN_KEEPALIVE const char* corvella_frame_stats() {
                   {"made", made},
                   {"warmUp", run ? nlohmann::json{run->WarmUp.Sprites, run->WarmUp.Texts, run->WarmUp.Ms} : nullptr},
                   {"firstFrameMs", run ? run->FirstFrameAt : -1},
-                  {"firstDealtMs", run ? run->FirstDealtAt : -1}});
+                  {"firstDealtMs", run ? run->FirstDealtAt : -1},
+                  {"playableMs", run ? run->FirstPlayableAt : -1}});
 }
 
 } // extern "C"
@@ -416,6 +451,7 @@ int main() {
     screen.OnOrientationRequest = [](ScreenOrientation orientation) {
         corvella_page_lock_orientation(static_cast<int>(orientation));
     };
+    ApplySafeArea();
     run->Window->SyncSize(run->App->GetEngine(), screen);
     if (!run->App->Start()) return Fail("the game could not start; see the log");
 

@@ -17,13 +17,18 @@ add_executable(corvella WebMain.cpp)
 add_dependencies(corvella corvella_web_stage)
 target_link_libraries(corvella PRIVATE corvella_app corvella_warnings)
 set_target_properties(corvella PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVELLA_WEB_SITE} SUFFIX ".js"
-  LINK_DEPENDS ${CORVELLA_WEB_STAGE}/.staged)
+  LINK_DEPENDS "${CORVELLA_WEB_STAGE}/.staged;${PROJECT_SOURCE_DIR}/cmake/WebLibraryFunctions.txt")
 target_link_options(corvella PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  # SDL's audio opening resumes the browser's audio context and its mixing callback goes
+  # through dynCall; this emscripten leaves both out of the link unless asked, and the
+  # first touch would then throw instead of opening the sound. (Named in a file: their "$"
+  # would not survive the shell.)
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/WebLibraryFunctions.txt
   --preload-file ${CORVELLA_WEB_STAGE}/files@/)
 
 # The page itself; the service worker's cache name carries the build's fingerprint.

@@ -360,6 +360,7 @@ private:
     std::vector<Vec3> FittedPlaces(size_t column, const CardList& cards) const;
     // Cards (and the slots they lie on) grow a little where the screen's density would make
     // them narrower than a finger; ScaleCards gives every card on the table the size.
+    void KeepBarsInsideTheSafeArea();
     void SizeCardsForTheScreen();
     void ScaleCards();
     // On screens with room to spare across and down (tablets above all) the whole table

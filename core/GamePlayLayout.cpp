@@ -42,6 +42,11 @@ constexpr BottomButton BottomButtons[] = {
     {"Bottom/BtnStart", 60, 340},      {"Bottom/BtnHint", 180, 460},     {"Bottom/BtnUndo", 300, 580},
 };
 
+// The bottom bar as designed (UI/GamePlay.json): its height from the screen's edge, and its
+// buttons' height above the bar's middle.
+constexpr float BottomBarHeight = 150;
+constexpr float BottomButtonY = 10;
+
 void SetXY(Node& node, float x, float y) {
     node.Position.x = x;
     node.Position.y = y;
@@ -157,7 +162,7 @@ void GamePlay::ApplyTableLayout() {
     }
     for (const BottomButton& button : BottomButtons) {
         if (Node* found = UiParneTransform->Find(button.Path))
-            SetXY(*found, landscape ? button.LandscapeX : button.PortraitX, 10);
+            SetXY(*found, landscape ? button.LandscapeX : button.PortraitX, BottomButtonY);
     }
     if (landscape) {
         SetXY(*TopUITransform, 0, -20);
@@ -167,6 +172,7 @@ void GamePlay::ApplyTableLayout() {
         SetXY(*MiddleUITransform, 0, screenLong ? -700.0f : -640.0f);
     }
     bottomImage->Enabled = !landscape;
+    KeepBarsInsideTheSafeArea();
     if (PermanentData::Instance().LeftHandOn) MirrorTheTopRow();
     GrowTheTableIntoSpareRoom();
     SizeCardsForTheScreen();
@@ -222,6 +228,25 @@ void GamePlay::GrowTheTableIntoSpareRoom() {
     tableScale = scale;
     frame.Scale = {scale, scale, 1};
     frame.Position.y += top * (1 - scale);
+}
+
+void GamePlay::KeepBarsInsideTheSafeArea() {
+    // A notch or a home indicator: the score line and the table move down from the top inset,
+    // the bottom bar grows by the bottom inset (its buttons rise above it, its colour reaches
+    // the edge), and the columns, fitted between the bars, close up to suit.
+    const Screen* screen = GetEngine().Platform().Display;
+    if (!screen) return;
+    const float unitsPerPixel = 1.0f / std::max(GetEngine().GetCanvas().ScaleFactor(), 1e-3f);
+    const float top = static_cast<float>(screen->SafeArea().Top) * unitsPerPixel;
+    const float bottom = static_cast<float>(screen->SafeArea().Bottom) * unitsPerPixel;
+    TopUITransform->Position.y -= top;
+    MiddleUITransform->Position.y -= top;
+    Node& bar = *bottomImage->GetNode();
+    bar.Size.y = BottomBarHeight + bottom;
+    bar.Position.y = (BottomBarHeight + bottom) * 0.5f;
+    for (const BottomButton& button : BottomButtons) {
+        if (Node* found = UiParneTransform->Find(button.Path)) found->Position.y = BottomButtonY + bottom * 0.5f;
+    }
 }
 
 void GamePlay::SizeCardsForTheScreen() {

@@ -52,6 +52,9 @@ public:
 
     // Per-frame step with the game-time frame duration (seconds).
     virtual void Update(float /*dt*/) {}
+    // False until the component has set up how its node first looks (a dialog before its
+    // opening animation has begun): until then the node and everything under it are not drawn.
+    virtual bool ReadyToDraw() const { return true; }
     // The pointer events this component wants; routing picks the first node from the hit
     // node upwards that has an enabled component wanting the event's kind.
     virtual PointerMask Handles() const { return 0; }

@@ -4,10 +4,19 @@
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
+#include "engine/Tween.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace corvella {
 
 namespace {
+
+// A tween from nothing would ask for textures without bound; its first frames are specks.
+constexpr float MaxRasterScale = 64;
+// Past its end a tween's texture is enlarged by at most this much before it is made again.
+constexpr float MinRasterScale = 0.8f;
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -77,22 +86,43 @@ uint64_t SignatureOf(const std::vector<DrawItem>& items) {
 
 } // namespace
 
-void DrawList::Build(const Node& root, const Canvas& canvas) {
+void DrawList::Build(const Node& root, const Canvas& canvas, const Tweens* tweens) {
     items.clear();
-    Visit(root, canvas, 1.0f);
+    goals.clear();
+    if (tweens) {
+        for (const Tweens::ScaleGoal& goal : tweens->ScaleGoals())
+            goals.push_back({goal.Target, std::max(std::abs(goal.To.x), std::abs(goal.To.y))});
+    }
+    Visit(root, canvas, 1.0f, 1.0f);
     signature = SignatureOf(items);
 }
 
-void DrawList::Visit(const Node& node, const Canvas& canvas, float parentAlpha) {
+float DrawList::GrowthLeft(const Node& node) const {
+    for (const ScaleGoalView& goal : goals) {
+        if (goal.Id != node.Id()) continue;
+        // A shrink to nothing keeps the textures of its start.
+        if (goal.To < 1e-3f) return 1;
+        const float now = std::max(std::abs(node.Scale.x), std::abs(node.Scale.y));
+        // From nothing the first frames are specks: the end size is what the texture is
+        // for. An overshoot past the end (a dialog's spring) is drawn a little enlarged.
+        return std::clamp(goal.To / std::max(now, 1.0f / MaxRasterScale), MinRasterScale, MaxRasterScale);
+    }
+    return 1;
+}
+
+void DrawList::Visit(const Node& node, const Canvas& canvas, float parentAlpha, float parentRasterScale) {
     if (!node.IsActiveSelf() || node.IsDestroyed()) return;
     float alpha = parentAlpha * node.Alpha;
     if (alpha <= 0) return;
+    const float rasterScale =
+        goals.empty() ? 1.0f : std::clamp(parentRasterScale * GrowthLeft(node), MinRasterScale, MaxRasterScale);
 
     bool hasImage = false;
     const Text* label = nullptr;
     for (size_t i = 0; i < node.ComponentCount(); ++i) {
         const Component* component = node.ComponentAt(i);
         if (!component->Enabled) continue;
+        if (!component->ReadyToDraw()) return;
         if (dynamic_cast<const Image*>(component)) hasImage = true;
         if (auto* text = dynamic_cast<const Text*>(component); text && !text->Value.empty()) label = text;
     }
@@ -115,6 +145,7 @@ void DrawList::Visit(const Node& node, const Canvas& canvas, float parentAlpha) 
                 item.Tint = tint;
                 item.Sprite = &image->Sprite;
                 item.PreserveAspect = image->PreserveAspect;
+                item.RasterScale = rasterScale;
                 items.push_back(item);
             }
         }
@@ -130,11 +161,12 @@ void DrawList::Visit(const Node& node, const Canvas& canvas, float parentAlpha) 
                 item.Tint = tint;
                 item.Label = label;
                 item.FontPixels = label->FontSize * place.VerticalScale;
+                item.RasterScale = rasterScale;
                 items.push_back(item);
             }
         }
     }
-    for (size_t i = 0; i < node.ChildCount(); ++i) Visit(*node.Child(i), canvas, alpha);
+    for (size_t i = 0; i < node.ChildCount(); ++i) Visit(*node.Child(i), canvas, alpha, rasterScale);
 }
 
 } // namespace corvella

@@ -12,6 +12,13 @@ namespace corvella {
 
 class Node;
 class Canvas;
+class Tweens;
+
+// A node whose scale is tweened, and the scale it ends at (the larger axis).
+struct ScaleGoalView {
+    uint64_t Id = 0;
+    float To = 1;
+};
 
 struct DrawItem {
     enum class Kind : uint8_t { Sprite, Solid, Text };
@@ -24,12 +31,17 @@ struct DrawItem {
     const Text* Label = nullptr;         // Kind::Text: the text component
     float FontPixels = 0;                // Kind::Text: font size in pixels
     bool PreserveAspect = false;
+    // How much larger than drawn its texture is best made: a dialog growing in (a scale
+    // tween under way) draws at its final size's texture scaled down, so each frame of the
+    // animation does not make a new one. 1 for everything at rest.
+    float RasterScale = 1;
 };
 
 class DrawList {
 public:
-    // Walks the active tree under root; keeps its storage between frames.
-    void Build(const Node& root, const Canvas& canvas);
+    // Walks the active tree under root; keeps its storage between frames. With the engine's
+    // tweens, items under a growing scale tween get the RasterScale of its end.
+    void Build(const Node& root, const Canvas& canvas, const Tweens* tweens = nullptr);
     const std::vector<DrawItem>& Items() const { return items; }
     void Clear() {
         items.clear();
@@ -40,8 +52,10 @@ public:
     uint64_t Signature() const { return signature; }
 
 private:
-    void Visit(const Node& node, const Canvas& canvas, float parentAlpha);
+    void Visit(const Node& node, const Canvas& canvas, float parentAlpha, float rasterScale);
+    float GrowthLeft(const Node& node) const;
     std::vector<DrawItem> items;
+    std::vector<ScaleGoalView> goals;
     uint64_t signature = 0;
 };
 

@@ -22,6 +22,11 @@ bool Screen::AutoRotationAllowed(ScreenOrientation orientation) const {
     return index >= 0 && index < 4 && autoRotation[static_cast<size_t>(index)];
 }
 
+void Screen::SetSafeArea(SafeInsets insets) {
+    safeArea = {std::max(0, insets.Top), std::max(0, insets.Right), std::max(0, insets.Bottom),
+                std::max(0, insets.Left)};
+}
+
 int Screen::AddSizeListener(SizeListener listener) {
     listeners.emplace_back(nextListener, std::move(listener));
     return nextListener++;

@@ -18,6 +18,16 @@ enum class ScreenOrientation : int {
     AutoRotation = 5,
 };
 
+// The part of the screen clear of a notch, rounded corners and a home indicator, as insets
+// from each edge in pixels; all zero where the whole screen is usable.
+struct SafeInsets {
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    int Left = 0;
+    bool operator==(const SafeInsets&) const = default;
+};
+
 class Screen {
 public:
     // Densities in dots per inch: a desktop's customary figure, and the range a believable
@@ -40,6 +50,10 @@ public:
     void SetAutoRotation(bool portrait, bool portraitUpsideDown, bool landscapeLeft, bool landscapeRight);
     bool AutoRotationAllowed(ScreenOrientation orientation) const;
 
+    const SafeInsets& SafeArea() const { return safeArea; }
+    // Backends: the safe area for the size set next (or now); negative insets count as zero.
+    void SetSafeArea(SafeInsets insets);
+
     using SizeListener = std::function<void(int width, int height)>;
     int AddSizeListener(SizeListener listener); // returns a handle for RemoveSizeListener
     void RemoveSizeListener(int handle);
@@ -53,6 +67,7 @@ private:
     int width = 720;
     int height = 1280;
     float dpi = DesktopDpi;
+    SafeInsets safeArea;
     ScreenOrientation requested = ScreenOrientation::AutoRotation;
     std::array<bool, 4> autoRotation = {true, true, true, true};
     std::vector<std::pair<int, SizeListener>> listeners;

@@ -154,6 +154,17 @@ bool Tweens::IsTweening(const Node& node) const {
     return std::any_of(tweens.begin(), tweens.end(), running) || std::any_of(added.begin(), added.end(), running);
 }
 
+std::vector<Tweens::ScaleGoal> Tweens::ScaleGoals() const {
+    std::vector<ScaleGoal> goals;
+    for (const auto* list : {&tweens, &added}) {
+        for (const std::unique_ptr<Tween>& tween : *list) {
+            if (!tween->finished && tween->property == TweenProperty::Scale)
+                goals.push_back({tween->target, tween->toVector});
+        }
+    }
+    return goals;
+}
+
 size_t Tweens::Count() const {
     auto running = [](const std::unique_ptr<Tween>& tween) { return !tween->finished; };
     return static_cast<size_t>(std::count_if(tweens.begin(), tweens.end(), running) +

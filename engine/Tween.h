@@ -133,6 +133,12 @@ public:
     void Kill(const Node& node);
     void Kill(TweenId id);
     bool IsTweening(const Node& node) const;
+    // The nodes whose scale is being tweened now, each with the scale it ends at.
+    struct ScaleGoal {
+        NodeId Target = 0;
+        Vec3 To;
+    };
+    std::vector<ScaleGoal> ScaleGoals() const;
     size_t Count() const;
 
     // Called by the engine once per frame, after the components' steps.

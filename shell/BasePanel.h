@@ -62,6 +62,9 @@ public:
     static const std::vector<BasePanel*>& AllPanels();
 
     void Update(float dt) final;
+    // A dialog shows from the frame its Start() has run (its opening animation set up), never
+    // for a frame at its full size before.
+    bool ReadyToDraw() const override { return started; }
     void OnDestroy() final;
 
 protected:

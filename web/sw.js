@@ -4,8 +4,8 @@
 // network: a cached deal or Date would be wrong.
 "use strict";
 const CACHE = "corvella-@BUILD@";
-const FILES = ["./", "index.html", "corvella.js", "corvella.wasm", "corvella.data",
-  "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png"];
+const FILES = ["./", "index.html", "page.js", "page.css", "corvella.js", "corvella.wasm", "corvella.data",
+  "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png", "icon-maskable-512.png"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

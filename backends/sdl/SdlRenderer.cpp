@@ -216,8 +216,16 @@ SdlTextureWork SdlRenderer::WorkSince(WorkMark mark) const {
     return work;
 }
 
+bool SdlRenderer::MayMake(const DrawItem& item) const {
+    if (!budgeted || item.RasterScale == 1) return true;
+    const uint64_t spent = sprites.MakingTicks() + texts.MakingTicks() - frameMakingStart;
+    return static_cast<double>(spent) * 1000.0 < AnimationMakingMs * static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 void SdlRenderer::Render(std::span<const DrawItem> items, Color clearColor) {
     const WorkMark before = MarkWork();
+    budgeted = true;
+    frameMakingStart = before.Ticks;
     frameOutput = OutputSize();
     sprites.BeginFrame();
     texts.BeginFrame();
@@ -237,6 +245,7 @@ void SdlRenderer::Render(std::span<const DrawItem> items, Color clearColor) {
         case DrawItem::Kind::Text: DrawText(item); break;
         }
     }
+    budgeted = false;
     lastRenderWork = WorkSince(before);
 }
 
@@ -249,7 +258,9 @@ SdlRenderer::SpriteLayout SdlRenderer::LayOutSprite(const DrawItem& item) {
         float fit = std::min(box.x / shape->x, box.y / shape->y);
         box = *shape * fit;
     }
-    return {sprites.Texture(*item.Sprite, box), box};
+    SDL_Texture* texture = MayMake(item) ? sprites.Texture(*item.Sprite, box * item.RasterScale)
+                                         : sprites.Existing(*item.Sprite, box * item.RasterScale);
+    return {texture, box};
 }
 
 void SdlRenderer::DrawSprite(const DrawItem& item) {
@@ -263,10 +274,13 @@ SdlRenderer::TextLayout SdlRenderer::LayOutText(const DrawItem& item) {
     // A shrunk text is rendered at its smaller size (crisper than scaling a large texture
     // down), then scaled so it fits whatever hinting did to it.
     const float pixels = label->ShrinkToFit ? ShrunkPixels(item) : item.FontPixels;
-    SdlTextCache::Rendered rendered = texts.Get(label->Value, pixels, label->Bold, label->HorizontalAlign);
+    SdlTextCache::Rendered rendered =
+        MayMake(item) ? texts.Get(label->Value, pixels * item.RasterScale, label->Bold, label->HorizontalAlign)
+                      : texts.Existing(label->Value, pixels * item.RasterScale, label->Bold, label->HorizontalAlign);
     if (!rendered.Texture) return {};
     float scale = pixels / static_cast<float>(rendered.RenderedPixels);
     if (pixels < item.FontPixels) {
+        // (The texture may be larger than drawn: this scale takes it to the drawn size.)
         const Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
         scale =
             std::min({scale, box.x / static_cast<float>(rendered.Width), box.y / static_cast<float>(rendered.Height)});
@@ -276,7 +290,10 @@ SdlRenderer::TextLayout SdlRenderer::LayOutText(const DrawItem& item) {
 
 float SdlRenderer::FittingPixels(const DrawItem& item) {
     const Text& label = *item.Label;
-    SdlTextCache::Rendered full = texts.Get(label.Value, item.FontPixels, label.Bold, label.HorizontalAlign);
+    SdlTextCache::Rendered full =
+        MayMake(item)
+            ? texts.Get(label.Value, item.FontPixels * item.RasterScale, label.Bold, label.HorizontalAlign)
+            : texts.Existing(label.Value, item.FontPixels * item.RasterScale, label.Bold, label.HorizontalAlign);
     if (!full.Texture) return item.FontPixels;
     const float scale = item.FontPixels / static_cast<float>(full.RenderedPixels);
     const float width = static_cast<float>(full.Width) * scale;

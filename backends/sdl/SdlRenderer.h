@@ -39,6 +39,8 @@ struct SdlTextureWork {
 
 class SdlRenderer {
 public:
+    // Making textures for items still growing in stops after this much of a frame.
+    static constexpr double AnimationMakingMs = 8;
     // Null on failure, with SDL's reason in error.
     static std::unique_ptr<SdlRenderer> ForWindow(SDL_Window* window, SdlRendererOptions options, std::string& error);
     static std::unique_ptr<SdlRenderer> Headless(PixelSize size, SdlRendererOptions options, std::string& error);
@@ -121,6 +123,10 @@ private:
     WorkMark MarkWork() const;
     SdlTextureWork WorkSince(WorkMark mark) const;
     bool MakeWhiteTexture();
+    // Whether the item's texture may be made in this frame: always at rest; while it grows
+    // in (a dialog opening), only until the frame has spent AnimationMakingMs making
+    // textures, the rest waiting for the next frames (and drawing what is made meanwhile).
+    bool MayMake(const DrawItem& item) const;
     SpriteLayout LayOutSprite(const DrawItem& item);
     TextLayout LayOutText(const DrawItem& item);
     void DrawSprite(const DrawItem& item);
@@ -132,7 +138,9 @@ private:
     void ReportOversizedDraw(Vec2 size);
     void ReportDrawError(const char* what);
 
-    SurfaceHandle target; // headless only; declared first so it outlives the renderer
+    bool budgeted = false;         // inside Render: MayMake counts this frame's making
+    uint64_t frameMakingStart = 0; // the making ticks when this frame began
+    SurfaceHandle target;          // headless only; declared first so it outlives the renderer
     RendererHandle renderer;
     TextureHandle white;             // 1×1 white, for solid rectangles that may rotate
     std::vector<GroupFit> groupFits; // this frame's; keeps its storage between frames

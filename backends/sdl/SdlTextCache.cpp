@@ -147,6 +147,21 @@ TTF_Font* SdlTextCache::FontFor(std::string_view text, int pixels, bool bold) {
     return main ? main : fallback;
 }
 
+SdlTextCache::Rendered SdlTextCache::Existing(const std::string& text, float pixelSize, bool bold, TextAlign align) {
+    auto found = texts.find(text);
+    if (found == texts.end()) return {};
+    const int pixels = RenderedSize(pixelSize);
+    const TextAlign keyAlign = text.find('\n') != std::string::npos ? align : TextAlign::Center;
+    Variant* nearest = nullptr;
+    for (Variant& variant : found->second) {
+        if (variant.Bold != bold || variant.Align != keyAlign) continue;
+        if (!nearest || std::abs(variant.Pixels - pixels) < std::abs(nearest->Pixels - pixels)) nearest = &variant;
+    }
+    if (!nearest) return {};
+    nearest->LastUsed = frame;
+    return nearest->Info;
+}
+
 SdlTextCache::Rendered SdlTextCache::Get(const std::string& text, float pixelSize, bool bold, TextAlign align) {
     if (text.empty()) return {};
     int pixels = RenderedSize(pixelSize);

@@ -57,6 +57,10 @@ public:
     // or no font).
     Vec2 MeasureText(std::string_view text, float pixelSize, bool bold);
 
+    // The made texture of the text nearest to this size (same weight and alignment), or an
+    // empty answer; never makes one.
+    Rendered Existing(const std::string& text, float pixelSize, bool bold, TextAlign align);
+
     void Reset(SDL_Renderer* newRenderer);
     void BeginFrame() { ++frame; }
     size_t EntryCount() const;

@@ -185,6 +185,18 @@ SDL_Texture* SdlTextureCache::Texture(const std::string& sprite, Vec2 drawPixels
     return AddRaster(entry, sprite, bucket);
 }
 
+SDL_Texture* SdlTextureCache::Existing(const std::string& sprite, Vec2 drawPixels) {
+    Entry& entry = Lookup(sprite);
+    if (entry.Broken || entry.Rasters.empty()) return nullptr;
+    const int bucket = entry.Svg ? BucketFor(WantedPixels(entry.Shape, drawPixels)) : 0;
+    Raster* nearest = &entry.Rasters.front();
+    for (Raster& raster : entry.Rasters) {
+        if (std::abs(raster.Bucket - bucket) < std::abs(nearest->Bucket - bucket)) nearest = &raster;
+    }
+    nearest->LastUsed = frame;
+    return nearest->Texture.get();
+}
+
 SurfaceHandle SdlTextureCache::LoadSurface(const Entry& entry, int bucket) const {
     if (entry.InMemory) {
         std::shared_ptr<const std::string> bytes = entry.Memory.lock();

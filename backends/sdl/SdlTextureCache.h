@@ -44,6 +44,9 @@ public:
     // missing. The texture's own size may differ from the drawn size.
     SDL_Texture* Texture(const std::string& sprite, Vec2 drawPixels);
 
+    // The made texture nearest to this size, or null; never makes one.
+    SDL_Texture* Existing(const std::string& sprite, Vec2 drawPixels);
+
     // Forgets every texture (a new renderer, or the device lost them).
     void Reset(SDL_Renderer* newRenderer);
     // Marks the start of a frame: textures used in the current frame are never evicted.

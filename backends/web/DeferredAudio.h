@@ -1,7 +1,8 @@
 #pragma once
 // Sound that starts later: a browser opens its audio output only after the player has
 // touched the page, so the game plays silently until Start() makes the real device. Clips
-// are known from the start (the stand-in answers HasClip truthfully).
+// are known from the start (the stand-in answers HasClip truthfully). A device that does
+// not open (the browser refused it this time) is dropped and the next touch tries again.
 
 #include "engine/Audio.h"
 
@@ -17,9 +18,10 @@ public:
     DeferredAudio(std::unique_ptr<Audio> standIn, Factory makeDevice)
         : current(std::move(standIn)), factory(std::move(makeDevice)) {}
 
-    // Makes the real device; later calls do nothing.
+    // Makes the real device unless it is already open; a device without output is not kept.
     void Start();
-    bool Started() const { return !factory; }
+    bool Started() const { return started; }
+    int Attempts() const { return attempts; }
 
     bool Play(const std::string& clip) override { return current->Play(clip); }
     bool HasDevice() const override { return current->HasDevice(); }
@@ -27,7 +29,9 @@ public:
 
 private:
     std::unique_ptr<Audio> current;
-    Factory factory; // empty once started
+    Factory factory; // kept until a device opens, so a later touch can try again
+    bool started = false;
+    int attempts = 0;
 };
 
 } // namespace corvella

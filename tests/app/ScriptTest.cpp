@@ -38,6 +38,8 @@ TEST_F(ScriptTest, AnswersEveryCommandInOrderAndShowsTheTable) {
     EXPECT_TRUE(state["buttons"].contains("BtnHint"));
     EXPECT_TRUE(state["texts"].contains("ScoreText"));
     EXPECT_GT(fs::file_size(shot), 1000u);
+    // The game's own assets hold everything it asks for at the start.
+    EXPECT_EQ(Stderr().find("missing"), std::string::npos) << Stderr();
 }
 
 TEST_F(ScriptTest, ACommandThatCannotBeDoneAnswersWithAnErrorAndTheRunGoesOn) {

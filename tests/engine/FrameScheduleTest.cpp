@@ -121,3 +121,55 @@ TEST_F(FrameScheduleTest, OnlyAFrameThatChangesThePictureIsDrawn) {
 
 } // namespace
 } // namespace corvella::testing
+
+namespace corvella::testing {
+namespace {
+
+// A dialog growing in: what lies under the growing node asks for textures of its end size
+// (so the animation makes them once), an overshoot past the end keeps them, and nothing is
+// drawn of a node whose component has not set up how it first looks.
+TEST(DrawListGrowthTest, ItemsUnderAScaleTweenAskForTheirEndSizeAndUnreadyNodesDrawNothing) {
+    struct Case {
+        float Now;
+        float To;
+        float RasterScale;
+    };
+    const Case cases[] = {
+        {0.25f, 1, 4},       // a quarter of the way: the end is four times larger
+        {1, 1, 1},           // at rest
+        {1.1f, 1, 1 / 1.1f}, // overshooting: the end's texture, a little enlarged
+        {0.001f, 1, 64},     // from nothing: bounded
+        {0.5f, 0, 1},        // shrinking to nothing: the textures of its start
+    };
+    for (const Case& c : cases) {
+        Engine engine{Services{}};
+        Node& box = *engine.Root().AddChild("Box");
+        box.Scale = {c.Now, c.Now, 1};
+        Node& picture = *box.AddChild("Picture");
+        picture.Size = {100, 100};
+        picture.AddComponent<Image>();
+        engine.GetTweens().ScaleTo(box, Vec3{c.To, c.To, 1}, 1.0f);
+        DrawList list;
+        list.Build(engine.Root(), engine.GetCanvas(), &engine.GetTweens());
+        ASSERT_EQ(list.Items().size(), 1u) << c.Now;
+        EXPECT_NEAR(list.Items()[0].RasterScale, c.RasterScale, 1e-4) << c.Now << " to " << c.To;
+        list.Build(engine.Root(), engine.GetCanvas());
+        EXPECT_EQ(list.Items()[0].RasterScale, 1) << "without the tweens nothing is scaled";
+    }
+
+    struct Unready : Component {
+        bool ReadyToDraw() const override { return false; }
+    };
+    Engine engine{Services{}};
+    Node& dialog = *engine.Root().AddChild("Dialog");
+    dialog.AddComponent<Unready>();
+    Node& picture = *dialog.AddChild("Picture");
+    picture.Size = {100, 100};
+    picture.AddComponent<Image>();
+    DrawList list;
+    list.Build(engine.Root(), engine.GetCanvas());
+    EXPECT_TRUE(list.Items().empty());
+}
+
+} // namespace
+} // namespace corvella::testing

@@ -52,6 +52,11 @@ describe("a phone's browser", () => {
                                                   cssWidth: Portrait.width, cssHeight: Portrait.height, scrollable: false });
       const loading = await game.page.$eval("#loading", (e) => e.classList.contains("gone"));
       assert.ok(loading, "the loading indicator is gone");
+      // The program's information lines are plain console lines, and it asks for nothing
+      // its files do not hold.
+      const lines = game.console.map((line) => line.text);
+      assert.ok(game.console.some((line) => line.type === "log" && line.text.startsWith("[info] ")), lines.join("\n"));
+      assert.deepEqual(lines.filter((text) => text.includes("missing")), []);
       await game.settle(1500); // the deal's flight ends before the picture
       fs.mkdirSync(screenshots, { recursive: true });
       await game.page.screenshot({ path: path.join(screenshots, "web-portrait.png"), scale: "css" });
@@ -89,6 +94,23 @@ describe("a phone's browser", () => {
       await game.doubleTap({ x: Portrait.width / 2, y: Portrait.height * 0.62 });
       state = await game.waitFor((s) => s.piles.foundations.some((f) => f.includes(ace)), ace + " collected");
       assert.ok(!tops(state.piles).includes(ace));
+    } finally {
+      await game.close();
+    }
+  });
+
+  test("sound starts at the first touch: the audio output opens and plays the draw", async () => {
+    const game = await openGame(browser);
+    try {
+      const state = await game.waitFor((s) => s.status === "Playing", "the first deal");
+      await game.settle(1500);
+      const silent = await game.page.evaluate(() => window.corvellaAudio);
+      assert.equal(silent.nodes, 0, "no audio output before the player touches the page");
+      await game.tap(await game.cardPoint(last(state.piles.stock)));
+      await game.page.waitForFunction(() => window.corvellaAudio.audible > 0, null, { timeout: 10000 });
+      const playing = await game.page.evaluate(() => ({ ...window.corvellaAudio, state: Module.SDL2.audioContext.state }));
+      assert.equal(playing.nodes, 1, JSON.stringify(playing));
+      assert.equal(playing.state, "running");
     } finally {
       await game.close();
     }
@@ -150,6 +172,42 @@ describe("a phone's browser", () => {
     }
   });
 
+  test("a notch and a home indicator: the score line and the bottom buttons stay inside the safe area", async () => {
+    // A phone's insets in each orientation: the notch above in portrait, at the side in
+    // landscape; the home indicator below in both.
+    const cases = [
+      { name: "portrait", viewport: Portrait, insets: { top: 47, right: 0, bottom: 34, left: 0 } },
+      { name: "landscape", viewport: Landscape, insets: { top: 0, right: 47, bottom: 21, left: 47 } },
+    ];
+    const labels = ["Top/ScoreLabel", "Top/ScoreText", "Top/TimeLabel", "Top/TimeText", "Top/StepLabel", "Top/StepText",
+                    "Bottom/BtnSetting", "Bottom/BtnStatic", "Bottom/BtnDaily", "Bottom/BtnStart", "Bottom/BtnHint",
+                    "Bottom/BtnUndo"];
+    for (const c of cases) {
+      const game = await openGame(browser, c.viewport, { safeArea: c.insets });
+      try {
+        const state = await game.waitFor((s) => s.status === "Playing", "the first deal in " + c.name);
+        await game.settle(1500);
+        const safe = { left: c.insets.left, top: c.insets.top, right: c.viewport.width - c.insets.right,
+                       bottom: c.viewport.height - c.insets.bottom };
+        for (const label of labels) {
+          const box = await game.nodeRect(label);
+          assert.ok(box, label);
+          assert.ok(box.left >= safe.left - 0.5 && box.right <= safe.right + 0.5 && box.top >= safe.top - 0.5 &&
+                    box.bottom <= safe.bottom + 0.5, `${c.name}: ${label} ${JSON.stringify(box)} outside ${JSON.stringify(safe)}`);
+        }
+        // The table still plays where it is drawn.
+        const drawn = last(state.piles.stock);
+        await game.tap(await game.cardPoint(drawn));
+        await game.waitFor((s) => last(s.piles.waste) === drawn, "a draw in " + c.name);
+        await game.settle(600);
+        fs.mkdirSync(screenshots, { recursive: true });
+        await game.page.screenshot({ path: path.join(screenshots, `web-safe-area-${c.name}.png`), scale: "css" });
+      } finally {
+        await game.close();
+      }
+    }
+  });
+
   test("a reload resumes the same game from the browser's storage", async () => {
     const game = await openGame(browser);
     try {
@@ -182,7 +240,44 @@ describe("a phone's browser", () => {
       const manifest = await game.page.evaluate(async () => (await fetch("manifest.webmanifest")).json());
       assert.equal(manifest.display, "fullscreen");
       assert.ok(manifest.icons.some((icon) => icon.sizes === "512x512" && icon.type === "image/png"));
+      assert.equal(manifest.id, "./");
+      // Each picture the manifest names is there, at the size it gives.
+      const pictures = manifest.icons.filter((icon) => icon.type === "image/png").concat(manifest.screenshots);
+      assert.ok(manifest.screenshots.some((shot) => shot.form_factor === "narrow"));
+      assert.ok(manifest.screenshots.some((shot) => shot.form_factor === "wide"));
+      const sizes = await game.page.evaluate(async (sources) => Promise.all(sources.map(async (src) => {
+        const image = await createImageBitmap(await (await fetch(src)).blob());
+        return image.width + "x" + image.height;
+      })), pictures.map((picture) => picture.src));
+      assert.deepEqual(sizes, pictures.map((picture) => picture.sizes));
+      // The maskable icon: felt to every edge, the card inside the central circle (40% of
+      // the side) that every launcher's mask keeps.
+      const mask = manifest.icons.find((icon) => icon.purpose === "maskable");
+      const reach = await game.page.evaluate(async (src) => {
+        const image = await createImageBitmap(await (await fetch(src)).blob());
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const draw = canvas.getContext("2d");
+        draw.drawImage(image, 0, 0);
+        const { data, width, height } = draw.getImageData(0, 0, image.width, image.height);
+        const felt = [data[0], data[1], data[2]];
+        let farthest = 0;
+        let opaque = true;
+        for (let y = 0; y < height; y++) {
+          for (let x = 0; x < width; x++) {
+            const at = (y * width + x) * 4;
+            if (data[at + 3] < 255) opaque = false;
+            if (felt.some((value, i) => Math.abs(data[at + i] - value) > 6)) {
+              farthest = Math.max(farthest, Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) / width);
+            }
+          }
+        }
+        return { farthest, opaque };
+      }, mask.src);
+      assert.ok(reach.opaque, "no transparent corner for a mask to show");
+      assert.ok(reach.farthest > 0.3 && reach.farthest < 0.4, JSON.stringify(reach));
       await game.context.setOffline(true);
+      // Offline, the deal store and the time probe cannot be reached: the browser says so.
+      game.allow(/ERR_INTERNET_DISCONNECTED|Failed to fetch|net::ERR/);
       await game.load(true);
       const state = await game.waitFor((s) => s.status === "Playing", "the game, offline");
       assert.equal(state.piles.columns.length, 7);
@@ -197,13 +292,26 @@ describe("a phone's browser", () => {
       await game.waitFor((s) => s.status === "Playing", "the first deal");
       await game.settle(1500);
       const base = (await game.state()).panels.length;
+      const depth = () => game.page.evaluate(() => history.length);
+      const start = await depth();
 
+      // The page lays its history step at the first touch, not before: a step laid by an
+      // untouched page is one a phone's back button skips.
       await game.tap(await game.nodePoint("Bottom/BtnStart"));
       await game.waitFor((s) => s.panels.length === base + 1, "the new-game dialog");
+      assert.equal(await depth(), start + 1, "one step laid by the first touch");
       await game.settle(500);
       await game.page.goBack(); // the history step the page laid for the game
       await game.waitFor((s) => s.panels.length === base, "the dialog closed by the back button");
       assert.equal(await game.page.evaluate(() => location.href), (await game.page.url()));
+      assert.equal(await depth(), start + 1, "the step is laid again, not added to");
+      // A second back, with no touch between, is the game's back key again: on the table
+      // it asks whether to quit, and the page stays.
+      await game.page.goBack();
+      await game.waitFor((s) => s.panels.includes("QuitPanel"), "the quit question");
+      await game.settle(500);
+      await game.page.goBack();
+      await game.waitFor((s) => !s.panels.includes("QuitPanel"), "the quit question closed by back");
       await game.settle(500);
 
       await game.tap(await game.nodePoint("Bottom/BtnStart"));
@@ -262,6 +370,8 @@ describe("a phone's browser", () => {
       await game.waitFor((s) => s.status === "Playing", "the first deal");
       await game.settle(1500);
       const before = await game.state();
+      await game.tap({ x: Portrait.width / 2, y: Portrait.height * 0.62 }); // the first touch lays the back step
+      await game.settle(400);
       await game.page.goBack(); // the back key on the table
       await game.waitFor((s) => s.panels.includes("QuitPanel") && s.ads.shown === "prize",
                          "the quit dialog with one of our games (no ad feed is set)");

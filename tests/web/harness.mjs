@@ -17,13 +17,47 @@ export async function launch() {
   });
 }
 
-// A phone-shaped page with the game loaded and its first frame drawn.
-export async function openGame(browser, viewport = Portrait) {
+// Watches the page from before its first script: Content-Security-Policy violations, and
+// the sound the program makes (every audio processing node SDL makes, how often the browser
+// asked it for samples and how many of those held any sound).
+function watchPage() {
+  window.corvellaViolations = [];
+  document.addEventListener("securitypolicyviolation", (e) => {
+    window.corvellaViolations.push(e.violatedDirective + " " + e.blockedURI);
+  });
+  const audio = (window.corvellaAudio = { nodes: 0, calls: 0, audible: 0 });
+  const make = AudioContext.prototype.createScriptProcessor;
+  AudioContext.prototype.createScriptProcessor = function (...args) {
+    const node = make.apply(this, args);
+    audio.nodes += 1;
+    // SDL sets its handler as a property; the page's own listener calls it and then looks
+    // at what it wrote.
+    let handler = null;
+    Object.defineProperty(node, "onaudioprocess", { get: () => handler, set: (fn) => { handler = fn; } });
+    node.addEventListener("audioprocess", (e) => {
+      if (!handler) return;
+      handler.call(node, e);
+      audio.calls += 1;
+      const samples = e.outputBuffer.getChannelData(0);
+      if (samples.some((v) => Math.abs(v) > 1e-4)) audio.audible += 1;
+    });
+    return node;
+  };
+}
+
+// A phone-shaped page with the game loaded and its first frame drawn. Every console error,
+// uncaught exception and policy violation fails the test when the game is closed, unless
+// the test said it expects it (game.allow).
+// `safeArea` ({top, right, bottom, left} in CSS pixels) emulates a phone's notch and home
+// indicator.
+export async function openGame(browser, viewport = Portrait, { safeArea } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await context.addInitScript(watchPage);
   const page = await context.newPage();
   const game = new Game(context, page);
-  page.on("console", (message) => game.console.push(message.text()));
-  page.on("pageerror", (error) => game.console.push("page error: " + error.message));
+  if (safeArea) await game.setSafeArea(safeArea);
+  page.on("console", (message) => game.console.push({ type: message.type(), text: message.text() }));
+  page.on("pageerror", (error) => game.console.push({ type: "pageerror", text: error.message }));
   await game.load();
   return game;
 }
@@ -33,6 +67,22 @@ export class Game {
     this.context = context;
     this.page = page;
     this.console = [];
+    // SDL 2's browser audio is a ScriptProcessorNode, which Chromium calls deprecated once.
+    this.allowed = [/ScriptProcessorNode is deprecated/];
+  }
+
+  // Console lines matching `pattern` are expected by the test (a page gone offline, say).
+  allow(pattern) { this.allowed.push(pattern); }
+
+  // What went wrong in the page: console errors and warnings, uncaught exceptions and
+  // policy violations the test did not expect.
+  async problems() {
+    const violations = await this.page.evaluate(() => window.corvellaViolations || []).catch(() => []);
+    return this.console
+      .filter((line) => line.type === "error" || line.type === "warning" || line.type === "pageerror")
+      .map((line) => line.type + ": " + line.text)
+      .concat(violations.map((v) => "policy violation: " + v))
+      .filter((text) => !this.allowed.some((pattern) => pattern.test(text)));
   }
 
   async load(reload = false) {
@@ -40,6 +90,11 @@ export class Game {
     else await this.page.goto(Url);
     await this.page.waitForFunction(() => window.corvellaReadyAt !== undefined, null, { timeout: 30000 });
     this.touch = await this.context.newCDPSession(this.page);
+  }
+
+  async setSafeArea(insets) {
+    const cdp = this.touch || (await this.context.newCDPSession(this.page));
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets });
   }
 
   query(name, ...args) {
@@ -52,6 +107,7 @@ export class Game {
   cardPoint(card) { return this.query("corvella_card_point", card); }
   pilePoint(pile) { return this.query("corvella_pile_point", pile); }
   nodePoint(path) { return this.query("corvella_node_point", path); }
+  nodeRect(path) { return this.query("corvella_node_rect", path); }
   buttonPoint(panel, index) { return this.query("corvella_button_point", panel, index); }
   frameStats() { return this.query("corvella_frame_stats"); }
 
@@ -117,7 +173,12 @@ export class Game {
     await this.touchAt("touchEnd", to);
   }
 
-  async close() { await this.context.close(); }
+  // Closes the page; fails when anything went wrong in it.
+  async close() {
+    const problems = await this.problems();
+    await this.context.close();
+    if (problems.length) throw new Error("the page reported:\n  " + problems.join("\n  "));
+  }
 }
 
 // Face-up run bases and targets of the table: the first legal move of a card (from the

@@ -352,8 +352,10 @@ void DealServer::InstallSite() {
                 res.set_header("Content-Encoding", encoding);
                 break;
             }
-            res.set_header("Vary", "Accept-Encoding");
         }
+        // Either way the answer depends on what the browser accepts: a cache between must not
+        // hand a compressed copy to a client that cannot read it.
+        res.set_header("Vary", "Accept-Encoding");
         // The service worker keeps the offline copy; the server always asks to revalidate,
         // and a copy the browser already holds (the worker's install fetches the files the
         // page just loaded) is confirmed with a 304 instead of sent again.

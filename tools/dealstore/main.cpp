@@ -18,9 +18,29 @@ namespace {
 
 const char* Usage =
     "usage: corvella-dealstore --out DIR [--seed S] [--draw 1|3|both] [--count N] [--nodes N] [--jobs J]\n"
-    "  Writes DIR/data2/data1/0..41341 and DIR/data2/data3/0..38300 (or the first N of each).\n"
+    "  Writes DIR/data2/data1/0..41341 and DIR/data2/data3/0..38300. With --count N only the\n"
+    "  first N of each are searched for; every later number then names one of them (a link to\n"
+    "  deal number mod N), so the game, which asks for any number of the numbering, finds a\n"
+    "  winnable deal at each.\n"
     "  Draw one uses seed S, draw three seed S + 1 (default S = 2024). Each candidate deal gets\n"
     "  --nodes positions of search (default 300000); one not won within them is passed over.\n";
+
+// Numbers `held`..`full` - 1 as links to the deal `number % held` beside them.
+bool FillNumbering(const std::filesystem::path& folder, int held, int full) {
+    if (held <= 0 || held >= full) return true;
+    for (int number = held; number < full; ++number) {
+        std::filesystem::path link = folder / std::to_string(number);
+        std::error_code error;
+        std::filesystem::remove(link, error);
+        std::filesystem::create_symlink(std::to_string(number % held), link, error);
+        if (error) {
+            std::cerr << "cannot link " << link << ": " << error.message() << "\n";
+            return false;
+        }
+    }
+    std::cerr << "numbers " << held << ".." << full - 1 << " name the " << held << " deals above\n";
+    return true;
+}
 
 } // namespace
 
@@ -68,7 +88,7 @@ int main(int argc, char** argv) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         std::cerr << "draw " << draw << ": " << summary.Deals << " winnable deals from " << summary.Candidates
                   << " candidates in " << seconds << " s\n";
-        if (failed) {
+        if (failed || !FillNumbering(folder, summary.Deals, full)) {
             std::cerr << "could not write every file under " << folder << "\n";
             return 1;
         }

@@ -16,5 +16,5 @@ bash "$root/tools/install-deps.sh" librsvg2-bin imagemagick python3-fonttools fo
 # Warnings are errors here too; clang finds a few that the native compiler does not.
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCORVELLA_WEB_PREFIX="$cache/prefix" -DCORVELLA_WERROR=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${CORVELLA_JOBS:-$(nproc)}"
 echo "web build: $build/site"

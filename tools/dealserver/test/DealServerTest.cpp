@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace corvella {
 
@@ -145,6 +147,7 @@ TEST_F(DealServerTest, ServesAWebPageBesideTheStoreFromOneOrigin) {
     const Case cases[] = {
         {"/", "", "text/html; charset=utf-8", "", "<!doctype html>page"},
         {"/index.html?v=2", "", "text/html; charset=utf-8", "", "<!doctype html>page"},
+        {"/index.html", "gzip", "text/html; charset=utf-8", "gzip", nullptr}, // compressed here, on the fly
         {"/corvella.wasm", "", "application/wasm", "", "wasm bytes"},
         {"/corvella.wasm", "gzip, deflate, br", "application/wasm", "br", "brotli bytes"},
         {"/corvella.wasm", "gzip", "application/wasm", "gzip", "gzip bytes"},
@@ -158,7 +161,12 @@ TEST_F(DealServerTest, ServesAWebPageBesideTheStoreFromOneOrigin) {
         EXPECT_EQ(result->status, 200) << c.Path;
         EXPECT_EQ(result->get_header_value("Content-Type"), c.Type) << c.Path;
         EXPECT_EQ(result->get_header_value("Content-Encoding"), c.Encoding) << c.Path << " " << c.Accept;
-        EXPECT_EQ(result->body, c.Body) << c.Path << " " << c.Accept;
+        if (c.Body) {
+            EXPECT_EQ(result->body, c.Body) << c.Path << " " << c.Accept;
+        }
+        if (!std::string_view(c.Path).starts_with("/deals/")) {
+            EXPECT_EQ(result->get_header_value("Vary"), "Accept-Encoding") << c.Path << " " << c.Accept;
+        }
     }
     EXPECT_TRUE(Get("/time")->has_header("Date"));
 

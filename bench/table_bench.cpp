@@ -14,6 +14,7 @@
 // Targets: step_worst_us < 200 for the deal and the chain; hint search and lost-game
 // check < 20 µs each.
 
+#include "BenchTable.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/GamePlay.h"
@@ -52,50 +53,16 @@ namespace {
 constexpr double FrameDt = 1.0 / 60;
 
 // One table on a headless engine with the services the controller uses.
-struct Table {
-    RunContext context; // first made, last gone: the run's records, settings and hooks
-    std::unique_ptr<Prefs> prefs = MakeMemoryPrefs();
-    VirtualClock clock;
-    Random rng{42};
-    Screen screen;
-    ResourceLoader resources{CORVELLA_ASSETS_DIR};
-    std::unique_ptr<Engine> engine;
+struct Table : BenchTable {
     Node* scene = nullptr;
     GamePlay* table = nullptr;
-
-    Table() {
-        Log::SetEcho(false);
-        Storage& storage = Storage::Current();
-        storage.Store = prefs.get();
-        storage.Rng = &rng;
-        storage.Time = &clock;
-        RegisterTableComponents();
-        Services services;
-        services.Time = &clock;
-        services.Rng = &rng;
-        services.Store = prefs.get();
-        services.Display = &screen;
-        services.Resources = &resources;
-        engine = std::make_unique<Engine>(services);
-        engine->SetScreenSize(720, 1280);
-        Node* serviceNode = engine->Root().AddChild("Services");
-        serviceNode->AddComponent<SoundManager>();
-        serviceNode->AddComponent<BackKeyManager>();
-        serviceNode->AddComponent<ScreenRotation>();
-        PermanentData::Instance().FirstPlayGame = true;
-        PermanentData::Instance().Launch = 1;
-    }
-    ~Table() { engine.reset(); }
 
     void Open() {
         scene = resources.Instantiate("GamePlay", engine->Root());
         table = OpenTable(*scene);
         for (int i = 0; i < 30; ++i) Frame();
     }
-    void Frame() {
-        clock.BeginFrame(FrameDt);
-        engine->Frame(FrameDt);
-    }
+    void Frame() { Step(FrameDt); }
 };
 
 std::vector<CardOption> Cards(const std::string& text, int pile, Vec3 first, float step, float faceUpStep) {

@@ -29,6 +29,7 @@
 // each position decided within a frame or two): frame work median 0.8 ms, max 4.4 ms with the
 // watch on, 0.7 and 4.2 ms with it off; the page sleeps once the searches are over.
 
+#include "BenchTable.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/GamePlay.h"
@@ -217,46 +218,17 @@ void Slices(int draw, const std::vector<Sample>& samples) {
 }
 
 // The real table on the headless engine, a fresh deal, frames timed.
-struct Table {
-    RunContext context;
-    std::unique_ptr<Prefs> prefs = MakeMemoryPrefs();
-    VirtualClock clock;
-    Random rng{42};
-    Screen screen;
-    ResourceLoader resources{CORVELLA_ASSETS_DIR};
-    std::unique_ptr<Engine> engine;
+struct Table : BenchTable {
     GamePlay* table = nullptr;
 
     explicit Table(bool watch) {
-        Log::SetEcho(false);
-        Storage& storage = Storage::Current();
-        storage.Store = prefs.get();
-        storage.Rng = &rng;
-        storage.Time = &clock;
-        RegisterTableComponents();
-        Services services;
-        services.Time = &clock;
-        services.Rng = &rng;
-        services.Store = prefs.get();
-        services.Display = &screen;
-        services.Resources = &resources;
-        engine = std::make_unique<Engine>(services);
-        engine->SetScreenSize(720, 1280);
-        Node* serviceNode = engine->Root().AddChild("Services");
-        serviceNode->AddComponent<SoundManager>();
-        serviceNode->AddComponent<BackKeyManager>();
-        serviceNode->AddComponent<ScreenRotation>();
-        PermanentData::Instance().FirstPlayGame = true;
-        PermanentData::Instance().Launch = 1;
         PermanentData::Instance().WatchWinnable = watch;
         WinnabilityWatch::InBackground = true;
         table = OpenTable(*resources.Instantiate("GamePlay", engine->Root()));
     }
-    ~Table() { engine.reset(); }
     double Frame() {
         auto start = std::chrono::steady_clock::now();
-        clock.BeginFrame(1.0 / 60);
-        engine->Frame(1.0 / 60);
+        Step(1.0 / 60);
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 };

@@ -67,8 +67,9 @@ uint64_t SignatureOf(const std::vector<DrawItem>& items) {
     digest.AddValue(items.size());
     for (const DrawItem& item : items) {
         digest.AddValue(item.Type);
-        const float numbers[] = {item.Center.x, item.Center.y, item.Size.x, item.Size.y, item.Rotation,
-                                 item.Tint.r,   item.Tint.g,   item.Tint.b, item.Tint.a, item.FontPixels};
+        const float numbers[] = {item.Center.x, item.Center.y,   item.Size.x,      item.Size.y,
+                                 item.Rotation, item.Tint.r,     item.Tint.g,      item.Tint.b,
+                                 item.Tint.a,   item.FontPixels, item.SliceBorder, item.SliceShare};
         digest.Add(numbers, sizeof numbers);
         digest.AddValue(item.PreserveAspect);
         if (item.Sprite) digest.AddText(*item.Sprite);
@@ -146,6 +147,10 @@ void DrawList::Visit(const Node& node, const Canvas& canvas, float parentAlpha, 
                 item.Sprite = &image->Sprite;
                 item.PreserveAspect = image->PreserveAspect;
                 item.RasterScale = rasterScale;
+                if (image->SliceBorder > 0 && image->SliceSpan > 2 * image->SliceBorder) {
+                    item.SliceBorder = image->SliceBorder * place.VerticalScale;
+                    item.SliceShare = image->SliceBorder / image->SliceSpan;
+                }
                 items.push_back(item);
             }
         }

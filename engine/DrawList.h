@@ -35,6 +35,10 @@ struct DrawItem {
     // tween under way) draws at its final size's texture scaled down, so each frame of the
     // animation does not make a new one. 1 for everything at rest.
     float RasterScale = 1;
+    // A sliced sprite: its corners' size on screen (pixels) and that size as a share of the
+    // sprite's width; 0 for a sprite stretched whole.
+    float SliceBorder = 0;
+    float SliceShare = 0;
 };
 
 class DrawList {

@@ -13,6 +13,11 @@ public:
     Color Tint = Color::White(); // multiplies the picture; its alpha is the picture's alpha
     bool Touchable = true;       // takes part in hit testing (an input mask is a touchable image)
     bool PreserveAspect = false; // fit the picture inside the rect instead of stretching it
+    // A sliced picture (a dialog's frame) keeps its corners and stretches only its edges and
+    // middle: SliceBorder is the corners' size and SliceSpan the picture's own width, both in
+    // layout units. One small raster then serves every size the picture is drawn at.
+    float SliceBorder = 0;
+    float SliceSpan = 0;
 };
 
 } // namespace corvella

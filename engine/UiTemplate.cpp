@@ -26,6 +26,15 @@ std::optional<float> Number(const Json& value) {
     return value.get<float>();
 }
 
+// A sliced picture's [border, width]: both positive, the corners no wider than half of it.
+std::optional<Vec2> Slice(const Json& value) {
+    if (!value.is_array() || value.size() != 2) return std::nullopt;
+    std::optional<float> border = Number(value[0]);
+    std::optional<float> width = Number(value[1]);
+    if (!border || !width || !(*border > 0) || !(*width > 2 * *border) || *width > 1e5f) return std::nullopt;
+    return Vec2{*border, *width};
+}
+
 // [x, y] (or [x, y, z] when allowZ) of numbers.
 std::optional<Vec3> Vector(const Json& value, bool allowZ) {
     if (!value.is_array() || value.size() < 2 || value.size() > (allowZ ? 3u : 2u)) return std::nullopt;
@@ -240,6 +249,10 @@ private:
         Read(object, "color", path, "[r, g, b(, a)] or \"#RRGGBB(AA)\"", ParseColor, [&](Color v) { image->Tint = v; });
         Read(object, "touchable", path, "true or false", Bool, [&](bool v) { image->Touchable = v; });
         Read(object, "preserveAspect", path, "true or false", Bool, [&](bool v) { image->PreserveAspect = v; });
+        Read(object, "slice", path, "[border, width] in layout units, 0 < 2 × border < width", Slice, [&](Vec2 v) {
+            image->SliceBorder = v.x;
+            image->SliceSpan = v.y;
+        });
     }
 
     void ApplyText(const Json& object, Node& node, const std::string& path) const {

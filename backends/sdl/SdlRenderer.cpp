@@ -14,6 +14,9 @@ namespace corvella {
 
 namespace {
 
+// Slicing draws upright parts only; a turned picture is stretched whole.
+bool Sliced(const DrawItem& item) { return item.SliceBorder > 0 && item.SliceShare > 0 && item.Rotation == 0; }
+
 constexpr Uint32 TargetFormat = SDL_PIXELFORMAT_ARGB8888;
 
 Uint8 ToByte(float channel) { return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
@@ -264,8 +267,57 @@ SdlRenderer::SpriteLayout SdlRenderer::LayOutSprite(const DrawItem& item) {
 }
 
 void SdlRenderer::DrawSprite(const DrawItem& item) {
+    if (Sliced(item)) {
+        DrawSlicedSprite(item);
+        return;
+    }
     SpriteLayout laid = LayOutSprite(item);
     if (laid.Texture) DrawTexture(laid.Texture, item.Center, laid.Box, item);
+}
+
+SDL_Texture* SdlRenderer::SlicedTexture(const DrawItem& item) {
+    if (!item.Sprite || item.Sprite->empty()) return nullptr;
+    const Vec2* shape = sprites.Shape(*item.Sprite);
+    if (!shape || !(shape->x > 0) || !(shape->y > 0)) return nullptr;
+    // The whole picture at the scale its corners are drawn with, whatever the box: one
+    // raster serves every size (and every frame of a dialog growing in).
+    const float width = item.SliceBorder / item.SliceShare;
+    const Vec2 raster{width, width * shape->y / shape->x};
+    return MayMake(item) ? sprites.Texture(*item.Sprite, raster) : sprites.Existing(*item.Sprite, raster);
+}
+
+void SdlRenderer::DrawSlicedSprite(const DrawItem& item) {
+    SDL_Texture* texture = SlicedTexture(item);
+    int textureWidth = 0;
+    int textureHeight = 0;
+    if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0) return;
+
+    const Vec2 box{std::abs(item.Size.x), std::abs(item.Size.y)};
+    const float border = std::min(item.SliceBorder, std::min(box.x, box.y) * 0.5f);
+    const int source = std::clamp(static_cast<int>(std::lround(item.SliceShare * static_cast<float>(textureWidth))), 1,
+                                  std::min(textureWidth, textureHeight) / 2);
+    const float left = item.Center.x - box.x * 0.5f;
+    const float top = item.Center.y - box.y * 0.5f;
+    const SDL_FRect whole{left, top, box.x, box.y};
+    if (!IsFinite(whole) || !MayShow(whole, frameOutput)) return;
+    if (SDL_SetTextureColorMod(texture, ToByte(item.Tint.r), ToByte(item.Tint.g), ToByte(item.Tint.b)) != 0 ||
+        SDL_SetTextureAlphaMod(texture, ToByte(item.Tint.a)) != 0) {
+        ReportDrawError("tint");
+    }
+    // Columns and rows of the source and of the box: corner, stretched middle, corner.
+    const int sourceX[] = {0, source, textureWidth - source, textureWidth};
+    const int sourceY[] = {0, source, textureHeight - source, textureHeight};
+    const float boxX[] = {left, left + border, left + box.x - border, left + box.x};
+    const float boxY[] = {top, top + border, top + box.y - border, top + box.y};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const SDL_Rect from{sourceX[column], sourceY[row], sourceX[column + 1] - sourceX[column],
+                                sourceY[row + 1] - sourceY[row]};
+            const SDL_FRect to{boxX[column], boxY[row], boxX[column + 1] - boxX[column], boxY[row + 1] - boxY[row]};
+            if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) continue;
+            if (SDL_RenderCopyF(renderer.get(), texture, &from, &to) != 0) ReportDrawError("copy");
+        }
+    }
 }
 
 SdlRenderer::TextLayout SdlRenderer::LayOutText(const DrawItem& item) {
@@ -379,7 +431,9 @@ SdlTextureWork SdlRenderer::Prepare(std::span<const DrawItem> items) {
         switch (item.Type) {
         case DrawItem::Kind::Solid: break;
         case DrawItem::Kind::Sprite:
-            if ((flatX || flatY) && item.PreserveAspect) {
+            if (Sliced(item)) {
+                SlicedTexture(item);
+            } else if ((flatX || flatY) && item.PreserveAspect) {
                 // A picture turning about one axis keeps the raster its other axis needs;
                 // fitted into the box, the flat side would otherwise decide.
                 DrawItem open = item;

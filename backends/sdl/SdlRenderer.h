@@ -130,6 +130,9 @@ private:
     SpriteLayout LayOutSprite(const DrawItem& item);
     TextLayout LayOutText(const DrawItem& item);
     void DrawSprite(const DrawItem& item);
+    // A sliced sprite: nine parts of one raster made at the corners' scale.
+    void DrawSlicedSprite(const DrawItem& item);
+    SDL_Texture* SlicedTexture(const DrawItem& item);
     void DrawText(const DrawItem& item);
     // Draws texture over a box of size (positive) centred on center; uniform: every texel is
     // alike (the white texture), so a part of it looks like any other part. Nothing is drawn

@@ -171,5 +171,25 @@ TEST(DrawListGrowthTest, ItemsUnderAScaleTweenAskForTheirEndSizeAndUnreadyNodesD
     EXPECT_TRUE(list.Items().empty());
 }
 
+// A sliced picture's corners are drawn at their size in layout units, scaled as the node is.
+TEST(DrawListGrowthTest, ASlicedPicturesCornersScaleWithTheNode) {
+    Engine engine{Services{}};
+    Node& box = *engine.Root().AddChild("Box");
+    box.Scale = {0.5f, 0.5f, 1};
+    Node& frame = *box.AddChild("Frame");
+    frame.Size = {600, 400};
+    Image* image = frame.AddComponent<Image>();
+    image->Sprite = "Common/panel_bg";
+    image->SliceBorder = 44;
+    image->SliceSpan = 120;
+    DrawList list;
+    list.Build(engine.Root(), engine.GetCanvas());
+    ASSERT_EQ(list.Items().size(), 1u);
+    const float pixelsPerUnit = engine.GetCanvas().ScaleFactor() * 0.5f;
+    EXPECT_FLOAT_EQ(list.Items()[0].SliceBorder, 44 * pixelsPerUnit);
+    EXPECT_FLOAT_EQ(list.Items()[0].SliceShare, 44.0f / 120);
+    EXPECT_FLOAT_EQ(list.Items()[0].Size.x, 600 * pixelsPerUnit);
+}
+
 } // namespace
 } // namespace corvella::testing

@@ -60,7 +60,8 @@ TEST_F(ResourceLoaderTest, TemplateBuildsNestedNodesWithPlacementAndComponents) 
         { "name": "Bar", "anchor": "top-left", "anchorMax": [1, 1], "size": [0, 110] },
         { "name": "Hidden", "active": false, "scale": [0.5, 3] },
         { "name": "Bottom", "anchorMin": [0, 0], "anchorMax": [1, 0], "size": [0, 150],
-          "image": { "sprite": "GamePlay/bar", "color": "#10203040", "touchable": false, "preserveAspect": true },
+          "image": { "sprite": "GamePlay/bar", "color": "#10203040", "touchable": false, "preserveAspect": true,
+                     "slice": [44, 120] },
           "children": [
             { "name": "BtnHint", "image": { "color": [255, 0, 51] },
               "button": { "onClick": 4, "interactable": false, "disabledColor": "#FF000080" },
@@ -108,6 +109,8 @@ TEST_F(ResourceLoaderTest, TemplateBuildsNestedNodesWithPlacementAndComponents) 
     EXPECT_EQ(barImage->Tint, Color::FromBytes(0x10, 0x20, 0x30, 0x40));
     EXPECT_FALSE(barImage->Touchable);
     EXPECT_TRUE(barImage->PreserveAspect);
+    EXPECT_FLOAT_EQ(barImage->SliceBorder, 44);
+    EXPECT_FLOAT_EQ(barImage->SliceSpan, 120);
 
     Node* hint = panel->Find("Bottom/BtnHint");
     ASSERT_NE(hint, nullptr);
@@ -185,6 +188,7 @@ TEST_F(ResourceLoaderTest, MembersOfTheWrongTypeKeepDefaultsAndWarnWithTheNodePa
     EXPECT_EQ(image->Sprite, "");
     EXPECT_EQ(image->Tint, Color::White());
     EXPECT_TRUE(image->Touchable);
+    EXPECT_FLOAT_EQ(image->SliceBorder, 0) << "corners wider than half the picture";
     auto* text = child->GetComponent<Text>();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->Value, "");
@@ -196,11 +200,11 @@ TEST_F(ResourceLoaderTest, MembersOfTheWrongTypeKeepDefaultsAndWarnWithTheNodePa
     EXPECT_EQ(button->DisabledColor, Button().DisabledColor);
 
     const std::vector<LogLine>& lines = log.Lines();
-    EXPECT_EQ(CountLevel(lines, LogLevel::Warning), 15u) << "one warning per bad member";
+    EXPECT_EQ(CountLevel(lines, LogLevel::Warning), 16u) << "one warning per bad member";
     EXPECT_EQ(CountLevel(lines, LogLevel::Warning), lines.size());
     for (const char* member :
          {"\"pos\"", "\"size\"", "\"active\"", "\"scale\"", "\"anchor\"", "\"sprite\"", "\"color\"", "\"touchable\"",
-          "\"value\"", "\"align\"", "\"onClick\"", "\"disabledColor\""}) {
+          "\"slice\"", "\"value\"", "\"align\"", "\"onClick\"", "\"disabledColor\""}) {
         EXPECT_TRUE(log.Contains(std::string("UI template WrongTypes: node \"WrongTypes/Child\": ") + member))
             << member;
     }

@@ -275,6 +275,35 @@ TEST_F(SdlRendererTest, ARunawayDrawSizeGetsTheLargestRasterAndNaNTheSmallest) {
     EXPECT_TRUE(renderer->Sprites().Texture("Test/halves", {inf, inf}));
 }
 
+// A frame with a 10-unit red border round a blue middle, drawn sliced: the border keeps its
+// 10 pixels whatever the box, and one raster serves both sizes.
+TEST_F(SdlRendererTest, ASlicedSpriteKeepsItsBorderAtEverySizeFromOneRaster) {
+    auto sliced = [&](Vec2 center, Vec2 size) {
+        DrawItem item = SpriteItem("Test/frame", center, size);
+        item.SliceBorder = 10;
+        item.SliceShare = 0.25f;
+        return item;
+    };
+    const uint64_t before = renderer->Sprites().RastersMade();
+    std::vector<DrawItem> items = {sliced({60, 50}, {100, 60}), sliced({160, 100}, {60, 80})};
+    renderer->Render(items, Color::Black());
+    SurfaceHandle frame = Frame();
+    ASSERT_TRUE(frame);
+    ExpectPixels(frame.get(), {
+                                  {15, 50, Red},  // x 10..110: the left border is 10 pixels wide
+                                  {23, 50, Blue}, // stretched whole, the border would reach 35
+                                  {60, 50, Blue},
+                                  {105, 50, Red},
+                                  {60, 24, Red}, // y 20..80
+                                  {60, 32, Blue},
+                                  {160, 64, Red}, // the second box: x 130..190, y 60..140
+                                  {160, 100, Blue},
+                                  {134, 100, Red},
+                                  {142, 100, Blue},
+                              });
+    EXPECT_EQ(renderer->Sprites().RastersMade() - before, 1u);
+}
+
 TEST_F(SdlRendererTest, ARasterOfTheNeighbouringBucketServesADrawScaledUpSlightly) {
     SdlTextureCache& sprites = renderer->Sprites();
     SDL_Texture* bucket80 = sprites.Texture("Test/halves", {80, 40});

@@ -18,7 +18,7 @@
 namespace corvella::klondike {
 
 constexpr int MaxColumnCards = CardCodeCount; // a hand-made position may pile up any number of cards
-constexpr int MaxTalon = 24;
+constexpr int MaxTalon = static_cast<int>(TableLayout::MaxTalonCards);
 
 // The card of this suit and rank may go up safely: every card that could ever lie on it
 // (the other colour one rank below, and every card two ranks below) is up already.

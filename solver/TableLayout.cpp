@@ -38,6 +38,10 @@ std::string TableLayout::Problem() const {
             }
         }
     }
+    // A deal leaves 24 cards to the stock and no move adds to it or to the waste.
+    if (Stock.size() + Waste.size() > MaxTalonCards)
+        return "the stock and the waste hold " + std::to_string(Stock.size() + Waste.size()) + " cards, more than " +
+               std::to_string(MaxTalonCards);
     for (CardCode code : Stock) {
         if (!add(code)) return "a card repeats or is out of range";
     }

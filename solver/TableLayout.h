@@ -22,9 +22,13 @@ struct TableLayout {
     std::vector<CardCode> Waste;                      // top card (the playable one) last
     std::array<std::vector<CardCode>, 4> Foundations; // piles 7..10, Ace first
 
+    // What a deal leaves to the stock, and so the most the stock and waste ever hold.
+    static constexpr size_t MaxTalonCards = 24;
+
     static TableLayout FromDeal(const Deal& deal);
 
-    // Empty when the position is one the game can hold: 52 distinct cards, each face-up part
+    // Empty when the position is one the game can hold: 52 distinct cards, at most 24 of
+    // them in the stock and waste, each face-up part
     // a descending run of alternating colours, no face-down card on top of a column, each
     // foundation an Ace-first run of one suit. Otherwise what is wrong.
     std::string Problem() const;

@@ -74,3 +74,20 @@ TEST(SolveSessionTest, AnImpossibleLayoutIsDoneAtOnceAsUnknownWithItsProblem) {
 }
 
 } // namespace corvella
+
+namespace corvella {
+
+// A hand-made table with more cards in the stock and waste than a deal leaves them (the
+// solver's talon holds 24) is refused as a problem, never searched past its end.
+TEST(SolveSessionTest, MoreThanTwentyFourCardsInTheStockAndWasteAreAProblemNotASearch) {
+    TableLayout layout = TableLayout::FromDeal(Deal::Shuffled(7));
+    ASSERT_TRUE(layout.Problem().empty());
+    layout.Waste.push_back(layout.Columns[0].Up.back());
+    layout.Columns[0].Up.pop_back();
+    EXPECT_NE(layout.Problem().find("25 cards"), std::string::npos) << layout.Problem();
+    SolveSession session(Budget(1, 1000), layout);
+    EXPECT_TRUE(session.Advance(1000));
+    EXPECT_EQ(session.Result().Outcome, SolveOutcome::Unknown);
+}
+
+} // namespace corvella

@@ -1,6 +1,7 @@
 // With CORVELLA_SCREENSHOTS naming a folder, the table is drawn there at the sizes players
-// use, both ways: the deal, a game with long columns, a run held in mid-drag and the win's
-// celebration (tools/screenshots.sh keeps them for the docs).
+// use, both ways: the deal, a game with long columns, a run held in mid-drag, a game the
+// winnability watch has proven lost and the win's celebration (tools/screenshots.sh keeps
+// them for the docs).
 
 #include "app/ScriptHarness.h"
 #include "app/SeededStore.h"
@@ -63,6 +64,15 @@ Position LongColumns() {
     return p;
 }
 
+// No card can move and the stock is used up: the winnability watch proves the game lost.
+Position Stuck() {
+    Position p;
+    p.Columns = {"#AH #AD #AS #AC #3H #3D #3S 2H", "#3C #4C #5H #5D #5S #5C #6H 2D", "#6D #6S #6C #7H #7D #7S #7C 2S",
+                 "#8H #8D #8S #8C #9H #9D 2C",     "#9S #9C #TH #TD #TS #TC 4H",     "#JH #JD #JS #JC #QH #QD 4D",
+                 "#QS #QC #KH #KD #KS #KC 4S"};
+    return p;
+}
+
 Position OneCardFromWon() {
     Position p;
     p.Columns = {"KS", "", "", "", "", "", ""};
@@ -107,6 +117,14 @@ TEST_F(TableShotsScriptTest, Screenshots) {
         }
         Do(R"({"cmd":"step","seconds":0.2})");
         Shoot(name + "-drag.png");
+
+        // The watch's quiet banner, once the game's first seconds are over.
+        SeedSavedGame(folder, Stuck());
+        Launch(size, dpi);
+        Do(R"({"cmd":"step","seconds":10})");
+        const json watch = Do(R"({"cmd":"state"})")["state"]["watch"];
+        EXPECT_EQ(watch.value("verdict", ""), "lose") << watch.dump();
+        Shoot(name + "-lost.png");
 
         SeedSavedGame(folder, OneCardFromWon());
         Launch(size, dpi);

@@ -123,17 +123,9 @@ void GamePlay::ScreenRotationOnOnScreenRotateChange() {
     UICanvasScaler->SetReferenceResolution(IsLandscape() ? Config::LanscapeScreen : Config::PortraitScreen);
     engine.SetScreenSize(UICanvasScaler->ScreenWidth(), UICanvasScaler->ScreenHeight());
 
-    // The new layout is in place before this frame is drawn, so the new window never shows
-    // the old one cropped; it is laid again at the frame's end, after whatever else this
-    // frame's change of size moved.
+    // The canvas has its new size now: the new layout is in place before this frame is
+    // drawn, so the new window never shows the old one cropped.
     LayTableForTheScreen();
-    engine.StartRoutine(
-        GetNode(),
-        [this] {
-            LayTableForTheScreen();
-            return Wait::Done();
-        },
-        Wait::EndOfFrame());
 }
 
 void GamePlay::LayTableForTheScreen() {

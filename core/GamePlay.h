@@ -423,8 +423,7 @@ private:
     bool layoutFound = false;
     int rotateSubscription = 0;
     bool rotationHandlerFound = false;
-    float cardScale = 1;  // of every card and slot, set by the layout
-    float tableScale = 1; // of the piles' frame, set by the layout
+    float cardScale = 1; // of every card and slot, set by the layout
 };
 
 } // namespace corvella

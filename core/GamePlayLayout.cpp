@@ -190,7 +190,6 @@ void GamePlay::GrowTheTableIntoSpareRoom() {
     // highest pile, so the top row stays under the score line and everything grows down.
     Node& frame = *MiddleUITransform;
     frame.Scale = {1, 1, 1};
-    tableScale = 1;
     float extent = 0;
     float top = -1e9f;
     auto include = [&](const Node& pile, float width) {
@@ -217,7 +216,6 @@ void GamePlay::GrowTheTableIntoSpareRoom() {
     const float scale = std::clamp(std::min(across, down), 1.0f, MaxTableScale);
     // A phone's few spare units are left as felt: the table as designed fits it.
     if (scale < MinTableGrowth) return;
-    tableScale = scale;
     frame.Scale = {scale, scale, 1};
     frame.Position.y += top * (1 - scale);
 }
@@ -319,7 +317,8 @@ float GamePlay::ScreenTop() const {
 float GamePlay::DpPerUnit() const {
     const Screen* screen = GetEngine().Platform().Display;
     const float dpi = screen && screen->Dpi() > 0 ? screen->Dpi() : Screen::DesktopDpi;
-    return GetEngine().GetCanvas().ScaleFactor() * tableScale * 160.0f / dpi;
+    // The piles' frame's own scale: the table grows on screens with room to spare.
+    return GetEngine().GetCanvas().ScaleFactor() * MiddleUITransform->Scale.x * 160.0f / dpi;
 }
 
 std::vector<Vec3> GamePlay::FittedPlaces(size_t column, const CardList& cards) const {

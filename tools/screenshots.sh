@@ -22,6 +22,9 @@ play() {
     SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" --headless --script - --data-dir "$data" \
       --assets "$root/assets" --size "$size" --seed 1 "$@" >/dev/null 2>&1
 }
+# Every dialog shot is made in both languages and orientations (tag:name, tag:size).
+languages="en:English zh:ChineseSimplified"
+shapes="portrait:720x1280 landscape:1280x720"
 # A shot drawn at full size, kept at half size (ImageMagick) so the folder stays small.
 keep() {
   convert "$data/$1.png" -resize 50% "$out/$2"
@@ -77,7 +80,7 @@ fourcolour='{"cmd":"step","seconds":3}
 {"cmd":"step","seconds":1}
 {"cmd":"screenshot","path":"DATA/shot.png"}
 {"cmd":"quit"}'
-for shape in portrait:720x1280 landscape:1280x720; do
+for shape in $shapes; do
   rm -rf "${data:?}"/*
   if [ "${shape%%:*}" = portrait ]; then path=$portrait_path; else path=$landscape_path; fi
   play "${shape#*:}" "{\"cmd\":\"step\",\"seconds\":3}
@@ -102,8 +105,8 @@ dialogs='{"cmd":"step","seconds":3}
 {"cmd":"step","seconds":1}
 {"cmd":"screenshot","path":"DATA/privacy.png"}
 {"cmd":"quit"}'
-for language in en:English zh:ChineseSimplified; do
-  for shape in portrait:720x1280 landscape:1280x720; do
+for language in $languages; do
+  for shape in $shapes; do
     rm -rf "${data:?}"/*
     for launch in 1 2 3; do
       if [ "$launch" -lt 3 ]; then script='{"cmd":"step","seconds":2}
@@ -174,8 +177,8 @@ SLEEP
 {"cmd":"step","seconds":1}
 {"cmd":"screenshot","path":"DATA/MonthPanel.png"}
 {"cmd":"quit"}'
-for language in en:English zh:ChineseSimplified; do
-  for shape in portrait:720x1280 landscape:1280x720; do
+for language in $languages; do
+  for shape in $shapes; do
     rm -rf "${data:?}"/*
     play "${shape#*:}" "$menus" --language "${language#*:}" --config "$served/time.json"
     for shot in SettingPanel BackgroundPanel CardFacePanel CardBackPanel StatisticsPanel ResetDataPanel NewGamePanel \
@@ -205,8 +208,8 @@ SLEEP
 {"cmd":"step","seconds":1}
 {"cmd":"screenshot","path":"DATA/new-ad.png"}
 {"cmd":"quit"}'
-for language in en:English zh:ChineseSimplified; do
-  for shape in portrait:720x1280 landscape:1280x720; do
+for language in $languages; do
+  for shape in $shapes; do
     rm -rf "${data:?}"/*
     shots="QuitPanel:quit RecommendAdPanel:promo QuitPanel-ad:quit-ad"
     [ "${shape%%:*}" = portrait ] && shots="$shots NewGamePanel-ad:new-ad"

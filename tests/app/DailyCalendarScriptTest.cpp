@@ -4,15 +4,14 @@
 // automation state's "calendar" and driven by real taps.
 
 #include "app/ScriptHarness.h"
+#include "app/SeededStore.h"
 #include "app/ServedTime.h"
 #include "backends/sqlite/SqlitePrefs.h"
 #include "core/DealSource.h"
 #include "engine/Prefs.h"
-#include "engine/RunContext.h"
 #include "model/CardRecord.h"
 #include "persist/PermanentData.h"
 #include "persist/SaveDataHelper.h"
-#include "persist/Storage.h"
 
 #include <gtest/gtest.h>
 
@@ -63,24 +62,16 @@ protected:
     }
 
     void SeedStore(const Seeded& seeded) {
-        fs::create_directories(folder / "data");
-        PrefsOpenResult store = OpenSqlitePrefs((folder / "data" / "prefs.sqlite3").string());
-        ASSERT_TRUE(store.Store) << store.Error;
-        RunContext seeding;
-        Storage::Current().Store = store.Store.get();
-        PermanentData& settings = PermanentData::Instance();
-        settings.FirstPlayGame = true;
-        settings.Launch = 0; // no greeting dialog
-        for (const auto& [day, mark] : seeded.MarchMarks)
-            settings.DailyDataDictionary[DateTime::FromParts(2027, 3, day).Ticks()] = mark;
-        for (const auto& [day, mark] : seeded.FebruaryMarks)
-            settings.DailyDataDictionary[DateTime::FromParts(2027, 2, day).Ticks()] = mark;
-        if (seeded.MarchCount) settings.MonthDataDictionary[PermanentData::MonthKey(2027, 3)] = seeded.MarchCount;
-        settings.Save();
-        for (const auto& [day, deal] : seeded.CachedDeals)
-            SaveDataHelper::SaveData(DailyChallengeKey(DayText(DateTime::FromParts(2027, 3, day)), DrawCount::One),
-                                     std::string_view(deal));
-        EXPECT_TRUE(store.Store->Flush());
+        testing::SeedStore(folder, [&](PermanentData& settings) {
+            for (const auto& [day, mark] : seeded.MarchMarks)
+                settings.DailyDataDictionary[DateTime::FromParts(2027, 3, day).Ticks()] = mark;
+            for (const auto& [day, mark] : seeded.FebruaryMarks)
+                settings.DailyDataDictionary[DateTime::FromParts(2027, 2, day).Ticks()] = mark;
+            if (seeded.MarchCount) settings.MonthDataDictionary[PermanentData::MonthKey(2027, 3)] = seeded.MarchCount;
+            for (const auto& [day, deal] : seeded.CachedDeals)
+                SaveDataHelper::SaveData(DailyChallengeKey(DayText(DateTime::FromParts(2027, 3, day)), DrawCount::One),
+                                         std::string_view(deal));
+        });
     }
 
     json Do(const std::string& line) {

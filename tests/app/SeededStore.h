@@ -1,6 +1,6 @@
 #pragma once
-// A saved game put into a run's store before the program starts, as an earlier session of
-// the game would have left it: the settings record and a table in play.
+// What an earlier session of the game would have left in a run's store before the program
+// starts: the settings record and, for a saved game, a table in play.
 
 #include "backends/sqlite/SqlitePrefs.h"
 #include "core/TableFixture.h"
@@ -20,10 +20,10 @@ struct SavedTables : TableTest {
     using TableTest::SavedTable;
 };
 
-// `adjust` sets what the caller's game differs in (scores, the daily flags, records) before
-// everything is stored and flushed into DATA/data/prefs.sqlite3.
-inline void SeedSavedGame(const std::filesystem::path& folder, const Position& table,
-                          const std::function<void(PermanentData&, GameData&)>& adjust = {}) {
+// Opens DATA/data/prefs.sqlite3 as the game's store and hands `write` the settings record of
+// a player who has played before (no greeting dialog); the settings are then saved and the
+// store flushed, with whatever else `write` stored.
+inline void SeedStore(const std::filesystem::path& folder, const std::function<void(PermanentData&)>& write) {
     std::filesystem::create_directories(folder / "data");
     PrefsOpenResult store = OpenSqlitePrefs((folder / "data" / "prefs.sqlite3").string());
     ASSERT_TRUE(store.Store) << store.Error;
@@ -32,18 +32,27 @@ inline void SeedSavedGame(const std::filesystem::path& folder, const Position& t
     PermanentData& settings = PermanentData::Instance();
     settings.FirstPlayGame = true;
     settings.Launch = 0; // no greeting dialog
-    GameData& game = GameData::Instance();
-    game.Draw3Card = table.Draw;
-    game.ScoreMode = table.ScoreMode;
-    game.Init();
-    game.StartGameDrawStatus = table.Draw;
-    game.GameStatus = GameStatus::Playing;
-    game.Continue = true;
-    game.PokerCardOptionsLists = SavedTables::SavedTable(table);
-    if (adjust) adjust(settings, game);
+    write(settings);
     settings.Save();
-    game.SaveData();
     EXPECT_TRUE(store.Store->Flush());
+}
+
+// A table in play; `adjust` sets what the caller's game differs in (scores, the daily flags,
+// records) before it is stored.
+inline void SeedSavedGame(const std::filesystem::path& folder, const Position& table,
+                          const std::function<void(PermanentData&, GameData&)>& adjust = {}) {
+    SeedStore(folder, [&](PermanentData& settings) {
+        GameData& game = GameData::Instance();
+        game.Draw3Card = table.Draw;
+        game.ScoreMode = table.ScoreMode;
+        game.Init();
+        game.StartGameDrawStatus = table.Draw;
+        game.GameStatus = GameStatus::Playing;
+        game.Continue = true;
+        game.PokerCardOptionsLists = SavedTables::SavedTable(table);
+        if (adjust) adjust(settings, game);
+        game.SaveData();
+    });
 }
 
 } // namespace corvella::testing

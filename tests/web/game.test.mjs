@@ -312,7 +312,9 @@ describe("a phone's browser", () => {
       await game.settle(500);
       await game.page.goBack();
       await game.waitFor((s) => !s.panels.includes("QuitPanel"), "the quit question closed by back");
-      await game.settle(500);
+      // Its card slides out before the dialog goes, and a tap meanwhile lands on its backdrop.
+      for (let waited = 0; (await game.nodePoint("QuitPanel")) && waited < 5000; waited += 50) await game.settle(50);
+      await game.settle(200);
 
       await game.tap(await game.nodePoint("Bottom/BtnStart"));
       await game.waitFor((s) => s.panels.length === base + 1, "the new-game dialog again");

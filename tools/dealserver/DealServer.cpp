@@ -338,20 +338,18 @@ void DealServer::InstallSite() {
             return;
         }
         std::string type = ContentTypeOf(*file);
-        // The server library compresses text, scripts, JSON and SVG itself; for the rest
-        // (the program and its data) a stored .br or .gz copy is sent when the browser takes it.
-        bool compressedHere = type.rfind("text/", 0) == 0 || type == "application/javascript" ||
-                              type == "application/json" || type == "image/svg+xml";
-        if (!compressedHere) {
-            std::string accepted = req.get_header_value("Accept-Encoding");
-            for (const auto& [encoding, suffix] : {std::pair<const char*, const char*>{"br", ".br"}, {"gzip", ".gz"}}) {
-                if (accepted.find(encoding) == std::string::npos) continue;
-                std::optional<std::string> packed = ReadFile(*file + suffix);
-                if (!packed) continue;
-                body = std::move(packed);
-                res.set_header("Content-Encoding", encoding);
-                break;
-            }
+        // A stored .br or .gz copy is sent when the browser takes it, whatever the type: the
+        // server library would compress the program's script itself at its highest quality,
+        // which takes longer than the whole download. Without a stored copy the library
+        // compresses text, scripts, JSON and SVG on the fly.
+        std::string accepted = req.get_header_value("Accept-Encoding");
+        for (const auto& [encoding, suffix] : {std::pair<const char*, const char*>{"br", ".br"}, {"gzip", ".gz"}}) {
+            if (accepted.find(encoding) == std::string::npos) continue;
+            std::optional<std::string> packed = ReadFile(*file + suffix);
+            if (!packed) continue;
+            body = std::move(packed);
+            res.set_header("Content-Encoding", encoding);
+            break;
         }
         // Either way the answer depends on what the browser accepts: a cache between must not
         // hand a compressed copy to a client that cannot read it.
@@ -372,7 +370,16 @@ void DealServer::InstallSite() {
             Record(TargetOf(req), res.status);
             return;
         }
-        res.set_content(*body, type.c_str());
+        if (res.has_header("Content-Encoding")) {
+            // Sent as it is stored: the library compresses only bodies set as content.
+            auto stored = std::make_shared<std::string>(std::move(*body));
+            res.set_content_provider(stored->size(), type.c_str(),
+                                     [stored](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         return sink.write(stored->data() + offset, length);
+                                     });
+        } else {
+            res.set_content(*body, type.c_str());
+        }
         Record(TargetOf(req), res.status);
     });
 }

@@ -130,6 +130,8 @@ TEST_F(DealServerTest, ServesTheStoreUnderItsBaseAddressWithADate) {
 TEST_F(DealServerTest, ServesAWebPageBesideTheStoreFromOneOrigin) {
     fs::create_directories(base / "site");
     std::ofstream(base / "site" / "index.html") << "<!doctype html>page";
+    std::ofstream(base / "site" / "corvella.js") << "script";
+    std::ofstream(base / "site" / "corvella.js.br") << "brotli script";
     std::ofstream(base / "site" / "corvella.wasm") << "wasm bytes";
     std::ofstream(base / "site" / "corvella.wasm.br") << "brotli bytes";
     std::ofstream(base / "site" / "corvella.wasm.gz") << "gzip bytes";
@@ -147,7 +149,9 @@ TEST_F(DealServerTest, ServesAWebPageBesideTheStoreFromOneOrigin) {
     const Case cases[] = {
         {"/", "", "text/html; charset=utf-8", "", "<!doctype html>page"},
         {"/index.html?v=2", "", "text/html; charset=utf-8", "", "<!doctype html>page"},
-        {"/index.html", "gzip", "text/html; charset=utf-8", "gzip", nullptr}, // compressed here, on the fly
+        {"/index.html", "gzip", "text/html; charset=utf-8", "gzip", nullptr},          // compressed here, on the fly
+        {"/corvella.js", "gzip, br", "application/javascript", "br", "brotli script"}, // stored copies win
+        {"/corvella.js", "gzip", "application/javascript", "gzip", nullptr},
         {"/corvella.wasm", "", "application/wasm", "", "wasm bytes"},
         {"/corvella.wasm", "gzip, deflate, br", "application/wasm", "br", "brotli bytes"},
         {"/corvella.wasm", "gzip", "application/wasm", "gzip", "gzip bytes"},

@@ -21,6 +21,10 @@ std::unique_ptr<SdlSubsystems> SdlSubsystems::Start(SdlMode mode, std::string& e
         return nullptr;
     }
     started->sdlStarted = true;
+    // The renderer draws flat pictures in order, so its context needs no depth or stencil
+    // buffer; a browser would otherwise make and clear one at every size of the canvas.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
         error = "cannot start SDL_image (PNG): " + SdlError();

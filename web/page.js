@@ -40,6 +40,15 @@
   canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
   document.addEventListener("gesturestart", function (e) { e.preventDefault(); });
 
+  // The browser starts its audio service on the first sound context, which would stall the
+  // first touch for a long moment; asking for the list of outputs starts it now, without
+  // blocking and without a context (which only a touch may make).
+  function warmSound() {
+    if (navigator.mediaDevices && navigator.mediaDevices.enumerateDevices) {
+      navigator.mediaDevices.enumerateDevices().catch(function () {});
+    }
+  }
+
   // The program's log lines start with their level ("[info] ..."); each goes to the console
   // at that level, so only real trouble shows as a warning or an error.
   function logLine(text) {
@@ -75,6 +84,7 @@
       bar.style.width = "100%";
       loading.classList.add("gone");
       window.corvellaReadyAt = performance.now();
+      warmSound();
     },
     corvellaEnded: function () {
       loading.classList.remove("gone");

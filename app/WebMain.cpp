@@ -5,6 +5,7 @@
 
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "app/DialogsAhead.h"
 #include "app/NodeLookup.h"
 #include "app/Options.h"
 #include "app/PlatformFactory.h"
@@ -76,6 +77,13 @@ constexpr double MaxFrameSeconds = 0.1;         // a stall (a hidden tab) is not
 constexpr const char* AssetsFolder = "/assets"; // the packaged files (tools/web/stage-assets.sh)
 constexpr const char* WebSettingsFile = "/web/Settings.json";
 constexpr size_t CostSamples = 600; // frame costs kept for the queries (ten seconds)
+// Textures made ahead per frame: a little beside an animation, a little more in a frame
+// that would otherwise sleep (it draws nothing); either way the frame stays short.
+constexpr double AheadMsWhileMoving = 2;
+constexpr double AheadMsWhileStill = 3;
+// A pressed card is drawn this much larger (its face's press effect); its face is made
+// ahead at that size too, so picking a card up makes no texture.
+constexpr float CardPressScale = 1.05f;
 
 struct FrameSample {
     double Ms = 0;     // the whole callback
@@ -94,7 +102,9 @@ struct WebRun {
     double PreviousMs = 0;
     bool ResizePending = false;
     bool WarmedUp = false;
-    SdlTextureWork WarmUp; // what the first frame's warm-up made
+    SdlTextureWork WarmUp; // what the first frame made for itself
+    SdlWarmUpQueue Ahead;  // the table's other pictures, then the dialogs', made a little per frame
+    DialogsAhead Dialogs;
     bool Ended = false;
     // Frame costs in milliseconds (the work of one animation-frame callback) with the
     // textures each frame had to make, and when the first frame and the first frame with a
@@ -195,10 +205,25 @@ int WakeOnEvent(void*, SDL_Event*) {
     return 1;
 }
 
-// After a frame: sleep while nothing is due, with a timer for the next due moment.
+bool WorkAhead() { return run->Ahead.Pending() || (run->FirstPlayableAt >= 0 && !run->Dialogs.Done()); }
+
+// After a frame: the table's pictures first, then, once the game is on and the table is
+// still, the dialogs'.
+void MakeTexturesAhead() {
+    Engine& engine = run->App->GetEngine();
+    const bool still = engine.SecondsUntilNextFrame() > 0;
+    if (run->Ahead.Pending()) {
+        run->Ahead.Step(*run->Renderer, still ? AheadMsWhileStill : AheadMsWhileMoving);
+    } else if (still && run->FirstPlayableAt >= 0 && !run->Dialogs.Done()) {
+        run->Dialogs.Step(engine, run->Ahead, *run->Renderer, AheadMsWhileStill);
+    }
+}
+
+// After a frame: sleep while nothing is due, with a timer for the next due moment; while
+// textures are still to be made ahead, the next frame goes on with them.
 void SleepUntilDue() {
     const double due = run->App->GetEngine().SecondsUntilNextFrame();
-    if (!(due > 0)) return;
+    if (!(due > 0) || WorkAhead()) return;
     run->Sleeping = true;
     run->SleptSinceMs = emscripten_get_now();
     emscripten_pause_main_loop();
@@ -236,10 +261,13 @@ void Frame() {
         const double drawStartMs = emscripten_get_now();
         Engine& engine = run->App->GetEngine();
         run->List.Build(engine.Root(), engine.GetCanvas(), &engine.GetTweens());
-        // The first frame, while the page still shows its loading indicator, makes every
-        // picture the table can show (all the faces), so the deal's frames make none.
+        // The first frame makes only what it shows; every other picture the table can show
+        // (the faces, at rest and pressed) is queued and made a little per frame from the
+        // deal on, so neither the start nor the deal's frames wait for them.
         if (!run->WarmedUp) {
-            run->WarmUp = run->Presenter->Warm(run->List, engine.Root(), engine.GetCanvas());
+            run->WarmUp = run->Renderer->Prepare(run->List.Items());
+            run->Ahead.AddPictures(engine.Root(), engine.GetCanvas());
+            run->Ahead.AddPictures(engine.Root(), engine.GetCanvas(), CardPressScale);
             run->WarmedUp = true;
         }
         if (engine.Redraws().ShouldDraw(run->List)) {
@@ -249,6 +277,7 @@ void Frame() {
         drawMs += emscripten_get_now() - drawStartMs;
     });
 
+    MakeTexturesAhead();
     const double endMs = emscripten_get_now();
     FrameSample sample{endMs - startMs, drawMs, run->Renderer->LastRenderWork()};
     if (run->Costs.size() < CostSamples) run->Costs.push_back(sample);

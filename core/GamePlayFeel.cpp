@@ -39,6 +39,10 @@ void GamePlay::AttachTableFeel() {
     Node& shadow = *lift.AddChild("Shadow");
     auto* picture = shadow.AddComponent<Image>();
     picture->Sprite = "GamePlay/card_shadow";
+    // Sliced: a run's long shadow keeps the single card's soft corners, and one raster
+    // serves every length of run (the picture is a card's shadow, 116 units wide).
+    picture->SliceBorder = 30;
+    picture->SliceSpan = 116;
     picture->Touchable = false;
     shadow.SetActive(false);
     lift.AddComponent<CardLift>()->Shadow = &shadow;

@@ -425,15 +425,17 @@ SdlTextureWork SdlRenderer::Prepare(std::span<const DrawItem> items) {
     const WorkMark before = MarkWork();
     FitGroups(items);
     for (const DrawItem& item : items) {
+        if (item.Type == DrawItem::Kind::Sprite && Sliced(item)) {
+            SlicedTexture(item); // one raster for every size, nothing at all included
+            continue;
+        }
         bool flatX = std::abs(item.Size.x) < 0.01f;
         bool flatY = std::abs(item.Size.y) < 0.01f;
         if (flatX && flatY) continue;
         switch (item.Type) {
         case DrawItem::Kind::Solid: break;
         case DrawItem::Kind::Sprite:
-            if (Sliced(item)) {
-                SlicedTexture(item);
-            } else if ((flatX || flatY) && item.PreserveAspect) {
+            if ((flatX || flatY) && item.PreserveAspect) {
                 // A picture turning about one axis keeps the raster its other axis needs;
                 // fitted into the box, the flat side would otherwise decide.
                 DrawItem open = item;

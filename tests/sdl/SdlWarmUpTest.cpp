@@ -102,5 +102,48 @@ TEST_F(SdlWarmUpTest, AfterTheWarmUpShowingTheHiddenPicturesMakesNoTexture) {
     EXPECT_TRUE(Near(PixelAt(frame.get(), 230, 150), Blue)) << PixelAt(frame.get(), 230, 150);
 }
 
+TEST_F(SdlWarmUpTest, TheQueueMakesTheSameTexturesInStepsThatKeepToTheirBudget) {
+    SdlWarmUpQueue queue;
+    queue.AddPictures(engine.Root(), engine.GetCanvas());
+    // The names are the queue's own: the pictures may be renamed before their turn.
+    for (Node* face : faces) face->GetComponent<Image>()->Sprite = "Test/renamed";
+    for (Node* face : faces) face->GetComponent<Image>()->Sprite = "Test/halves";
+    int steps = 0;
+    SdlTextureWork made;
+    while (queue.Pending()) {
+        SdlTextureWork step = queue.Step(*renderer, 0); // no budget: one picture a step
+        EXPECT_LE(step.Sprites, 1);
+        made.Sprites += step.Sprites;
+        ++steps;
+    }
+    EXPECT_EQ(steps, 7); // 3 faces, 3 backs, the faded picture
+    EXPECT_EQ(made.Sprites, 3);
+
+    TurnFacesUp();
+    list.Build(engine.Root(), engine.GetCanvas());
+    renderer->Render(list, Color::Black());
+    EXPECT_EQ(renderer->LastRenderWork().Sprites, 0);
+}
+
+TEST_F(SdlWarmUpTest, TheQueuedTextsOfOneShrinkingRowAreMadeInOneStep) {
+    Node* row = engine.Root().AddChild("row");
+    for (const char* word : {"Draw one", "Draw three", "Vegas"}) {
+        Node* label = row->AddChild(word);
+        label->Size = {30, 10};
+        Text* text = label->AddComponent<Text>();
+        text->Value = word;
+        text->ShrinkToFit = true;
+        text->ShrinkGroup = "modes";
+    }
+    list.Build(*row, engine.GetCanvas());
+    SdlWarmUpQueue queue;
+    queue.AddItems(list.Items());
+    SdlTextureWork modes = queue.Step(*renderer, 0); // no budget, yet the whole row
+    EXPECT_GE(modes.Texts, 3);                       // each measured at full size, then made at the row's size
+    EXPECT_FALSE(queue.Pending());
+    renderer->Render(list, Color::Black());
+    EXPECT_EQ(renderer->LastRenderWork().Sprites + renderer->LastRenderWork().Texts, 0);
+}
+
 } // namespace
 } // namespace corvella::testing

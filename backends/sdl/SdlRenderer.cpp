@@ -90,7 +90,9 @@ RendererHandle MakeSoftwareRenderer(SDL_Surface* surface, std::string& error) {
 SdlRenderer::SdlRenderer(RendererHandle madeRenderer, SurfaceHandle madeTarget, const SdlRendererOptions& options)
     : target(std::move(madeTarget)), renderer(std::move(madeRenderer)),
       sprites(renderer.get(), options.Resources, options.SpriteBudgetBytes),
-      texts(renderer.get(), options.Fonts, options.TextBudgetBytes) {}
+      texts(renderer.get(), options.Fonts, options.TextBudgetBytes) {
+    budgetEveryPicture = options.BudgetEveryPicture;
+}
 
 SdlRenderer::~SdlRenderer() = default;
 
@@ -220,7 +222,7 @@ SdlTextureWork SdlRenderer::WorkSince(WorkMark mark) const {
 }
 
 bool SdlRenderer::MayMake(const DrawItem& item) const {
-    if (!budgeted || item.RasterScale == 1) return true;
+    if (!budgeted || (item.RasterScale == 1 && !budgetEveryPicture)) return true;
     const uint64_t spent = sprites.MakingTicks() + texts.MakingTicks() - frameMakingStart;
     return static_cast<double>(spent) * 1000.0 < AnimationMakingMs * static_cast<double>(SDL_GetPerformanceFrequency());
 }
@@ -228,6 +230,7 @@ bool SdlRenderer::MayMake(const DrawItem& item) const {
 void SdlRenderer::Render(std::span<const DrawItem> items, Color clearColor) {
     const WorkMark before = MarkWork();
     budgeted = true;
+    waitingPictures = 0;
     frameMakingStart = before.Ticks;
     frameOutput = OutputSize();
     sprites.BeginFrame();
@@ -252,18 +255,35 @@ void SdlRenderer::Render(std::span<const DrawItem> items, Color clearColor) {
     lastRenderWork = WorkSince(before);
 }
 
+namespace {
+
+// The box a sprite of this shape fills in the item: all of it, or fitted inside it.
+Vec2 SpriteBox(const DrawItem& item, Vec2 shape) {
+    Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
+    if (item.PreserveAspect && shape.x > 0 && shape.y > 0) {
+        float fit = std::min(box.x / shape.x, box.y / shape.y);
+        box = shape * fit;
+    }
+    return box;
+}
+
+} // namespace
+
 SdlRenderer::SpriteLayout SdlRenderer::LayOutSprite(const DrawItem& item) {
     if (!item.Sprite || item.Sprite->empty()) return {};
     const Vec2* shape = sprites.Shape(*item.Sprite);
     if (!shape) return {};
-    Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
-    if (item.PreserveAspect && shape->x > 0 && shape->y > 0) {
-        float fit = std::min(box.x / shape->x, box.y / shape->y);
-        box = *shape * fit;
-    }
-    SDL_Texture* texture = MayMake(item) ? sprites.Texture(*item.Sprite, box * item.RasterScale)
-                                         : sprites.Existing(*item.Sprite, box * item.RasterScale);
-    return {texture, box};
+    const Vec2 box = SpriteBox(item, *shape);
+    return {SpriteTexture(item, box * item.RasterScale), box};
+}
+
+SDL_Texture* SdlRenderer::SpriteTexture(const DrawItem& item, Vec2 raster) {
+    if (MayMake(item)) return sprites.Texture(*item.Sprite, raster);
+    SDL_Texture* standIn = sprites.Existing(*item.Sprite, raster);
+    ++waitingPictures;
+    // A picture at rest with nothing to stand in for it would be a hole: made now.
+    if (!standIn && item.RasterScale == 1) return sprites.Texture(*item.Sprite, raster);
+    return standIn;
 }
 
 void SdlRenderer::DrawSprite(const DrawItem& item) {
@@ -283,7 +303,7 @@ SDL_Texture* SdlRenderer::SlicedTexture(const DrawItem& item) {
     // raster serves every size (and every frame of a dialog growing in).
     const float width = item.SliceBorder / item.SliceShare;
     const Vec2 raster{width, width * shape->y / shape->x};
-    return MayMake(item) ? sprites.Texture(*item.Sprite, raster) : sprites.Existing(*item.Sprite, raster);
+    return SpriteTexture(item, raster);
 }
 
 void SdlRenderer::DrawSlicedSprite(const DrawItem& item) {
@@ -418,6 +438,19 @@ void SdlRenderer::DrawText(const DrawItem& item) {
     float sine = std::sin(radians);
     Vec2 turned = {offset.x * cosine - offset.y * sine, offset.x * sine + offset.y * cosine};
     DrawTexture(laid.Rendered.Texture, item.Center + turned, drawn, item);
+}
+
+SdlTextureWork SdlRenderer::PrepareStep(const DrawItem& item, bool& done) {
+    const bool whole = item.Type != DrawItem::Kind::Sprite || Sliced(item) || !item.Sprite || item.Sprite->empty() ||
+                       std::abs(item.Size.x) < 0.01f || std::abs(item.Size.y) < 0.01f;
+    if (whole) {
+        done = true;
+        return Prepare(std::span<const DrawItem>(&item, 1));
+    }
+    const WorkMark before = MarkWork();
+    const Vec2* shape = sprites.Shape(*item.Sprite);
+    done = !shape || sprites.MakeInSteps(*item.Sprite, SpriteBox(item, *shape) * item.RasterScale);
+    return WorkSince(before);
 }
 
 SdlTextureWork SdlRenderer::Prepare(std::span<const DrawItem> items) {

@@ -28,6 +28,10 @@ struct SdlRendererOptions {
     size_t SpriteBudgetBytes = SdlTextureCache::DefaultBudgetBytes;
     size_t TextBudgetBytes = SdlTextCache::DefaultBudgetBytes;
     bool VSync = true; // windows only
+    // Every picture waits once a frame has spent AnimationMakingMs making textures, not only
+    // those growing in: one that has a raster at another size is drawn from it meanwhile
+    // (a turn of the screen changes every size at once), one with none is made anyway.
+    bool BudgetEveryPicture = false;
 };
 
 // Textures that had to be made because the caches did not hold them yet.
@@ -39,6 +43,10 @@ struct SdlTextureWork {
 
 class SdlRenderer {
 public:
+    // Pictures the last Render drew from a raster of another size or left out for want of
+    // time: the frames after it should be drawn again until this is 0.
+    int WaitingPictures() const { return waitingPictures; }
+
     // Making textures for items still growing in stops after this much of a frame.
     static constexpr double AnimationMakingMs = 8;
     // Null on failure, with SDL's reason in error.
@@ -57,6 +65,9 @@ public:
     // matter; a picture squeezed to nothing along one axis (half-way through turning over)
     // is prepared at the size its other axis asks for. Returns what it made.
     SdlTextureWork Prepare(std::span<const DrawItem> items);
+    // The same for one item, a step at a time: a large picture is made in bands of rows
+    // over several calls (see SdlTextureCache::MakeInSteps); done tells when it is made.
+    SdlTextureWork PrepareStep(const DrawItem& item, bool& done);
 
     // The pixels drawn so far this frame (ARGB8888), or null with the reason in error.
     SurfaceHandle Capture(std::string& error) const;
@@ -141,7 +152,12 @@ private:
     void ReportOversizedDraw(Vec2 size);
     void ReportDrawError(const char* what);
 
-    bool budgeted = false;         // inside Render: MayMake counts this frame's making
+    // The sprite's texture for the item at this raster size, or a stand-in while it waits.
+    SDL_Texture* SpriteTexture(const DrawItem& item, Vec2 raster);
+
+    bool budgeted = false; // inside Render: MayMake counts this frame's making
+    bool budgetEveryPicture = false;
+    int waitingPictures = 0;
     uint64_t frameMakingStart = 0; // the making ticks when this frame began
     SurfaceHandle target;          // headless only; declared first so it outlives the renderer
     RendererHandle renderer;

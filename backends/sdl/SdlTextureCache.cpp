@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "backends/sdl/SdlSvgBands.h"
 #include "base/Log.h"
 #include "engine/ResourceLoader.h"
 
@@ -66,6 +67,8 @@ SurfaceHandle RasteriseSvg(const std::string& file, int width, int height) {
 
 SdlTextureCache::SdlTextureCache(SDL_Renderer* target, const ResourceLoader* assets, size_t budget)
     : renderer(target), resources(assets), budgetBytes(budget) {}
+
+SdlTextureCache::~SdlTextureCache() = default;
 
 Vec2 SdlTextureCache::RasterSize(Vec2 shape, Vec2 drawPixels) {
     float bucket = static_cast<float>(BucketFor(shape, drawPixels));
@@ -161,28 +164,68 @@ const Vec2* SdlTextureCache::Shape(const std::string& sprite) {
     return entry.Broken ? nullptr : &entry.Shape;
 }
 
+SdlTextureCache::Raster* SdlTextureCache::Usable(Entry& entry, float wanted, int bucket) {
+    // The raster of this bucket, else that of a neighbouring bucket (the larger if both
+    // exist) when it is scaled up by at most MaxUpscale.
+    Raster* best = nullptr;
+    for (Raster& raster : entry.Rasters) {
+        if (raster.Bucket == bucket) return &raster;
+        bool neighbour = std::abs(raster.Bucket - bucket) == BucketPixels;
+        bool sharpEnough = static_cast<float>(raster.Bucket) >= wanted * (1 - MaxUpscale);
+        if (neighbour && sharpEnough && (!best || raster.Bucket > best->Bucket)) best = &raster;
+    }
+    return best;
+}
+
 SDL_Texture* SdlTextureCache::Texture(const std::string& sprite, Vec2 drawPixels) {
     Entry& entry = Lookup(sprite);
     if (entry.Broken) return nullptr;
     const float wanted = entry.Svg ? WantedPixels(entry.Shape, drawPixels) : 0;
     const int bucket = entry.Svg ? BucketFor(wanted) : 0;
-    // The raster of this bucket, else that of a neighbouring bucket (the larger if both
-    // exist) when it is scaled up by at most MaxUpscale.
-    Raster* best = nullptr;
-    for (Raster& raster : entry.Rasters) {
-        if (raster.Bucket == bucket) {
-            best = &raster;
-            break;
-        }
-        bool neighbour = std::abs(raster.Bucket - bucket) == BucketPixels;
-        bool sharpEnough = static_cast<float>(raster.Bucket) >= wanted * (1 - MaxUpscale);
-        if (neighbour && sharpEnough && (!best || raster.Bucket > best->Bucket)) best = &raster;
-    }
-    if (best) {
+    if (Raster* best = Usable(entry, wanted, bucket)) {
         best->LastUsed = frame;
         return best->Texture.get();
     }
     return AddRaster(entry, sprite, bucket);
+}
+
+bool SdlTextureCache::MakeInSteps(const std::string& sprite, Vec2 drawPixels) {
+    Entry& entry = Lookup(sprite);
+    if (entry.Broken) return true;
+    const float wanted = entry.Svg ? WantedPixels(entry.Shape, drawPixels) : 0;
+    const int bucket = entry.Svg ? BucketFor(wanted) : 0;
+    if (Usable(entry, wanted, bucket)) {
+        entry.Bands.reset();
+        return true;
+    }
+    const Vec2 size = entry.Svg ? RasterSize(entry.Shape, drawPixels) : Vec2{};
+    // Only wide pictures go in bands: their bucket is their width, which the bands keep.
+    const bool banded = entry.Svg && entry.Shape.x >= entry.Shape.y && size.x * size.y >= BandedRasterPixels;
+    if (!banded) {
+        AddRaster(entry, sprite, bucket);
+        return true;
+    }
+    bool stepped = false;
+    {
+        TickSpan timed(makingTicks);
+        if (!entry.Bands || entry.BandsBucket != bucket) {
+            entry.Bands = SdlSvgBands::Start(entry.File, bucket);
+            entry.BandsBucket = bucket;
+        }
+        stepped = entry.Bands && entry.Bands->Step();
+    }
+    if (!stepped) {
+        // Not readable in bands: the whole raster, as a frame would make it.
+        entry.Bands.reset();
+        AddRaster(entry, sprite, bucket);
+        return true;
+    }
+    if (!entry.Bands->Done()) return false;
+    TickSpan timed(makingTicks);
+    ++rastersMade;
+    AddSurface(entry, sprite, bucket, entry.Bands->Take());
+    entry.Bands.reset();
+    return true;
 }
 
 SDL_Texture* SdlTextureCache::Existing(const std::string& sprite, Vec2 drawPixels) {
@@ -222,6 +265,10 @@ SDL_Texture* SdlTextureCache::AddRaster(Entry& entry, const std::string& sprite,
         entry.Rasters.clear();
         return nullptr;
     }
+    return AddSurface(entry, sprite, bucket, std::move(surface));
+}
+
+SDL_Texture* SdlTextureCache::AddSurface(Entry& entry, const std::string& sprite, int bucket, SurfaceHandle surface) {
     TextureHandle texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
     if (!texture) {
         // Not marked broken: a texture can fail for a passing reason (memory, a lost device).

@@ -24,6 +24,7 @@
 namespace corvella {
 
 class ResourceLoader;
+class SdlSvgBands;
 
 class SdlTextureCache {
 public:
@@ -33,7 +34,11 @@ public:
     static constexpr float MaxUpscale = 0.03f;
     static constexpr size_t DefaultBudgetBytes = size_t{256} << 20;
 
+    // Rasters of at least this many pixels are made a band of rows per MakeInSteps call.
+    static constexpr int BandedRasterPixels = 160 * 1024;
+
     SdlTextureCache(SDL_Renderer* renderer, const ResourceLoader* resources, size_t budgetBytes = DefaultBudgetBytes);
+    ~SdlTextureCache();
     SdlTextureCache(const SdlTextureCache&) = delete;
     SdlTextureCache& operator=(const SdlTextureCache&) = delete;
 
@@ -43,6 +48,11 @@ public:
     // A texture to draw the sprite at this size on screen (pixels, positive); null when
     // missing. The texture's own size may differ from the drawn size.
     SDL_Texture* Texture(const std::string& sprite, Vec2 drawPixels);
+
+    // Makes the texture Texture would give for this size, a step at a time: a large SVG one
+    // band of rows per call, anything else at once. True once it exists (or cannot be
+    // made); Texture then finds it. A Texture call for it meanwhile makes it whole.
+    bool MakeInSteps(const std::string& sprite, Vec2 drawPixels);
 
     // The made texture nearest to this size, or null; never makes one.
     SDL_Texture* Existing(const std::string& sprite, Vec2 drawPixels);
@@ -79,13 +89,17 @@ private:
         bool TextureFailureReported = false;
         Vec2 Shape;
         std::vector<Raster> Rasters;
+        std::unique_ptr<SdlSvgBands> Bands; // a raster being made in steps...
+        int BandsBucket = 0;                // ...for this bucket
     };
 
     Entry& Lookup(const std::string& sprite);
     bool IsStale(const Entry& entry, const std::string& sprite) const;
     void Drop(std::unordered_map<std::string, Entry>::iterator entry);
+    Raster* Usable(Entry& entry, float wanted, int bucket);
     SurfaceHandle LoadSurface(const Entry& entry, int bucket) const;
     SDL_Texture* AddRaster(Entry& entry, const std::string& sprite, int bucket);
+    SDL_Texture* AddSurface(Entry& entry, const std::string& sprite, int bucket, SurfaceHandle surface);
     void EvictOverBudget();
 
     SDL_Renderer* renderer;

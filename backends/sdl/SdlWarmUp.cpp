@@ -97,7 +97,10 @@ SdlTextureWork SdlWarmUpQueue::Step(SdlRenderer& renderer, double budgetMs) {
     double longest = 0; // the dearest batch of this step: the next may cost as much
     while (Pending()) {
         const Uint64 batchStart = SDL_GetPerformanceCounter();
-        SdlTextureWork work = renderer.Prepare(batches[next++]);
+        const std::vector<DrawItem>& batch = batches[next];
+        bool done = true;
+        SdlTextureWork work = batch.size() == 1 ? renderer.PrepareStep(batch.front(), done) : renderer.Prepare(batch);
+        if (done) ++next;
         made.Sprites += work.Sprites;
         made.Texts += work.Texts;
         made.Ms += work.Ms;

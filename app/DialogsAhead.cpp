@@ -1,5 +1,6 @@
 #include "app/DialogsAhead.h"
 
+#include "ads/RecommendGameList.h"
 #include "engine/Engine.h"
 #include "engine/ResourceLoader.h"
 #include "shell/LanguageText.h"
@@ -8,6 +9,39 @@
 #include <utility>
 
 namespace corvella {
+
+namespace {
+
+// The copies a dialog needs to have every picture it may show made: the quit dialog shows
+// one of the promoted games, picked as it opens, on a card that starts hidden; it gets one
+// copy with each game's card out. Any other dialog is its template as built.
+std::vector<Node*> BuildCopies(const std::string& name, Node& holder, const ResourceLoader& resources) {
+    std::vector<Node*> copies;
+    auto build = [&]() -> Node* {
+        Node* root = resources.Instantiate(name, holder);
+        if (root) {
+            LanguageText::AttachAll(*root);
+            copies.push_back(root);
+        }
+        return root;
+    };
+    if (name != "QuitPanel") {
+        build();
+        return copies;
+    }
+    const std::vector<RecommendAd> games = RecommendGameList::MoreGameAdList();
+    if (games.empty()) build();
+    for (const RecommendAd& game : games) {
+        Node* root = build();
+        Node* card = root ? root->Find("AdSlot/prize") : nullptr;
+        if (!card) continue;
+        game.ShowOn(card->Find("bg/cover"), card->Find("bg/icon"), card->Find("bg/title"), card->Find("bg/body"));
+        card->SetActive(true);
+    }
+    return copies;
+}
+
+} // namespace
 
 const std::vector<std::string>& DialogsAhead::TableDialogs() {
     static const std::vector<std::string> names = {"NewGamePanel", "SettingPanel", "StatisticsPanel", "QuitPanel",
@@ -41,15 +75,16 @@ bool DialogsAhead::BuildNext(Engine& engine, SdlWarmUpQueue& queue) {
         // Inactive: no frame step reaches it and no frame draws it.
         holder.SetActive(false);
         copy = holder.Id();
-        Node* root = resources->Instantiate(name, holder);
-        if (!root) {
+        const std::vector<Node*> copies = BuildCopies(name, holder, *resources);
+        if (copies.empty()) {
             DropCopy(engine);
             continue;
         }
-        LanguageText::AttachAll(*root);
-        // Built from the dialog's own root, which is active: laid out as the opened dialog is.
-        list.Build(*root, engine.GetCanvas());
-        queue.AddItems(list.Items());
+        // Built from each copy's own root, which is active: laid out as the opened dialog is.
+        for (Node* root : copies) {
+            list.Build(*root, engine.GetCanvas());
+            queue.AddItems(list.Items());
+        }
         return true;
     }
     return false;

@@ -38,8 +38,8 @@ private:
     std::vector<std::string> templates;
     size_t next = 0;
     bool done = false;
-    NodeId copy = 0; // the out-of-sight holder of the dialog being made
-    DrawList list;   // its items, which the queue's batches point into
+    NodeId copy = 0; // the out-of-sight holder of the dialog being made (its copies)
+    DrawList list;
 };
 
 } // namespace corvella

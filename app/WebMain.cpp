@@ -77,10 +77,10 @@ constexpr double MaxFrameSeconds = 0.1;         // a stall (a hidden tab) is not
 constexpr const char* AssetsFolder = "/assets"; // the packaged files (tools/web/stage-assets.sh)
 constexpr const char* WebSettingsFile = "/web/Settings.json";
 constexpr size_t CostSamples = 600; // frame costs kept for the queries (ten seconds)
-// Textures made ahead per frame: a little beside an animation, a little more in a frame
-// that would otherwise sleep (it draws nothing); either way the frame stays short.
-constexpr double AheadMsWhileMoving = 2;
-constexpr double AheadMsWhileStill = 3;
+// Textures made ahead per frame, in frames that would otherwise sleep (they draw nothing,
+// and a touch waits at most about that long).
+constexpr double AheadMsWhileStill = 8;
+constexpr double QuietAfterInputMs = 250;
 // A pressed card is drawn this much larger (its face's press effect); its face is made
 // ahead at that size too, so picking a card up makes no texture.
 constexpr float CardPressScale = 1.05f;
@@ -89,6 +89,7 @@ struct FrameSample {
     double Ms = 0;     // the whole callback
     double DrawMs = 0; // of which building the draw list and drawing it
     SdlTextureWork Made;
+    bool Drew = false; // a picture was shown; a frame that only made textures ahead shows none
 };
 
 struct WebRun {
@@ -105,6 +106,9 @@ struct WebRun {
     SdlTextureWork WarmUp; // what the first frame made for itself
     SdlWarmUpQueue Ahead;  // the table's other pictures, then the dialogs', made a little per frame
     DialogsAhead Dialogs;
+    double LastInputMs = 0;     // when the page last passed on a touch, a click or a key
+    bool DialogsBegun = false;  // the table's pictures are made; the dialogs' come, in still frames only
+    bool PressedQueued = false; // the pictures at a pressed card's size, queued last
     bool Ended = false;
     // Frame costs in milliseconds (the work of one animation-frame callback) with the
     // textures each frame had to make, and when the first frame and the first frame with a
@@ -200,30 +204,59 @@ void WakeOnTimer(void*) {
 }
 
 // Input arrives as SDL events pushed from the page's handlers, even while the loop sleeps.
-int WakeOnEvent(void*, SDL_Event*) {
+// Keys, mouse, touches and gestures; not the window's or the event loop's own.
+bool IsInput(Uint32 type) {
+    return (type >= SDL_KEYDOWN && type < SDL_JOYAXISMOTION) || (type >= SDL_FINGERDOWN && type < SDL_CLIPBOARDUPDATE);
+}
+
+int WakeOnEvent(void*, SDL_Event* event) {
+    if (run && event && IsInput(event->type)) run->LastInputMs = emscripten_get_now();
     Wake();
     return 1;
 }
 
-bool WorkAhead() { return run->Ahead.Pending() || (run->FirstPlayableAt >= 0 && !run->Dialogs.Done()); }
+bool WorkAhead() {
+    return run->Ahead.Pending() || (run->FirstPlayableAt >= 0 && (!run->Dialogs.Done() || !run->PressedQueued));
+}
 
-// After a frame: the table's pictures first, then, once the game is on and the table is
-// still, the dialogs'.
-void MakeTexturesAhead() {
+// After a frame that showed nothing while the table is still: the table's pictures first;
+// then, once the game is on, the dialogs' (a first opening would make many; a large
+// picture of theirs takes a band of rows per frame); then the pressed faces.
+void MakeTexturesAhead(bool drew) {
     Engine& engine = run->App->GetEngine();
-    const bool still = engine.SecondsUntilNextFrame() > 0;
-    if (run->Ahead.Pending()) {
-        run->Ahead.Step(*run->Renderer, still ? AheadMsWhileStill : AheadMsWhileMoving);
-    } else if (still && run->FirstPlayableAt >= 0 && !run->Dialogs.Done()) {
-        run->Dialogs.Step(engine, run->Ahead, *run->Renderer, AheadMsWhileStill);
+    // Still: nothing moves, and the player has not touched the page for a moment (a card
+    // held under a finger moves with no animation under way).
+    const bool still =
+        engine.SecondsUntilNextFrame() > 0 && emscripten_get_now() - run->LastInputMs >= QuietAfterInputMs;
+    // Never beside an animation or in a frame that showed a picture: those stay short (a
+    // card turned up by the deal makes its own face, about a millisecond).
+    if (!still || drew) return;
+    if (!run->DialogsBegun) {
+        if (run->Ahead.Pending()) {
+            run->Ahead.Step(*run->Renderer, AheadMsWhileStill);
+            return;
+        }
+        if (run->FirstPlayableAt < 0) return;
+        run->DialogsBegun = true;
     }
+    // The queue points into the dialog's copy now: only the dialogs' own step, which checks
+    // the copy is still there, may work it.
+    if (!run->Dialogs.Done()) {
+        run->Dialogs.Step(engine, run->Ahead, *run->Renderer, AheadMsWhileStill);
+        return;
+    }
+    if (!run->PressedQueued) {
+        run->Ahead.AddPictures(engine.Root(), engine.GetCanvas(), CardPressScale);
+        run->PressedQueued = true;
+    }
+    if (run->Ahead.Pending()) run->Ahead.Step(*run->Renderer, AheadMsWhileStill);
 }
 
 // After a frame: sleep while nothing is due, with a timer for the next due moment; while
 // textures are still to be made ahead, the next frame goes on with them.
 void SleepUntilDue() {
     const double due = run->App->GetEngine().SecondsUntilNextFrame();
-    if (!(due > 0) || WorkAhead()) return;
+    if (!(due > 0) || WorkAhead() || run->Renderer->WaitingPictures() > 0) return;
     run->Sleeping = true;
     run->SleptSinceMs = emscripten_get_now();
     emscripten_pause_main_loop();
@@ -257,29 +290,31 @@ void Frame() {
         run->PreviousMs > 0 ? std::min(MaxFrameSeconds + slept, (startMs - run->PreviousMs) / 1000.0) : 1.0 / 60.0;
     run->PreviousMs = startMs;
     double drawMs = 0;
-    app.Frame(dt, [&drawMs] {
+    bool drew = false;
+    app.Frame(dt, [&drawMs, &drew] {
         const double drawStartMs = emscripten_get_now();
         Engine& engine = run->App->GetEngine();
         run->List.Build(engine.Root(), engine.GetCanvas(), &engine.GetTweens());
         // The first frame makes only what it shows; every other picture the table can show
-        // (the faces, at rest and pressed) is queued and made a little per frame from the
-        // deal on, so neither the start nor the deal's frames wait for them.
+        // (the faces) is queued and made a little per frame from the deal on, so neither the
+        // start nor the deal's frames wait for them.
         if (!run->WarmedUp) {
             run->WarmUp = run->Renderer->Prepare(run->List.Items());
             run->Ahead.AddPictures(engine.Root(), engine.GetCanvas());
-            run->Ahead.AddPictures(engine.Root(), engine.GetCanvas(), CardPressScale);
             run->WarmedUp = true;
         }
-        if (engine.Redraws().ShouldDraw(run->List)) {
+        // Pictures drawn from a stand-in last frame get their own raster in this one.
+        if (engine.Redraws().ShouldDraw(run->List) || run->Renderer->WaitingPictures() > 0) {
             run->Presenter->Draw(run->List);
             run->Presenter->Show();
+            drew = true;
         }
         drawMs += emscripten_get_now() - drawStartMs;
     });
 
-    MakeTexturesAhead();
+    MakeTexturesAhead(drew);
     const double endMs = emscripten_get_now();
-    FrameSample sample{endMs - startMs, drawMs, run->Renderer->LastRenderWork()};
+    FrameSample sample{endMs - startMs, drawMs, run->Renderer->LastRenderWork(), drew};
     if (run->Costs.size() < CostSamples) run->Costs.push_back(sample);
     else run->Costs[run->Frames % CostSamples] = sample;
     ++run->Frames;
@@ -404,13 +439,15 @@ EMSCRIPTEN_KEEPALIVE const char* corvella_button_point(const char* panel, int in
 }
 
 // {frames, costs (the last frames' work in ms, oldest first), drawMs (per frame of costs:
-// the part spent building and drawing the draw list), made (per frame: the sprite rasters
+// the part spent building and drawing the draw list), drew (per frame: whether it showed a
+// picture; one that only made textures ahead did not), made (per frame: the sprite rasters
 // and text textures it made and the ms that took, [sprites, texts, ms]), warmUp (what the
 // first frame made ahead, [sprites, texts, ms]), firstFrameMs, firstDealtMs (the first frame
 // with cards on the columns), playableMs (the first frame after the deal, status Playing)}.
 EMSCRIPTEN_KEEPALIVE const char* corvella_frame_stats() {
     nlohmann::json costs = nlohmann::json::array();
     nlohmann::json drawMs = nlohmann::json::array();
+    nlohmann::json drew = nlohmann::json::array();
     nlohmann::json made = nlohmann::json::array();
     if (run) {
         size_t count = run->Costs.size();
@@ -419,6 +456,7 @@ EMSCRIPTEN_KEEPALIVE const char* corvella_frame_stats() {
             const FrameSample& sample = run->Costs[(oldest + i) % count];
             costs.push_back(sample.Ms);
             drawMs.push_back(sample.DrawMs);
+            drew.push_back(sample.Drew);
             made.push_back({sample.Made.Sprites, sample.Made.Texts, sample.Made.Ms});
         }
     }
@@ -428,6 +466,7 @@ EMSCRIPTEN_KEEPALIVE const char* corvella_frame_stats() {
                   {"sleeping", run && run->Sleeping},
                   {"costs", costs},
                   {"drawMs", drawMs},
+                  {"drew", drew},
                   {"made", made},
                   {"warmUp", run ? nlohmann::json{run->WarmUp.Sprites, run->WarmUp.Texts, run->WarmUp.Ms} : nullptr},
                   {"firstFrameMs", run ? run->FirstFrameAt : -1},
@@ -465,6 +504,9 @@ int main() {
     rendererOptions.Fonts.Fallback = "/fonts/wqy-microhei.ttf";
     rendererOptions.Fonts.FallbackBold = "/fonts/NotoSansCJKsc-Bold.otf";
     rendererOptions.Fonts.FallbackBoldFace = 0;
+    // A page's frame must not stall on rasters: a picture seen before at another size (the
+    // table after a turn of the screen) is drawn from that raster until its own is made.
+    rendererOptions.BudgetEveryPicture = true;
     run->Renderer = SdlRenderer::ForWindow(run->Window->Native(), rendererOptions, error);
     if (!run->Renderer) return Fail("cannot draw in the canvas: " + error);
     run->Presenter = std::make_unique<SdlPresenter>(*run->Renderer);

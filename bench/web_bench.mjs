@@ -3,7 +3,8 @@
 //   - bytes on the wire for a first visit (a fresh profile, the server's stored encodings),
 //   - start-up: navigation to the first frame and to a dealt, playable table (the deal has
 //     landed, status Playing), unthrottled, with the CPU slowed 4× on fast 4G, and on slow 4G,
-//   - the work of each animation frame while the cards are dealt and dragged (p99, max),
+//   - the work of each animation frame while the cards are dealt and dragged (p99, max), and
+//     apart from it the still frames between that only make textures ahead,
 //   - main-thread tasks over 50 ms after the first frame through a scripted session: the
 //     deal, drags, every dialog opened twice, a rotation and a new game.
 // Usage: node bench/web_bench.mjs URL   (bench/web_bench.sh builds, serves and runs it)
@@ -134,9 +135,12 @@ async function session(cpu) {
     await game.settle(500);
   }
   const afterDrags = await stats(page);
-  // Every frame so far but the first (which makes the table's pictures ahead, under the
-  // loading indicator); the frame record holds the last 600.
-  const dealAndDrags = afterDrags.costs.slice(afterDrags.frames > afterDrags.costs.length ? 0 : 1);
+  // Every frame so far that showed a picture, but the first (which makes what it shows,
+  // under the loading indicator); the frame record holds the last 600. The frames between
+  // that only made textures ahead, while nothing moved, are counted apart.
+  const from = afterDrags.frames > afterDrags.costs.length ? 0 : 1;
+  const dealAndDrags = afterDrags.costs.filter((cost, i) => i >= from && afterDrags.drew[i]);
+  const ahead = afterDrags.costs.filter((cost, i) => i >= from && !afterDrags.drew[i]);
 
   // Every dialog, twice: its button on the table (the back key closes it).
   await mark("dialogs");
@@ -177,20 +181,25 @@ async function session(cpu) {
   await context.close();
   const phaseOf = (at) => [...marks].reverse().find((m) => m.at <= at)?.name || "start-up";
   const after = tasks.filter((t) => t.start >= end.firstFrameMs).map((t) => ({ ...t, phase: phaseOf(t.start) }));
-  return { dealAndDrags, tasks: after, firstFrameMs: end.firstFrameMs };
+  return { dealAndDrags, ahead, tasks: after, firstFrameMs: end.firstFrameMs };
 }
 
 for (const cpu of [1, 4]) {
-  const tasks = [], costs = [];
+  const tasks = [], costs = [], ahead = [];
   for (let i = 0; i < sessions; i++) {
     const s = await session(cpu);
     tasks.push(...s.tasks);
     costs.push(...s.dealAndDrags);
+    ahead.push(...s.ahead);
   }
   const budget = cpu === 1 ? 50 : 120;
   console.log(`scripted session, CPU ${cpu === 1 ? "unthrottled" : cpu + "× slower"} (${sessions} sessions):`);
   console.log(`  frame work during the deal and the drags: median ${ms(percentile(costs, 0.5))}, p99 ${ms(percentile(costs, 0.99))}, ` +
               `max ${ms(Math.max(...costs))} over ${costs.length} frames (budget p99 4 ms unthrottled)`);
+  if (ahead.length) {
+    console.log(`  still frames between them that only made textures ahead: median ${ms(percentile(ahead, 0.5))}, ` +
+                `p99 ${ms(percentile(ahead, 0.99))}, max ${ms(Math.max(...ahead))} over ${ahead.length} frames`);
+  }
   const longest = tasks.length ? Math.max(...tasks.map((t) => t.ms)) : 0;
   console.log(`  main-thread tasks over 50 ms after the first frame: ${tasks.length}, longest ${ms(longest)} (budget: none over ${budget} ms)`);
   const byPhase = {};

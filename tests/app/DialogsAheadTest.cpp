@@ -2,6 +2,7 @@
 // texture of its own, its copy does and shows nothing meanwhile, and the work comes in
 // steps that keep to their budget.
 
+#include "ads/RecommendGameList.h"
 #include "app/DialogsAhead.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "backends/sdl/SdlSubsystems.h"
@@ -98,6 +99,22 @@ TEST_F(DialogsAheadTest, ADialogMadeAheadMakesNothingWhenItShows) {
     const SdlTextureWork warm = ShowDialog("SettingPanel");
     EXPECT_EQ(warm.Sprites, 0);
     EXPECT_EQ(warm.Texts, 0);
+
+    // The quit dialog's card shows whichever game it picks: each was made ahead.
+    const std::vector<RecommendAd> games = RecommendGameList::MoreGameAdList();
+    ASSERT_GE(games.size(), 2u);
+    for (const RecommendAd& game : games) {
+        Node* quit = resources.Instantiate("QuitPanel", *layer);
+        ASSERT_NE(quit, nullptr);
+        Node* card = quit->Find("AdSlot/prize");
+        ASSERT_NE(card, nullptr);
+        game.ShowOn(card->Find("bg/cover"), card->Find("bg/icon"), card->Find("bg/title"), card->Find("bg/body"));
+        card->SetActive(true);
+        const SdlTextureWork shown = ShowDialog("QuitPanel");
+        EXPECT_EQ(shown.Sprites, 0) << game.Name;
+        EXPECT_EQ(shown.Texts, 0) << game.Name;
+        quit->Destroy();
+    }
     Log::SetEcho(true);
 }
 

@@ -7,7 +7,8 @@
 //   - main-thread tasks over 50 ms after the first frame through a scripted session: the
 //     deal, drags, every dialog opened twice, a rotation and a new game.
 // Usage: node bench/web_bench.mjs URL   (bench/web_bench.sh builds, serves and runs it)
-//   RUNS=N start-ups per profile (default 5), SESSIONS=N scripted sessions per CPU (default 2).
+//   RUNS=N start-ups per profile (default 5), SESSIONS=N scripted sessions per CPU (default 2;
+//   0 leaves the sessions out, for iterating on start-up).
 import { createRequire } from "node:module";
 
 import { Game, Landscape, Portrait, findColumnMove } from "../tests/web/harness.mjs";
@@ -180,7 +181,7 @@ async function session(cpu) {
   return { dealAndDrags, tasks: after, firstFrameMs: end.firstFrameMs };
 }
 
-for (const cpu of [1, 4]) {
+for (const cpu of sessions > 0 ? [1, 4] : []) {
   const tasks = [], costs = [];
   for (let i = 0; i < sessions; i++) {
     const s = await session(cpu);

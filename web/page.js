@@ -112,6 +112,7 @@
 
   var cjkFirst = showsChinese();
   var cjkFetch = cjkFirst ? fetchPackage("corvella-cjk.data") : null;
+  if (cjkFetch) cjkFetch.catch(function () {}); // reported when the start takes it
   var laterRequested = false;
 
   function loadLaterPackages() {

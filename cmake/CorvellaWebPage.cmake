@@ -1,5 +1,6 @@
 # The browser build's program and page, included from app/ when EMSCRIPTEN:
-#   build-web/site/  index.html, manifest, service worker, icons, corvella.{js,wasm,data}
+#   build-web/site/  index.html, manifest, service worker, icons, corvella.{js,wasm,data},
+#                    corvella-later.data, corvella-cjk.data
 # The game's files are staged first (tools/web/stage-assets.sh: fonts cut down to the
 # characters the texts use, sounds and large pictures packed smaller). What the first table
 # needs is preloaded into the program's file system as corvella.data; the page loads the

@@ -29,6 +29,9 @@ target_link_options(corvella PRIVATE
   # The page writes the later packages' files itself (FS_createPath, FS_createDataFile) and
   # holds the start for the Chinese fonts (addRunDependency); the file system exports them.
   -sFORCE_FILESYSTEM=1
+  # SDL's renderer uses none of WebGL's extensions; enabling every one the browser has, as
+  # emscripten does by default when the context is made, took 60 ms of the start at 4× CPU.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   # SDL's audio opening resumes the browser's audio context and its mixing callback goes
   # through dynCall; this emscripten leaves both out of the link unless asked, and the
   # first touch would then throw instead of opening the sound. (Named in a file: their "$"

@@ -15,6 +15,7 @@
 #include "backends/sdl/SdlSubsystems.h"
 #include "backends/sdl/SdlWindow.h"
 #include "backends/web/DeferredAudio.h"
+#include "backends/web/LaterFiles.h"
 #include "base/Log.h"
 #include "core/GamePlay.h"
 #include "core/TableAutomation.h"
@@ -76,6 +77,9 @@ namespace {
 constexpr double MaxFrameSeconds = 0.1;         // a stall (a hidden tab) is not replayed as game time
 constexpr const char* AssetsFolder = "/assets"; // the packaged files (tools/web/stage-assets.sh)
 constexpr const char* WebSettingsFile = "/web/Settings.json";
+constexpr const char* LaterListing = "/web/Later.txt"; // the files the page loads after the first frame
+constexpr const char* FallbackFont = "/fonts/wqy-microhei.ttf";
+constexpr const char* FallbackBoldFont = "/fonts/NotoSansCJKsc-Bold.otf";
 constexpr size_t CostSamples = 600; // frame costs kept for the queries (ten seconds)
 // Textures made ahead per frame, in frames that would otherwise sleep (they draw nothing,
 // and a touch waits at most about that long).
@@ -98,7 +102,9 @@ struct WebRun {
     std::unique_ptr<SdlRenderer> Renderer;
     std::unique_ptr<SdlPresenter> Presenter;
     std::unique_ptr<Application> App;
-    DeferredAudio* Sound = nullptr; // owned by the application's platform
+    DeferredAudio* Sound = nullptr;            // owned by the application's platform
+    const ResourceLoader* Resources = nullptr; // owned by the application's platform
+    std::unique_ptr<LaterFiles> Later;
     DrawList List;
     double PreviousMs = 0;
     bool ResizePending = false;
@@ -371,6 +377,21 @@ void ApplyWebSettings(AppConfig& config) {
     for (const std::string& warning : applied.Warnings) Log::Warning(std::string(WebSettingsFile) + ": " + warning);
 }
 
+bool FontsOnTheirWay() { return run->Later->Waiting(FallbackFont) || run->Later->Waiting(FallbackBoldFont); }
+
+// Files arrived: what was looked for and missed is looked for again, and the table, which
+// showed its defaults, is drawn with them.
+void TakeArrivedFiles() {
+    const bool fontsWereWaiting = FontsOnTheirWay();
+    if (!run->Later->Recheck()) return;
+    run->Resources->ForgetMissing();
+    run->Renderer->Sprites().ForgetMissing();
+    if (fontsWereWaiting && !FontsOnTheirWay()) run->Renderer->Texts().FontsArrived();
+    if (!run->App) return;
+    if (GamePlay* table = run->App->Table()) table->RefreshBackGround();
+    run->App->GetEngine().Redraws().Invalidate();
+}
+
 int Fail(const std::string& message) {
     Log::Error(message);
     corvella_page_failed(message.c_str());
@@ -389,6 +410,13 @@ EMSCRIPTEN_KEEPALIVE void corvella_back() {
 
 // A network answer arrived (the page's fetch calls this): the sleeping loop takes it.
 EMSCRIPTEN_KEEPALIVE void corvella_wake() { Wake(); }
+
+// The page wrote one of its later packages into the file system.
+EMSCRIPTEN_KEEPALIVE void corvella_files_arrived() {
+    if (!run || !run->Later) return;
+    TakeArrivedFiles();
+    Wake();
+}
 
 // Called by the page inside a touch or key handler: browsers open sound only then.
 EMSCRIPTEN_KEEPALIVE void corvella_user_gesture() {
@@ -443,7 +471,8 @@ EMSCRIPTEN_KEEPALIVE const char* corvella_button_point(const char* panel, int in
 // picture; one that only made textures ahead did not), made (per frame: the sprite rasters
 // and text textures it made and the ms that took, [sprites, texts, ms]), warmUp (what the
 // first frame made ahead, [sprites, texts, ms]), firstFrameMs, firstDealtMs (the first frame
-// with cards on the columns), playableMs (the first frame after the deal, status Playing)}.
+// with cards on the columns), playableMs (the first frame after the deal, status Playing),
+// waitingFiles (files of the page's later packages not landed yet)}.
 EMSCRIPTEN_KEEPALIVE const char* corvella_frame_stats() {
     nlohmann::json costs = nlohmann::json::array();
     nlohmann::json drawMs = nlohmann::json::array();
@@ -471,7 +500,8 @@ EMSCRIPTEN_KEEPALIVE const char* corvella_frame_stats() {
                   {"warmUp", run ? nlohmann::json{run->WarmUp.Sprites, run->WarmUp.Texts, run->WarmUp.Ms} : nullptr},
                   {"firstFrameMs", run ? run->FirstFrameAt : -1},
                   {"firstDealtMs", run ? run->FirstDealtAt : -1},
-                  {"playableMs", run ? run->FirstPlayableAt : -1}});
+                  {"playableMs", run ? run->FirstPlayableAt : -1},
+                  {"waitingFiles", run && run->Later ? run->Later->Count() : 0}});
 }
 
 } // extern "C"
@@ -486,8 +516,13 @@ int main() {
     PlatformResult platform = MakePlatform(options, AssetsFolder);
     if (!platform.Error.empty()) return Fail(platform.Error);
     const ResourceLoader* resources = platform.Services.Resources.get();
+    run->Resources = resources;
+    run->Later = std::make_unique<LaterFiles>(LaterListing);
     auto sound =
         std::make_unique<DeferredAudio>(MakeSilentAudio(resources), [resources] { return MakeSdlAudio(*resources); });
+    sound->SetArriving([](const std::string& clip) {
+        return run->Later->WaitingAsset(AssetsFolder, clip, {".wav", ".ogg"});
+    });
     run->Sound = sound.get();
     platform.Services.Sound = std::move(sound);
 
@@ -501,9 +536,10 @@ int main() {
     rendererOptions.Resources = resources;
     rendererOptions.Fonts.Regular = "/fonts/DejaVuSans.ttf";
     rendererOptions.Fonts.Bold = "/fonts/DejaVuSans-Bold.ttf";
-    rendererOptions.Fonts.Fallback = "/fonts/wqy-microhei.ttf";
-    rendererOptions.Fonts.FallbackBold = "/fonts/NotoSansCJKsc-Bold.otf";
+    rendererOptions.Fonts.Fallback = FallbackFont;
+    rendererOptions.Fonts.FallbackBold = FallbackBoldFont;
     rendererOptions.Fonts.FallbackBoldFace = 0;
+    rendererOptions.Fonts.FallbacksLater = FontsOnTheirWay();
     // A page's frame must not stall on rasters: a picture seen before at another size (the
     // table after a turn of the screen) is drawn from that raster until its own is made.
     rendererOptions.BudgetEveryPicture = true;

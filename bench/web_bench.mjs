@@ -1,6 +1,7 @@
 // The browser build's budgets on a phone-sized page (390×844 at pixel ratio 3) in headless
 // Chromium:
-//   - bytes on the wire for a first visit (a fresh profile, the server's stored encodings),
+//   - bytes on the wire for a first visit (a fresh profile, the server's stored encodings), and
+//     how many of them come before the first frame (all but the page's later packages),
 //   - start-up: navigation to the first frame and to a dealt, playable table (the deal has
 //     landed, status Playing), unthrottled, with the CPU slowed 4× on fast 4G, and on slow 4G,
 //   - the work of each animation frame while the cards are dealt and dragged (p99, max), and
@@ -8,7 +9,8 @@
 //   - main-thread tasks over 50 ms after the first frame through a scripted session: the
 //     deal, drags, every dialog opened twice, a rotation and a new game.
 // Usage: node bench/web_bench.mjs URL   (bench/web_bench.sh builds, serves and runs it)
-//   RUNS=N start-ups per profile (default 5), SESSIONS=N scripted sessions per CPU (default 2).
+//   RUNS=N start-ups per profile (default 5), SESSIONS=N scripted sessions per CPU (default 2;
+//   0 leaves the sessions out, for iterating on start-up).
 import { createRequire } from "node:module";
 
 import { Game, Landscape, Portrait, findColumnMove } from "../tests/web/harness.mjs";
@@ -96,6 +98,9 @@ for (const [name, bytes] of Object.entries(wire).sort((a, b) => b[1] - a[1])) {
   console.log("  " + name.padEnd(28) + String(bytes).padStart(10));
 }
 console.log("  " + "total".padEnd(28) + String(total).padStart(10) + "  (" + (total / 1e6).toFixed(2) + " MB; budget 3 MB)");
+// The later packages load after the first frame; everything else comes before it.
+const later = Object.entries(wire).filter(([name]) => /corvella-(later|cjk)\.data$/.test(name)).reduce((a, [, b]) => a + b, 0);
+console.log("  " + "before the first frame".padEnd(28) + String(total - later).padStart(10) + "  (" + ((total - later) / 1e6).toFixed(2) + " MB)");
 console.log(`start-up, ms after navigation (median / worst of ${runs}); budgets: playable 1500 unthrottled, 3000 at 4× CPU on fast 4G`);
 for (const s of startUps) {
   console.log(`  ${s.profile.padEnd(26)} first frame ${ms(percentile(s.first, 0.5))} / ${ms(Math.max(...s.first))}, ` +
@@ -184,7 +189,7 @@ async function session(cpu) {
   return { dealAndDrags, ahead, tasks: after, firstFrameMs: end.firstFrameMs };
 }
 
-for (const cpu of [1, 4]) {
+for (const cpu of sessions > 0 ? [1, 4] : []) {
   const tasks = [], costs = [], ahead = [];
   for (let i = 0; i < sessions; i++) {
     const s = await session(cpu);

@@ -1,8 +1,10 @@
 # The browser build's program and page, included from app/ when EMSCRIPTEN:
-#   build-web/site/  index.html, manifest, service worker, icons, corvella.{js,wasm,data}
+#   build-web/site/  index.html, manifest, service worker, icons, corvella.{js,wasm,data},
+#                    corvella-later.data, corvella-cjk.data
 # The game's files are staged first (tools/web/stage-assets.sh: fonts cut down to the
-# characters the texts use, sounds and large pictures packed smaller) and preloaded into the
-# program's file system as one corvella.data.
+# characters the texts use, sounds and large pictures packed smaller). What the first table
+# needs is preloaded into the program's file system as corvella.data; the page loads the
+# rest itself (corvella-later.data, corvella-cjk.data) and tells the program when it lands.
 set(CORVELLA_WEB_SITE "${PROJECT_BINARY_DIR}/site")
 set(CORVELLA_WEB_STAGE "${PROJECT_BINARY_DIR}/stage")
 file(GLOB_RECURSE CORVELLA_WEB_INPUTS CONFIGURE_DEPENDS
@@ -24,6 +26,12 @@ target_link_options(corvella PRIVATE
   -sINITIAL_MEMORY=67108864
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  # The page writes the later packages' files itself (FS_createPath, FS_createDataFile) and
+  # holds the start for the Chinese fonts (addRunDependency); the file system exports them.
+  -sFORCE_FILESYSTEM=1
+  # SDL's renderer uses none of WebGL's extensions; enabling every one the browser has, as
+  # emscripten does by default when the context is made, took 60 ms of the start at 4× CPU.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   # SDL's audio opening resumes the browser's audio context and its mixing callback goes
   # through dynCall; this emscripten leaves both out of the link unless asked, and the
   # first touch would then throw instead of opening the sound. (Named in a file: their "$"
@@ -33,5 +41,5 @@ target_link_options(corvella PRIVATE
 
 # The page itself; the service worker's cache name carries the build's fingerprint.
 add_custom_command(TARGET corvella POST_BUILD
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tools/web/make-site.sh ${PROJECT_SOURCE_DIR} ${CORVELLA_WEB_SITE}
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tools/web/make-site.sh ${PROJECT_SOURCE_DIR} ${CORVELLA_WEB_SITE} ${CORVELLA_WEB_STAGE}
   COMMENT "Writing the web page")

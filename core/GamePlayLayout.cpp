@@ -468,8 +468,11 @@ void GamePlay::RefreshBackGround() {
     } else {
         std::string name = "GamePlay/bg_" + std::to_string(index);
         if (IsLandscape()) name += "_h";
-        use(name);
-        BackGroundImage->Tint = BackGroundImage->Sprite.empty() ? Config::BackgroundColorList[0] : Color::White();
+        // A photo that is not there (in the browser not yet: it arrives after the first
+        // frame) leaves the default felt, until the table is refreshed.
+        const bool photo = resources && resources->HasSprite(name);
+        use(photo ? name : "GamePlay/background_0");
+        BackGroundImage->Tint = photo ? Color::White() : Config::BackgroundColorList[0];
     }
 }
 

@@ -211,6 +211,10 @@ bool ResourceLoader::HasSprite(std::string_view sprite) const {
     return memorySprites.contains(sprite) || !SpriteFile(sprite).empty();
 }
 
+void ResourceLoader::ForgetMissing() const {
+    std::erase_if(spriteFiles, [](const auto& entry) { return entry.second.empty(); });
+}
+
 void ResourceLoader::AddMemorySprite(std::string name, std::string bytes) {
     if (name.empty()) {
         Log::Warning("refused a memory sprite without a name");

@@ -33,6 +33,9 @@ public:
     std::string SpriteFile(std::string_view sprite) const;
     // A memory sprite or a sprite file.
     bool HasSprite(std::string_view sprite) const;
+    // Forgets the sprite files found missing, so the next look-up searches again: files may
+    // arrive during a run (the browser loads some after the first frame).
+    void ForgetMissing() const;
     // Sprite names ("GamePlay/bg_4", …) under a folder of Sprites/, sorted; empty when none.
     // Files only: memory sprites are not listed.
     std::vector<std::string> SpritesUnder(std::string_view path) const;

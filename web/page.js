@@ -1,6 +1,7 @@
-// The page around the game (web/index.html): the loading indicator, touch and key handling,
-// the back button, sound's first gesture, the screen's safe area and the program's log. A
-// file of its own, not inline, so the page can forbid every script it did not ship.
+// The page around the game (web/index.html): the loading indicator, the game's later
+// packages, touch and key handling, the back button, sound's first gesture, the screen's
+// safe area and the program's log. A file of its own, not inline, so the page can forbid
+// every script it did not ship.
 (function () {
   "use strict";
   var loading = document.getElementById("loading");
@@ -67,24 +68,106 @@
     });
   }
 
+  // The game's files come in three packages. corvella.data (preloaded by the program) holds
+  // what the first table needs; corvella-cjk.data the Chinese fonts, which a page that will
+  // show Chinese waits for before the start; corvella-later.data the rest (photo
+  // backgrounds, sounds), loaded with the Chinese fonts on other pages right after the first
+  // frame. The game draws its defaults until a file lands and is told when one has.
+  // The program takes its language from the browser's first language ("zh…" is Chinese);
+  // it keeps no language setting of its own.
+  function showsChinese() {
+    var first = (navigator.languages && navigator.languages[0]) || "";
+    return /^zh/i.test(first);
+  }
+
+  // A package: a 4-byte little-endian length, that many bytes of JSON listing [path, size]
+  // per file, then the files' bytes (tools/web/pack_assets.py bundle).
+  function fetchPackage(name) {
+    return fetch(name).then(function (answer) {
+      if (!answer.ok) throw new Error("HTTP " + answer.status);
+      return answer.arrayBuffer();
+    }).then(function (bytes) {
+      var length = new DataView(bytes, 0, 4).getUint32(0, true);
+      var listing = JSON.parse(new TextDecoder().decode(new Uint8Array(bytes, 4, length)));
+      var at = 4 + length;
+      return listing.map(function (entry) {
+        var file = { path: entry[0], bytes: new Uint8Array(bytes, at, entry[1]) };
+        at += entry[1];
+        return file;
+      });
+    });
+  }
+
+  function writeFiles(files) {
+    files.forEach(function (file) {
+      var slash = file.path.lastIndexOf("/");
+      var folder = file.path.slice(0, slash) || "/";
+      var made = "/";
+      folder.split("/").filter(Boolean).forEach(function (part) {
+        Module.FS_createPath(made, part, true, true);
+        made = made === "/" ? "/" + part : made + "/" + part;
+      });
+      Module.FS_createDataFile(folder, file.path.slice(slash + 1), file.bytes, true, false, true);
+    });
+  }
+
+  // Loads a package into the program's files; a package that cannot be had (offline before
+  // the first visit finished, a server error) leaves the game on its defaults, with a line.
+  function installPackage(name, fetched) {
+    return fetched.then(writeFiles).catch(function (e) {
+      console.warn(name + " could not be loaded (" + e + "); the game goes on without its files");
+    });
+  }
+
+  var cjkFirst = showsChinese();
+  var cjkFetch = cjkFirst ? fetchPackage("corvella-cjk.data") : null;
+  if (cjkFetch) cjkFetch.catch(function () {}); // reported when the start takes it
+  var laterRequested = false;
+
+  function loadLaterPackages() {
+    if (laterRequested) return;
+    laterRequested = true;
+    var waits = [installPackage("corvella-later.data", fetchPackage("corvella-later.data"))];
+    if (!cjkFirst) waits.push(installPackage("corvella-cjk.data", fetchPackage("corvella-cjk.data")));
+    // Each landing is told at once: the other package may take longer.
+    waits.forEach(function (wait) {
+      wait.then(function () { if (Module._corvella_files_arrived) Module._corvella_files_arrived(); });
+    });
+    // The offline copy is made once the page holds every file, so the worker's own fetches
+    // are answered from the browser's cache instead of downloading the packages twice.
+    Promise.all(waits).then(keepOfflineCopy);
+  }
+
   window.Module = {
+    // Before the start (the program's file system exists, main() has not run): the Chinese
+    // fonts, when this page shows Chinese, become part of the first package.
+    preRun: [function () {
+      if (!cjkFetch) return;
+      Module.addRunDependency("corvella-cjk.data");
+      installPackage("corvella-cjk.data", cjkFetch).then(function () {
+        Module.removeRunDependency("corvella-cjk.data");
+      });
+    }],
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: logLine,
     corvellaSafeArea: safeArea,
     setStatus: function (text) {
+      if (started) return;
       // "Downloading data... (1234/5678)" while the game's files arrive.
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
       if (m) bar.style.width = Math.round(100 * Number(m[1]) / Math.max(1, Number(m[2]))) + "%";
       if (text) show(m ? "Loading…" : text);
     },
-    monitorRunDependencies: function (left) { if (left === 0) show("Starting…"); },
+    monitorRunDependencies: function (left) { if (left === 0 && !started) show("Starting…"); },
     corvellaStarted: function () {
       started = true;
       bar.style.width = "100%";
       loading.classList.add("gone");
       window.corvellaReadyAt = performance.now();
       warmSound();
+      // After the first frame is on screen, so the later files never delay it.
+      setTimeout(loadLaterPackages, 0);
     },
     corvellaEnded: function () {
       loading.classList.remove("gone");
@@ -105,9 +188,8 @@
   });
 
   // The service worker keeps the game for offline starts; a page without one still plays.
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    window.addEventListener("load", function () {
-      navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("no offline copy: " + e); });
-    });
+  function keepOfflineCopy() {
+    if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
+    navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("no offline copy: " + e); });
   }
 })();

@@ -109,7 +109,9 @@ TTF_Font* SdlTextCache::Open(Face face, int pixels) {
     const long index = face == Face::FallbackBold ? fonts.FallbackBoldFace : 0;
     FontHandle font(TTF_OpenFontIndex(path.c_str(), pixels, index));
     if (!font) {
-        if (face == Face::FallbackBold) {
+        if (face != Face::Regular && face != Face::Bold && fonts.FallbacksLater) {
+            Log::Info("fallback font " + path + " not here yet; its characters are drawn when it arrives");
+        } else if (face == Face::FallbackBold) {
             Log::Warning("no bold fallback font " + path + " (" + SdlError() +
                          "): bold characters the main font lacks are drawn thickened");
         } else if (face == Face::Fallback || face == Face::SyntheticBold) {
@@ -264,6 +266,14 @@ size_t SdlTextCache::EntryCount() const {
     size_t count = 0;
     for (const auto& [text, variants] : texts) count += variants.size();
     return count;
+}
+
+void SdlTextCache::FontsArrived() {
+    fonts.FallbacksLater = false;
+    if (unusableFonts.empty()) return;
+    unusableFonts.clear();
+    texts.clear();
+    bytesUsed = 0;
 }
 
 void SdlTextCache::Reset(SDL_Renderer* newRenderer) {

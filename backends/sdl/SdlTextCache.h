@@ -28,6 +28,9 @@ struct FontSet {
     // Optional; the face of a collection that draws Simplified Chinese (Noto's SC).
     std::string FallbackBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
     long FallbackBoldFace = 2;
+    // The fallback files may still be on their way (the browser loads them after the first
+    // frame): a missing one is then only an info line, until SdlTextCache::FontsArrived.
+    bool FallbacksLater = false;
 };
 
 class SdlTextCache {
@@ -62,6 +65,9 @@ public:
     Rendered Existing(const std::string& text, float pixelSize, bool bold, TextAlign align);
 
     void Reset(SDL_Renderer* newRenderer);
+    // The fallback fonts' files have arrived: fonts that could not be opened are tried again,
+    // and when one had failed, every text is made again (some drew without its characters).
+    void FontsArrived();
     void BeginFrame() { ++frame; }
     size_t EntryCount() const;
     const FontSet& Fonts() const { return fonts; }

@@ -159,6 +159,10 @@ SdlTextureCache::Entry& SdlTextureCache::Lookup(const std::string& sprite) {
     return entry;
 }
 
+void SdlTextureCache::ForgetMissing() {
+    std::erase_if(entries, [](const auto& entry) { return entry.second.Broken && !entry.second.InMemory; });
+}
+
 const Vec2* SdlTextureCache::Shape(const std::string& sprite) {
     Entry& entry = Lookup(sprite);
     return entry.Broken ? nullptr : &entry.Shape;

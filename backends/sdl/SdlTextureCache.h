@@ -59,6 +59,9 @@ public:
 
     // Forgets every texture (a new renderer, or the device lost them).
     void Reset(SDL_Renderer* newRenderer);
+    // Forgets the sprite files that could not be loaded, so the next draw tries them again
+    // (they may have arrived since); the made textures stay.
+    void ForgetMissing();
     // Marks the start of a frame: textures used in the current frame are never evicted.
     // Drops the entries of memory sprites that were removed or replaced.
     void BeginFrame();

@@ -3,6 +3,8 @@
 // touched the page, so the game plays silently until Start() makes the real device. Clips
 // are known from the start (the stand-in answers HasClip truthfully). A device that does
 // not open (the browser refused it this time) is dropped and the next touch tries again.
+// A clip still on its way (the page loads the sounds after the first frame) counts as known
+// and plays as nothing until it lands.
 
 #include "engine/Audio.h"
 
@@ -15,6 +17,7 @@ namespace corvella {
 class DeferredAudio final : public Audio {
 public:
     using Factory = std::function<std::unique_ptr<Audio>()>;
+    using Arriving = std::function<bool(const std::string& clip)>; // the clip's file is on its way
     DeferredAudio(std::unique_ptr<Audio> standIn, Factory makeDevice)
         : current(std::move(standIn)), factory(std::move(makeDevice)) {}
 
@@ -23,12 +26,18 @@ public:
     bool Started() const { return started; }
     int Attempts() const { return attempts; }
 
-    bool Play(const std::string& clip) override { return current->Play(clip); }
+    void SetArriving(Arriving arriving) { later = std::move(arriving); }
+
+    // A clip on its way is not asked of the device, which would remember it as missing.
+    bool Play(const std::string& clip) override { return OnItsWay(clip) || current->Play(clip); }
     bool HasDevice() const override { return current->HasDevice(); }
-    bool HasClip(const std::string& clip) const override { return current->HasClip(clip); }
+    bool HasClip(const std::string& clip) const override { return OnItsWay(clip) || current->HasClip(clip); }
 
 private:
+    bool OnItsWay(const std::string& clip) const { return later && later(clip); }
+
     std::unique_ptr<Audio> current;
+    Arriving later;
     Factory factory; // kept until a device opens, so a later touch can try again
     bool started = false;
     int attempts = 0;

@@ -152,6 +152,33 @@ TEST_F(SdlRendererTest, MissingOrBrokenSpritesDrawNothingAndAreReportedOnce) {
     EXPECT_EQ(count("Test/broken"), 1);
 }
 
+TEST_F(SdlRendererTest, ASpriteFileThatArrivesDuringTheRunIsDrawnOnceTheMissesAreForgotten) {
+    // The browser loads some files after the first frame: until then the sprite is missing.
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "sdl_renderer_late_assets";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "Sprites" / "Test");
+    ResourceLoader late(root.string());
+    SdlRendererOptions options;
+    options.Resources = &late;
+    std::string error;
+    auto drawing = SdlRenderer::Headless({200, 150}, options, error);
+    ASSERT_TRUE(drawing) << error;
+    std::vector<DrawItem> items = {SpriteItem("Test/tile", {100, 75}, {100, 100})};
+    auto inkWidth = [&] {
+        drawing->Render(items, Color::Black());
+        SurfaceHandle frame = drawing->Capture(error);
+        return frame ? InkBounds(frame.get(), Black).w : -1;
+    };
+    EXPECT_EQ(inkWidth(), 0);
+
+    std::filesystem::copy_file(FixtureAssets() + "/Sprites/Test/tile.png", root / "Sprites" / "Test" / "tile.png");
+    EXPECT_EQ(inkWidth(), 0) << "a miss is remembered until the misses are forgotten";
+    late.ForgetMissing();
+    drawing->Sprites().ForgetMissing();
+    EXPECT_GT(inkWidth(), 90);
+    std::filesystem::remove_all(root);
+}
+
 // A picture of two colour halves, left and right, encoded as a PNG or a JPEG.
 std::string EncodedHalves(Rgba left, Rgba right, int width, int height, bool jpeg) {
     SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));

@@ -247,6 +247,32 @@ TEST_F(SdlTextTest, ChineseBoldIsARealBoldFaceAndThickenedFallbackWithoutIt) {
     EXPECT_GT(differing, 200) << "the real bold face draws other glyphs than the thickened one";
 }
 
+TEST_F(SdlTextTest, FallbackFontsThatArriveLaterAreInfoUntilThenAndRedrawTheTextsOnceThere) {
+    const FontSet installed;
+    if (!std::filesystem::exists(installed.Fallback)) GTEST_SKIP() << "no fallback font installed";
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "sdl_text_late_fonts";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    SdlRendererOptions options;
+    options.Fonts.Fallback = (folder / "fallback.ttc").string();
+    options.Fonts.FallbackBold = (folder / "bold.ttc").string();
+    options.Fonts.FallbacksLater = true;
+    big = MakeRenderer({400, 200}, options);
+    auto label = Label("你好");
+    LogCapture log;
+    SurfaceHandle before = DrawLabel(*label, 40);
+    ASSERT_TRUE(before);
+    EXPECT_LT(InkBounds(before.get(), Black).w, 50) << "no full-width glyphs without the font";
+    for (const LogLine& line : log.Lines()) EXPECT_EQ(line.Level, LogLevel::Info) << line.Text;
+
+    std::filesystem::copy_file(installed.Fallback, folder / "fallback.ttc");
+    big->Texts().FontsArrived();
+    SurfaceHandle after = DrawLabel(*label, 40);
+    ASSERT_TRUE(after);
+    EXPECT_GT(InkBounds(after.get(), Black).w, 50) << "the text made again with the arrived font";
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(SdlTextTest, MissingFontIsReportedOnceAndDrawsNothing) {
     LogCapture log;
     SdlRendererOptions options;

@@ -30,6 +30,22 @@ async function drawUntil(game, wanted, what) {
   throw new Error("no " + what + " after going through the stock");
 }
 
+// The mean colour of a patch of the table below the columns' first cards, as drawn.
+async function tableColour(game) {
+  const shot = await game.page.screenshot({ clip: { x: 20, y: 560, width: 120, height: 60 }, scale: "css" });
+  return game.page.evaluate(async (png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const draw = canvas.getContext("2d");
+    draw.drawImage(image, 0, 0);
+    const { data } = draw.getImageData(0, 0, image.width, image.height);
+    const sum = [0, 0, 0];
+    for (let at = 0; at < data.length; at += 4) for (let c = 0; c < 3; c++) sum[c] += data[at + c];
+    return sum.map((value) => Math.round(value / (data.length / 4)));
+  }, shot.toString("base64"));
+}
+
 async function canvasShape(game) {
   return game.page.evaluate(() => {
     const canvas = document.getElementById("canvas");
@@ -111,6 +127,67 @@ describe("a phone's browser", () => {
       const playing = await game.page.evaluate(() => ({ ...window.corvellaAudio, state: Module.SDL2.audioContext.state }));
       assert.equal(playing.nodes, 1, JSON.stringify(playing));
       assert.equal(playing.state, "running");
+    } finally {
+      await game.close();
+    }
+  });
+
+  test("files that land after the first frame: until then a sound plays as nothing and a chosen photo shows the felt", async () => {
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    const game = await openGame(browser, Portrait, {
+      prepare: (context) => context.route(/corvella-(later|cjk)\.data$/, async (route) => { await held; await route.continue(); }),
+    });
+    try {
+      let state = await game.waitFor((s) => s.status === "Playing", "the first deal");
+      await game.settle(1500);
+      assert.ok((await game.frameStats()).waitingFiles > 0, "the later packages are held back");
+      const felt = await tableColour(game);
+      // A touch opens the sound, and the draw's sound is not there yet.
+      await game.tap(await game.cardPoint(last(state.piles.stock)));
+      await game.settle(500);
+      // The velvet photo chosen in the picker: the table keeps the felt meanwhile.
+      await game.tap(await game.nodePoint("Bottom/BtnSetting"));
+      await game.waitFor((s) => s.panels.includes("SettingPanel"), "the settings");
+      await game.settle(800);
+      await game.tap(await game.buttonPoint("SettingPanel", 6));
+      await game.waitFor((s) => s.panels.includes("BackgroundPanel"), "the background picker");
+      await game.settle(800);
+      await game.tap(await game.buttonPoint("BackgroundPanel", 4));
+      await game.settle(500);
+      const open = (s) => s.panels.includes("SettingPanel") || s.panels.includes("BackgroundPanel");
+      for (let i = 0; i < 3 && open(await game.state()); i++) {
+        await game.page.evaluate(() => Module._corvella_back());
+        await game.settle(800);
+      }
+      state = await game.waitFor((s) => !open(s), "the dialogs closed");
+      assert.deepEqual(await tableColour(game), felt);
+
+      release();
+      await game.page.waitForFunction(() => JSON.parse(Module.ccall("corvella_frame_stats", "string", [], [])).waitingFiles === 0,
+                                      null, { timeout: 10000, polling: 100 });
+      await game.settle(500);
+      const photo = await tableColour(game);
+      assert.ok(photo.some((value, i) => Math.abs(value - felt[i]) > 40), JSON.stringify({ felt, photo }));
+      // Sounds play once they are there.
+      const before = (await game.page.evaluate(() => window.corvellaAudio)).audible;
+      state = await game.state();
+      await game.tap(await game.cardPoint(last(state.piles.stock)));
+      await game.page.waitForFunction((count) => window.corvellaAudio.audible > count, before, { timeout: 10000 });
+    } finally {
+      await game.close();
+    }
+  });
+
+  test("a page in Chinese starts with the Chinese fonts and draws its texts in them", async () => {
+    const game = await openGame(browser, Portrait, { locale: "zh-CN" });
+    try {
+      await game.waitFor((s) => s.status === "Playing", "the first deal");
+      await game.settle(500);
+      // The table's Chinese labels open the fonts at the first frame: a font still on its
+      // way would say so.
+      const lines = game.console.map((line) => line.text);
+      assert.deepEqual(lines.filter((text) => text.includes("fallback font")), []);
     } finally {
       await game.close();
     }
@@ -281,6 +358,9 @@ describe("a phone's browser", () => {
       await game.load(true);
       const state = await game.waitFor((s) => s.status === "Playing", "the game, offline");
       assert.equal(state.piles.columns.length, 7);
+      // The later packages come from the offline copy too.
+      await game.page.waitForFunction(() => JSON.parse(Module.ccall("corvella_frame_stats", "string", [], [])).waitingFiles === 0,
+                                      null, { timeout: 10000, polling: 100 });
     } finally {
       await game.close();
     }

@@ -49,10 +49,12 @@ function watchPage() {
 // uncaught exception and policy violation fails the test when the game is closed, unless
 // the test said it expects it (game.allow).
 // `safeArea` ({top, right, bottom, left} in CSS pixels) emulates a phone's notch and home
-// indicator.
-export async function openGame(browser, viewport = Portrait, { safeArea } = {}) {
-  const context = await browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+// indicator. `prepare(context)` runs before the page loads (routes, say); `locale` is the
+// browser's language ("zh-CN").
+export async function openGame(browser, viewport = Portrait, { safeArea, prepare, locale } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale });
   await context.addInitScript(watchPage);
+  if (prepare) await prepare(context);
   const page = await context.newPage();
   const game = new Game(context, page);
   if (safeArea) await game.setSafeArea(safeArea);

@@ -65,7 +65,11 @@ cmake_lib() {
   touch "$prefix/.built-$name"
 }
 
-cmake_lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
+# Without the subsystems the game never starts (joysticks, haptics, sensors, power): their code
+# and the page's gamepad handlers stay out of the download. Named anew so that a cache made
+# with them builds the library again.
+cmake_lib sdl2-lean libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF
 
 cmake_lib sdl2-image libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF -DSDL2IMAGE_VENDORED=OFF \
   -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_JPG=OFF \
@@ -78,9 +82,11 @@ cmake_lib freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISA
 
 cmake_lib sdl2-ttf libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
 
-cmake_lib sdl2-mixer libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_WAVE=ON \
+# WAV only: the Vorbis decoder (stb, on unless SDL2MIXER_VORBIS is empty) is 40 KB of program
+# the game never runs. Named anew so that a cache made with it builds the library again.
+cmake_lib sdl2-mixer-wav libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_WAVE=ON \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF \
-  -DSDL2MIXER_OGG=OFF -DSDL2MIXER_OPUS=OFF
+  -DSDL2MIXER_VORBIS= -DSDL2MIXER_OPUS=OFF
 
 cmake_lib pugixml pugixml -DPUGIXML_BUILD_TESTS=OFF
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The browser build in one command: the libraries (built once into the cache), then the
-# game into BUILD/site (index.html, corvella.{js,wasm,data}, manifest, service worker).
+# game into BUILD/site (index.html, corvella.{js,wasm,data}, the later packages, manifest,
+# service worker).
 #   Usage: tools/web/build.sh [BUILD]   (default: build-web/ in the source tree)
 #   CORVELLA_WEB_CACHE names the library cache (default ~/.cache/corvella-web).
 set -euo pipefail

@@ -3,7 +3,12 @@
 sounds FOLDER      rewrites each 16-bit PCM WAV in FOLDER as 8-bit mu-law WAV, same rate
 characters TREE    prints every character the game can show: printable ASCII, Latin-1 and
                    Latin Extended-A, and whatever the assets' texts and the code's strings hold
+bundle FOLDER OUT  writes FOLDER's files as one package the page unpacks (web/page.js): a
+                   4-byte little-endian length, that many bytes of JSON listing
+                   [path, size] for each file (paths from FOLDER, starting with "/"), then
+                   the files' bytes one after another in that order
 """
+import json
 import os
 import struct
 import sys
@@ -47,7 +52,24 @@ def characters(tree):
     return "".join(sorted(seen))
 
 
+def bundle(folder, out):
+    paths = []
+    for root, _, names in os.walk(folder):
+        paths.extend(os.path.join(root, name) for name in names)
+    paths.sort()
+    listing = [["/" + os.path.relpath(path, folder).replace(os.sep, "/"), os.path.getsize(path)] for path in paths]
+    header = json.dumps(listing, separators=(",", ":")).encode("utf-8")
+    with open(out, "wb") as package:
+        package.write(struct.pack("<I", len(header)) + header)
+        for path in paths:
+            with open(path, "rb") as file:
+                package.write(file.read())
+
+
 def main():
+    if sys.argv[1:2] == ["bundle"] and len(sys.argv) == 4:
+        bundle(sys.argv[2], sys.argv[3])
+        return
     if len(sys.argv) != 3 or sys.argv[1] not in ("sounds", "characters"):
         sys.exit(__doc__)
     if sys.argv[1] == "sounds":

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Stages the files the web build preloads: STAGE/files/{assets,fonts,web}. The assets are
-# the game's own, with the large ones packed for a phone's first download:
+# Stages the files of the web build's packages: STAGE/files/{assets,fonts,web} is what the
+# first table needs (preloaded into the program); STAGE/later holds the photo backgrounds
+# and the sounds, STAGE/cjk the Chinese fonts, both in the same layout, which the page loads
+# after the first frame (the Chinese fonts before the start when the page shows Chinese).
+# files/web/Later.txt names the files of the two later packages. The assets are the game's
+# own, with the large ones packed for a phone's first download:
 #   - pictures over 64 KB become 32-colour PNGs (dithered: the table textures keep their grain
 #     at a third of the bytes),
 #   - sounds become 8-bit mu-law WAV at their own rate (half the bytes; SDL reads it),
@@ -11,7 +15,7 @@ src=$1
 stage=$2
 files="$stage/files"
 python=/usr/bin/python3 # Debian's, with python3-fonttools
-rm -rf "$files"
+rm -rf "$files" "$stage/later" "$stage/cjk"
 mkdir -p "$files/fonts" "$files/web"
 cp -r "$src/assets" "$files/assets"
 
@@ -35,4 +39,22 @@ subset /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$files/fonts/wqy-microhei
 subset /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc "$files/fonts/NotoSansCJKsc-Bold.otf" --font-number=2
 
 cp "$src/web/Settings.json" "$files/web/Settings.json"
+
+# Out of the first download: what the first table never shows. Sounds wait for the first
+# touch anyway, the photos only show when chosen, the Chinese fonts only with Chinese text.
+move_to() {
+  local package=$1 path
+  shift
+  for path in "$@"; do
+    mkdir -p "$stage/$package/$(dirname "$path")"
+    mv "$files/$path" "$stage/$package/$path"
+  done
+}
+(cd "$files" && find assets/Sprites/GamePlay -name 'bg_[0-9]*.png' && find assets/Sound -type f) | sort > "$stage/later.list"
+mapfile -t later < "$stage/later.list"
+move_to later "${later[@]}"
+move_to cjk fonts/wqy-microhei.ttf fonts/NotoSansCJKsc-Bold.otf
+(cd "$stage/later" && find . -type f; cd "$stage/cjk" && find . -type f) | sed 's|^\.||' | sort > "$files/web/Later.txt"
+"$python" "$src/tools/web/pack_assets.py" bundle "$stage/later" "$stage/corvella-later.data"
+"$python" "$src/tools/web/pack_assets.py" bundle "$stage/cjk" "$stage/corvella-cjk.data"
 touch "$stage/.staged"

@@ -472,6 +472,7 @@ EMSCRIPTEN_KEEPALIVE const char* corvella_button_point(const char* panel, int in
 // and text textures it made and the ms that took, [sprites, texts, ms]), warmUp (what the
 // first frame made ahead, [sprites, texts, ms]), firstFrameMs, firstDealtMs (the first frame
 // with cards on the columns), playableMs (the first frame after the deal, status Playing),
+// ahead (textures are still being made ahead in still frames),
 // waitingFiles (files of the page's later packages not landed yet)}.
 EMSCRIPTEN_KEEPALIVE const char* corvella_frame_stats() {
     nlohmann::json costs = nlohmann::json::array();
@@ -493,6 +494,7 @@ EMSCRIPTEN_KEEPALIVE const char* corvella_frame_stats() {
                   {"drawn", run ? run->App->GetEngine().Redraws().Drawn() : 0},
                   {"wakes", run ? run->Wakes : 0},
                   {"sleeping", run && run->Sleeping},
+                  {"ahead", run && WorkAhead()},
                   {"costs", costs},
                   {"drawMs", drawMs},
                   {"drew", drew},

@@ -197,7 +197,11 @@ describe("a phone's browser", () => {
     const game = await openGame(browser);
     try {
       await game.waitFor((s) => s.status === "Playing", "the first deal");
-      await game.settle(1500); // the deal's last flights land; the clock waits for the first move
+      // The deal's last flights land (the clock waits for the first move), and the pictures
+      // and dialogs made ahead in still frames are done.
+      await game.page.waitForFunction(() => !JSON.parse(Module.ccall("corvella_frame_stats", "string", [], [])).ahead,
+                                      null, { timeout: 30000, polling: 100 });
+      await game.settle(1500);
       const still = await game.frameStats();
       assert.equal(still.sleeping, true, "asleep once nothing moves");
       await game.settle(2000);

@@ -85,9 +85,6 @@ constexpr size_t CostSamples = 600; // frame costs kept for the queries (ten sec
 // and a touch waits at most about that long).
 constexpr double AheadMsWhileStill = 8;
 constexpr double QuietAfterInputMs = 250;
-// A pressed card is drawn this much larger (its face's press effect); its face is made
-// ahead at that size too, so picking a card up makes no texture.
-constexpr float CardPressScale = 1.05f;
 
 struct FrameSample {
     double Ms = 0;     // the whole callback
@@ -112,9 +109,8 @@ struct WebRun {
     SdlTextureWork WarmUp; // what the first frame made for itself
     SdlWarmUpQueue Ahead;  // the table's other pictures, then the dialogs', made a little per frame
     DialogsAhead Dialogs;
-    double LastInputMs = 0;     // when the page last passed on a touch, a click or a key
-    bool DialogsBegun = false;  // the table's pictures are made; the dialogs' come, in still frames only
-    bool PressedQueued = false; // the pictures at a pressed card's size, queued last
+    double LastInputMs = 0;    // when the page last passed on a touch, a click or a key
+    bool DialogsBegun = false; // the table's pictures are made; the dialogs' come, in still frames only
     bool Ended = false;
     // Frame costs in milliseconds (the work of one animation-frame callback) with the
     // textures each frame had to make, and when the first frame and the first frame with a
@@ -221,13 +217,11 @@ int WakeOnEvent(void*, SDL_Event* event) {
     return 1;
 }
 
-bool WorkAhead() {
-    return run->Ahead.Pending() || (run->FirstPlayableAt >= 0 && (!run->Dialogs.Done() || !run->PressedQueued));
-}
+bool WorkAhead() { return run->Ahead.Pending() || (run->FirstPlayableAt >= 0 && !run->Dialogs.Done()); }
 
 // After a frame that showed nothing while the table is still: the table's pictures first;
 // then, once the game is on, the dialogs' (a first opening would make many; a large
-// picture of theirs takes a band of rows per frame); then the pressed faces.
+// picture of theirs takes a band of rows per frame).
 void MakeTexturesAhead(bool drew) {
     Engine& engine = run->App->GetEngine();
     // Still: nothing moves, and the player has not touched the page for a moment (a card
@@ -247,15 +241,7 @@ void MakeTexturesAhead(bool drew) {
     }
     // The queue points into the dialog's copy now: only the dialogs' own step, which checks
     // the copy is still there, may work it.
-    if (!run->Dialogs.Done()) {
-        run->Dialogs.Step(engine, run->Ahead, *run->Renderer, AheadMsWhileStill);
-        return;
-    }
-    if (!run->PressedQueued) {
-        run->Ahead.AddPictures(engine.Root(), engine.GetCanvas(), CardPressScale);
-        run->PressedQueued = true;
-    }
-    if (run->Ahead.Pending()) run->Ahead.Step(*run->Renderer, AheadMsWhileStill);
+    if (!run->Dialogs.Done()) run->Dialogs.Step(engine, run->Ahead, *run->Renderer, AheadMsWhileStill);
 }
 
 // After a frame: sleep while nothing is due, with a timer for the next due moment; while

@@ -169,14 +169,15 @@ const Vec2* SdlTextureCache::Shape(const std::string& sprite) {
 }
 
 SdlTextureCache::Raster* SdlTextureCache::Usable(Entry& entry, float wanted, int bucket) {
-    // The raster of this bucket, else that of a neighbouring bucket (the larger if both
-    // exist) when it is scaled up by at most MaxUpscale.
+    // The raster of this bucket, else the larger neighbouring bucket's, else the largest
+    // smaller one that is scaled up by at most MaxUpscale.
     Raster* best = nullptr;
     for (Raster& raster : entry.Rasters) {
         if (raster.Bucket == bucket) return &raster;
-        bool neighbour = std::abs(raster.Bucket - bucket) == BucketPixels;
-        bool sharpEnough = static_cast<float>(raster.Bucket) >= wanted * (1 - MaxUpscale);
-        if (neighbour && sharpEnough && (!best || raster.Bucket > best->Bucket)) best = &raster;
+        const bool largerNeighbour = raster.Bucket - bucket == BucketPixels;
+        const bool sharpEnough =
+            raster.Bucket < bucket && static_cast<float>(raster.Bucket) >= wanted * (1 - MaxUpscale);
+        if ((largerNeighbour || sharpEnough) && (!best || raster.Bucket > best->Bucket)) best = &raster;
     }
     return best;
 }

@@ -2,9 +2,9 @@
 // Sprite textures for one renderer. A PNG is loaded once at its own size. An SVG is
 // rasterised at the size it is drawn at, rounded up to a bucket of BucketPixels along its
 // longer side so that slightly different sizes share one texture, and capped at
-// MaxRasterPixels. A raster of the neighbouring bucket that exists already serves as long
-// as it is scaled up by no more than MaxUpscale, so a brief pulse of a percent or two in
-// size does not rasterise the picture again for a few frames. Textures are kept
+// MaxRasterPixels. A raster that exists already serves a size a bucket smaller, or a size
+// it is scaled up to by no more than MaxUpscale, so a landing pulse or a pressed card (5 %
+// larger while held) does not rasterise the picture again. Textures are kept
 // least-recently-used first within a budget of pixel bytes. A missing or unreadable sprite
 // is logged once (a missing file by the resource loader) and then draws nothing.
 // A memory sprite of the resource loader (PNG or JPEG bytes) is loaded at its own size from
@@ -31,7 +31,7 @@ public:
     static constexpr int BucketPixels = 8;
     static constexpr int MaxRasterPixels = 4096;
     static constexpr int ShapeProbePixels = 256;
-    static constexpr float MaxUpscale = 0.03f;
+    static constexpr float MaxUpscale = 0.06f;
     static constexpr size_t DefaultBudgetBytes = size_t{256} << 20;
 
     // Rasters of at least this many pixels are made a band of rows per MakeInSteps call.

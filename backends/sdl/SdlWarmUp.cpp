@@ -52,13 +52,12 @@ SdlTextureWork WarmTextures(SdlRenderer& renderer, const DrawList& list, const N
     return {shown.Sprites + hidden.Sprites, shown.Texts + hidden.Texts, shown.Ms + hidden.Ms};
 }
 
-void SdlWarmUpQueue::AddPictures(const Node& root, const Canvas& canvas, float scale) {
+void SdlWarmUpQueue::AddPictures(const Node& root, const Canvas& canvas) {
     std::vector<DrawItem> pictures;
     CollectPictures(root, canvas, pictures);
     for (DrawItem& item : pictures) {
         names.push_back(*item.Sprite);
         item.Sprite = &names.back();
-        item.Size = item.Size * scale;
         batches.push_back({item});
     }
 }

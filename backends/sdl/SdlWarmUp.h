@@ -28,10 +28,9 @@ SdlTextureWork WarmTextures(SdlRenderer& renderer, const DrawList& list, const N
 // texture a frame needs before its turn is simply made by that frame, as without a queue.
 class SdlWarmUpQueue {
 public:
-    // Every picture in the tree under root, shown or hidden, at `scale` times the size its
-    // node would draw it (a pressed card is drawn a little larger). The names are copied:
-    // the tree may change before they are made.
-    void AddPictures(const Node& root, const Canvas& canvas, float scale = 1);
+    // Every picture in the tree under root, shown or hidden, at the size its node would draw
+    // it. The names are copied: the tree may change before they are made.
+    void AddPictures(const Node& root, const Canvas& canvas);
     // The items of a list not drawn yet (a dialog before it opens). Their sprite names and
     // texts must outlive the queue's work on them (until Pending() turns false). The texts
     // of one shrinking group are made together, as a frame fits them.

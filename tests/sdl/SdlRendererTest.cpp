@@ -331,7 +331,7 @@ TEST_F(SdlRendererTest, ASlicedSpriteKeepsItsBorderAtEverySizeFromOneRaster) {
     EXPECT_EQ(renderer->Sprites().RastersMade() - before, 1u);
 }
 
-TEST_F(SdlRendererTest, ARasterOfTheNeighbouringBucketServesADrawScaledUpSlightly) {
+TEST_F(SdlRendererTest, AnExistingRasterServesADrawScaledUpSlightly) {
     SdlTextureCache& sprites = renderer->Sprites();
     SDL_Texture* bucket80 = sprites.Texture("Test/halves", {80, 40});
     ASSERT_TRUE(bucket80);
@@ -341,7 +341,8 @@ TEST_F(SdlRendererTest, ARasterOfTheNeighbouringBucketServesADrawScaledUpSlightl
     };
     const Case cases[] = {
         {{82, 41}, true},    // 2.5% larger: the next bucket, but not worth a raster
-        {{84, 42}, false},   // 5% larger
+        {{84, 42}, true},    // 5% larger: a pressed card, two buckets up
+        {{86, 43}, false},   // 7.5% larger
         {{71, 35.5f}, true}, // the bucket below: scaled down, as within a bucket
     };
     for (const Case& c : cases) {
@@ -353,7 +354,7 @@ TEST_F(SdlRendererTest, ARasterOfTheNeighbouringBucketServesADrawScaledUpSlightl
         ASSERT_TRUE(got);
     }
     // Its own bucket is preferred once that exists.
-    SDL_Texture* bucket88 = sprites.Texture("Test/halves", {84, 42});
+    SDL_Texture* bucket88 = sprites.Texture("Test/halves", {86, 43});
     ASSERT_TRUE(bucket88);
     EXPECT_NE(bucket88, bucket80);
     EXPECT_EQ(sprites.Texture("Test/halves", {82, 41}), bucket88);

@@ -56,11 +56,10 @@ SdlTextureWork DialogsAhead::Step(Engine& engine, SdlWarmUpQueue& queue, SdlRend
     // The queue points into the copy: a copy gone with its table takes its work along.
     if (copy != 0 && !CopyAlive(engine)) queue.Clear();
     if (!queue.Pending()) {
+        // Building a dialog's copies is a step of its own: a large template takes a while.
         DropCopy(engine);
-        if (!BuildNext(engine, queue)) {
-            done = true;
-            return {};
-        }
+        done = !BuildNext(engine, queue);
+        return {};
     }
     return queue.Step(renderer, budgetMs);
 }

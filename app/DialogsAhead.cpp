@@ -1,6 +1,7 @@
 #include "app/DialogsAhead.h"
 
 #include "ads/RecommendGameList.h"
+#include "engine/DrawList.h"
 #include "engine/Engine.h"
 #include "engine/ResourceLoader.h"
 #include "shell/LanguageText.h"
@@ -80,6 +81,7 @@ bool DialogsAhead::BuildNext(Engine& engine, SdlWarmUpQueue& queue) {
             continue;
         }
         // Built from each copy's own root, which is active: laid out as the opened dialog is.
+        DrawList list;
         for (Node* root : copies) {
             list.Build(*root, engine.GetCanvas());
             queue.AddItems(list.Items());
@@ -98,7 +100,6 @@ void DialogsAhead::DropCopy(Engine& engine) {
     if (copy == 0) return;
     if (Node* holder = engine.FindNode(copy)) holder->Destroy();
     copy = 0;
-    list.Clear();
 }
 
 } // namespace corvella

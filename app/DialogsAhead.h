@@ -7,7 +7,6 @@
 // where it used to make every texture in the frames of its pop-in.
 
 #include "backends/sdl/SdlWarmUp.h"
-#include "engine/DrawList.h"
 #include "engine/Node.h"
 
 #include <string>
@@ -24,8 +23,9 @@ public:
 
     explicit DialogsAhead(std::vector<std::string> templates = TableDialogs());
 
-    // One step of at most about budgetMs: makes textures of the dialog in hand, else drops
-    // its copy and builds the next one's. Call it only when the queue holds nothing else.
+    // One step of at most about budgetMs: works the queue (what it held before, then the
+    // dialog in hand), else drops the dialog's copy and builds the next one's. A dialog's
+    // copies are built only once the queue is empty, so it then holds their work alone.
     SdlTextureWork Step(Engine& engine, SdlWarmUpQueue& queue, SdlRenderer& renderer, double budgetMs);
     // Every dialog made, or none can be (no dialog manager on the table).
     bool Done() const { return done; }
@@ -39,7 +39,6 @@ private:
     size_t next = 0;
     bool done = false;
     NodeId copy = 0; // the out-of-sight holder of the dialog being made (its copies)
-    DrawList list;
 };
 
 } // namespace corvella

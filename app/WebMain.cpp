@@ -109,8 +109,7 @@ struct WebRun {
     SdlTextureWork WarmUp; // what the first frame made for itself
     SdlWarmUpQueue Ahead;  // the table's other pictures, then the dialogs', made a little per frame
     DialogsAhead Dialogs;
-    double LastInputMs = 0;    // when the page last passed on a touch, a click or a key
-    bool DialogsBegun = false; // the table's pictures are made; the dialogs' come, in still frames only
+    double LastInputMs = 0; // when the page last passed on a touch, a click or a key
     bool Ended = false;
     // Frame costs in milliseconds (the work of one animation-frame callback) with the
     // textures each frame had to make, and when the first frame and the first frame with a
@@ -231,17 +230,13 @@ void MakeTexturesAhead(bool drew) {
     // Never beside an animation or in a frame that showed a picture: those stay short (a
     // card turned up by the deal makes its own face, about a millisecond).
     if (!still || drew) return;
-    if (!run->DialogsBegun) {
-        if (run->Ahead.Pending()) {
-            run->Ahead.Step(*run->Renderer, AheadMsWhileStill);
-            return;
-        }
-        if (run->FirstPlayableAt < 0) return;
-        run->DialogsBegun = true;
+    // Once the game is on, the dialogs' step works the queue: the table's pictures left, then
+    // each dialog's (it checks that a dialog's copy, which they point into, is still there).
+    if (run->FirstPlayableAt >= 0 && !run->Dialogs.Done()) {
+        run->Dialogs.Step(engine, run->Ahead, *run->Renderer, AheadMsWhileStill);
+    } else if (run->Ahead.Pending()) {
+        run->Ahead.Step(*run->Renderer, AheadMsWhileStill);
     }
-    // The queue points into the dialog's copy now: only the dialogs' own step, which checks
-    // the copy is still there, may work it.
-    if (!run->Dialogs.Done()) run->Dialogs.Step(engine, run->Ahead, *run->Renderer, AheadMsWhileStill);
 }
 
 // After a frame: sleep while nothing is due, with a timer for the next due moment; while

@@ -65,6 +65,10 @@ EM_JS(double, corvella_page_safe_inset, (int edge), {
     var insets = Module.corvellaSafeArea ? Module.corvellaSafeArea() : null;
     return insets && isFinite(insets[edge]) ? insets[edge] : 0;
 });
+// Whether the page is still fetching the felt, which only the first frame reads.
+EM_JS(int, corvella_page_table_waiting, (), {
+    return Module.corvellaTableWaiting && Module.corvellaTableWaiting() ? 1 : 0;
+});
 // Hooks of the page (web/index.html); each is optional.
 EM_JS(void, corvella_page_started, (), { if (Module.corvellaStarted) Module.corvellaStarted(); });
 EM_JS(void, corvella_page_ended, (), { if (Module.corvellaEnded) Module.corvellaEnded(); });
@@ -77,7 +81,7 @@ namespace {
 constexpr double MaxFrameSeconds = 0.1;         // a stall (a hidden tab) is not replayed as game time
 constexpr const char* AssetsFolder = "/assets"; // the packaged files (tools/web/stage-assets.sh)
 constexpr const char* WebSettingsFile = "/web/Settings.json";
-constexpr const char* LaterListing = "/web/Later.txt"; // the files the page loads after the first frame
+constexpr const char* LaterListing = "/web/Later.txt"; // the files the page loads itself
 constexpr const char* FallbackFont = "/fonts/wqy-microhei.ttf";
 constexpr const char* FallbackBoldFont = "/fonts/NotoSansCJKsc-Bold.otf";
 constexpr size_t CostSamples = 600; // frame costs kept for the queries (ten seconds)
@@ -257,6 +261,8 @@ void End() {
 }
 
 void Frame() {
+    // The first frame shows the whole table, felt and all; the page says when it has come.
+    if (run->FirstFrameAt < 0 && corvella_page_table_waiting()) return;
     const double startMs = emscripten_get_now();
     Application& app = *run->App;
     if (run->ResizePending) ApplyPageSize();

@@ -1,10 +1,11 @@
 # The browser build's program and page, included from app/ when EMSCRIPTEN:
 #   build-web/site/  index.html, manifest, service worker, icons, corvella.{js,wasm,data},
-#                    corvella-later.data, corvella-cjk.data
+#                    corvella-table.data, corvella-later.data, corvella-cjk.data
 # The game's files are staged first (tools/web/stage-assets.sh: fonts cut down to the
-# characters the texts use, sounds and large pictures packed smaller). What the first table
-# needs is preloaded into the program's file system as corvella.data; the page loads the
-# rest itself (corvella-later.data, corvella-cjk.data) and tells the program when it lands.
+# characters the texts use, sounds and large pictures packed smaller). What the program
+# reads before its first frame is preloaded into its file system as corvella.data; the page
+# loads the rest itself (the felt in corvella-table.data while the program starts,
+# corvella-later.data, corvella-cjk.data) and tells the program when each lands.
 set(CORVELLA_WEB_SITE "${PROJECT_BINARY_DIR}/site")
 set(CORVELLA_WEB_STAGE "${PROJECT_BINARY_DIR}/stage")
 file(GLOB_RECURSE CORVELLA_WEB_INPUTS CONFIGURE_DEPENDS

@@ -68,9 +68,10 @@
     });
   }
 
-  // The game's files come in three packages. corvella.data (preloaded by the program) holds
-  // what the first table needs; corvella-cjk.data the Chinese fonts, which a page that will
-  // show Chinese waits for before the start; corvella-later.data the rest (photo
+  // The game's files come in four packages. corvella.data (preloaded by the program) holds
+  // what the program reads before its first frame; corvella-table.data the felt, which the
+  // first frame draws and waits for; corvella-cjk.data the Chinese fonts, which a page that
+  // will show Chinese waits for before the start; corvella-later.data the rest (photo
   // backgrounds, sounds), loaded with the Chinese fonts on other pages right after the first
   // frame. The game draws its defaults until a file lands and is told when one has.
   // The program takes its language from the browser's first language ("zh…" is Chinese);
@@ -98,6 +99,11 @@
     });
   }
 
+  // The program's file system exists once its script has run and the program has arrived
+  // (the first step before its start); files fetched earlier wait for it.
+  var fileSystemReady;
+  var fileSystem = new Promise(function (resolve) { fileSystemReady = resolve; });
+
   function writeFiles(files) {
     files.forEach(function (file) {
       var slash = file.path.lastIndexOf("/");
@@ -114,7 +120,7 @@
   // Loads a package into the program's files; a package that cannot be had (offline before
   // the first visit finished, a server error) leaves the game on its defaults, with a line.
   function installPackage(name, fetched) {
-    return fetched.then(writeFiles).catch(function (e) {
+    return Promise.all([fetched, fileSystem]).then(function (both) { writeFiles(both[0]); }).catch(function (e) {
       console.warn(name + " could not be loaded (" + e + "); the game goes on without its files");
     });
   }
@@ -123,6 +129,45 @@
   var cjkFetch = cjkFirst ? fetchPackage("corvella-cjk.data") : null;
   if (cjkFetch) cjkFetch.catch(function () {}); // reported when the start takes it
   var laterRequested = false;
+
+  // The felt is two thirds of the first table's bytes, and nothing reads it before the first
+  // frame draws it. On a quick link it is fetched once the program and its first package
+  // have arrived, so it comes in while the program starts instead of slowing their download;
+  // on a slow one, where one more round trip costs more than the program's start, with them.
+  // Either way the first frame waits until it has landed or failed.
+  var tableSettled = false;
+  var tableRequested = false;
+  function fetchTable() {
+    if (tableRequested) return;
+    tableRequested = true;
+    // Told once the program has arrived, even when the package failed first.
+    installPackage("corvella-table.data", fetchPackage("corvella-table.data")).then(function () {
+      return fileSystem;
+    }).then(function () {
+      tableSettled = true;
+      if (Module._corvella_files_arrived) Module._corvella_files_arrived();
+    });
+  }
+  function slowLink() {
+    return !!(navigator.connection && navigator.connection.rtt >= 300);
+  }
+  function fetchTableAfterProgram() {
+    var waiting = { "corvella.wasm": true, "corvella.data": true };
+    var left = 2;
+    try {
+      new PerformanceObserver(function (list, observer) {
+        list.getEntries().forEach(function (entry) {
+          var name = entry.name.split("/").pop().split("?")[0];
+          if (waiting[name]) { waiting[name] = false; left -= 1; }
+        });
+        if (left === 0) { observer.disconnect(); fetchTable(); }
+      }).observe({ type: "resource", buffered: true });
+    } catch (e) {
+      // No resource timing: the program's first step asks for the felt.
+    }
+  }
+  if (slowLink()) fetchTable();
+  else fetchTableAfterProgram();
 
   function loadLaterPackages() {
     if (laterRequested) return;
@@ -142,6 +187,8 @@
     // Before the start (the program's file system exists, main() has not run): the Chinese
     // fonts, when this page shows Chinese, become part of the first package.
     preRun: [function () {
+      fileSystemReady();
+      fetchTable();
       if (!cjkFetch) return;
       Module.addRunDependency("corvella-cjk.data");
       installPackage("corvella-cjk.data", cjkFetch).then(function () {
@@ -152,6 +199,7 @@
     print: function (text) { console.log(text); },
     printErr: logLine,
     corvellaSafeArea: safeArea,
+    corvellaTableWaiting: function () { return !tableSettled; },
     setStatus: function (text) {
       if (started) return;
       // "Downloading data... (1234/5678)" while the game's files arrive.

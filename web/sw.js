@@ -5,7 +5,7 @@
 "use strict";
 const CACHE = "corvella-@BUILD@";
 const FILES = ["./", "index.html", "page.js", "page.css", "corvella.js", "corvella.wasm", "corvella.data",
-  "corvella-later.data", "corvella-cjk.data",
+  "corvella-table.data", "corvella-later.data", "corvella-cjk.data",
   "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png", "icon-maskable-512.png"];
 
 self.addEventListener("install", (event) => {

@@ -179,6 +179,39 @@ describe("a phone's browser", () => {
     }
   });
 
+  test("the felt comes in while the program starts: the first frame waits for it, and a page without it still plays", async () => {
+    const held = await openGame(browser, Portrait, {
+      prepare: (context) => context.route(/corvella-table\.data$/, async (route) => {
+        await new Promise((resolve) => setTimeout(resolve, 1500));
+        await route.continue();
+      }),
+    });
+    let felt;
+    try {
+      const [landed, started] = await held.page.evaluate(() => [
+        performance.getEntriesByType("resource").find((entry) => entry.name.endsWith("corvella-table.data")).responseEnd,
+        window.corvellaReadyAt]);
+      assert.ok(landed < started, JSON.stringify({ landed, started }));
+      await held.waitFor((s) => s.status === "Playing", "the first deal");
+      felt = await tableColour(held);
+    } finally {
+      await held.close();
+    }
+
+    const without = await openGame(browser, Portrait, {
+      prepare: (context) => context.route(/corvella-table\.data$/, (route) => route.abort()),
+    });
+    without.allow(/corvella-table\.data could not be loaded/);
+    without.allow(/Failed to load resource/);
+    try {
+      await without.waitFor((s) => s.status === "Playing", "the first deal without the felt");
+      const plain = await tableColour(without);
+      assert.ok(plain.some((value, i) => Math.abs(value - felt[i]) > 20), JSON.stringify({ felt, plain }));
+    } finally {
+      await without.close();
+    }
+  });
+
   test("a page in Chinese starts with the Chinese fonts and draws its texts in them", async () => {
     const game = await openGame(browser, Portrait, { locale: "zh-CN" });
     try {

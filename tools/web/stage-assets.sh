@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Stages the files of the web build's packages: STAGE/files/{assets,fonts,web} is what the
-# first table needs (preloaded into the program); STAGE/later holds the photo backgrounds
-# and the sounds, STAGE/cjk the Chinese fonts, both in the same layout, which the page loads
-# after the first frame (the Chinese fonts before the start when the page shows Chinese).
-# files/web/Later.txt names the files of the two later packages. The assets are the game's
+# program reads before its first frame (preloaded into the program); STAGE/table holds the
+# table's felt, which only the first frame draws, so the page fetches it while the program
+# starts; STAGE/later holds the photo backgrounds and the sounds, STAGE/cjk the Chinese
+# fonts, both in the same layout, which the page loads after the first frame (the Chinese
+# fonts before the start when the page shows Chinese). files/web/Later.txt names the files
+# of the three packages outside the first. The assets are the game's
 # own, with the large ones packed for a phone's first download:
 #   - pictures over 64 KB become 32-colour PNGs (dithered: the table textures keep their grain
 #     at a third of the bytes),
@@ -15,7 +17,7 @@ src=$1
 stage=$2
 files="$stage/files"
 python=/usr/bin/python3 # Debian's, with python3-fonttools
-rm -rf "$files" "$stage/later" "$stage/cjk"
+rm -rf "$files" "$stage/table" "$stage/later" "$stage/cjk"
 mkdir -p "$files/fonts" "$files/web"
 cp -r "$src/assets" "$files/assets"
 
@@ -40,7 +42,8 @@ subset /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc "$files/fonts/NotoSan
 
 cp "$src/web/Settings.json" "$files/web/Settings.json"
 
-# Out of the first download: what the first table never shows. Sounds wait for the first
+# Out of the first download: the felt, two thirds of its bytes, which nothing reads before
+# the first frame draws it; and what the first table never shows. Sounds wait for the first
 # touch anyway, the photos only show when chosen, the Chinese fonts only with Chinese text.
 move_to() {
   local package=$1 path
@@ -53,8 +56,10 @@ move_to() {
 (cd "$files" && find assets/Sprites/GamePlay -name 'bg_[0-9]*.png' && find assets/Sound -type f) | sort > "$stage/later.list"
 mapfile -t later < "$stage/later.list"
 move_to later "${later[@]}"
+move_to table assets/Sprites/GamePlay/background_0.png
 move_to cjk fonts/wqy-microhei.ttf fonts/NotoSansCJKsc-Bold.otf
-(cd "$stage/later" && find . -type f; cd "$stage/cjk" && find . -type f) | sed 's|^\.||' | sort > "$files/web/Later.txt"
+for package in table later cjk; do (cd "$stage/$package" && find . -type f); done | sed 's|^\.||' | sort > "$files/web/Later.txt"
+"$python" "$src/tools/web/pack_assets.py" bundle "$stage/table" "$stage/corvella-table.data"
 "$python" "$src/tools/web/pack_assets.py" bundle "$stage/later" "$stage/corvella-later.data"
 "$python" "$src/tools/web/pack_assets.py" bundle "$stage/cjk" "$stage/corvella-cjk.data"
 touch "$stage/.staged"

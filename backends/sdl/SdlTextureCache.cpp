@@ -12,6 +12,8 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <new>
 
 namespace corvella {
 
@@ -53,6 +55,65 @@ SurfaceHandle LoadFromMemory(const std::string& bytes) {
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) return nullptr;
     return SurfaceHandle(IMG_Load_RW(source, 1));
+}
+
+bool RendererTakes(const SDL_RendererInfo& info, Uint32 format) {
+    return std::find(info.texture_formats, info.texture_formats + info.num_texture_formats, format) !=
+           info.texture_formats + info.num_texture_formats;
+}
+
+SDL_Texture* StaticTexture(SDL_Renderer* renderer, Uint32 format, int width, int height, const void* pixels,
+                           int pitch) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture && SDL_UpdateTexture(texture, nullptr, pixels, pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+// An RGB picture's pixels as opaque RGBA, in one plain pass (every byte is written, so the
+// buffer is not zeroed first); null when there is no memory for them.
+std::unique_ptr<Uint32[]> WidenedToRgba(const SDL_Surface& surface) {
+    const size_t width = static_cast<size_t>(surface.w);
+    std::unique_ptr<Uint32[]> wide(new (std::nothrow) Uint32[width * static_cast<size_t>(surface.h)]);
+    if (!wide) return nullptr;
+    Uint8* to = reinterpret_cast<Uint8*>(wide.get());
+    for (int y = 0; y < surface.h; ++y) {
+        const Uint8* from = static_cast<const Uint8*>(surface.pixels) + static_cast<ptrdiff_t>(y) * surface.pitch;
+        for (size_t x = 0; x < width; ++x, from += 3, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 0xFF;
+        }
+    }
+    return wide;
+}
+
+// A texture made without SDL's general conversion where it can be: pictures are read as
+// RGBA, which the renderer takes as it is, or as RGB (an opaque PNG), which a plain loop
+// widens; SDL would convert either to the renderer's first format (ARGB) pixel by pixel,
+// which for a full-screen felt cost more than reading the PNG.
+SDL_Texture* TextureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
+    SDL_RendererInfo info;
+    const Uint32 format = surface->format->format;
+    const bool plain = !surface->format->palette && !SDL_MUSTLOCK(surface) && !SDL_HasColorKey(surface);
+    if (plain && SDL_GetRendererInfo(renderer, &info) == 0) {
+        if (RendererTakes(info, format)) {
+            if (SDL_Texture* texture =
+                    StaticTexture(renderer, format, surface->w, surface->h, surface->pixels, surface->pitch)) {
+                return texture;
+            }
+        } else if (format == SDL_PIXELFORMAT_RGB24 && RendererTakes(info, SDL_PIXELFORMAT_RGBA32)) {
+            std::unique_ptr<Uint32[]> wide = WidenedToRgba(*surface);
+            SDL_Texture* texture = wide ? StaticTexture(renderer, SDL_PIXELFORMAT_RGBA32, surface->w, surface->h,
+                                                        wide.get(), surface->w * 4)
+                                        : nullptr;
+            if (texture) return texture;
+        }
+    }
+    return SDL_CreateTextureFromSurface(renderer, surface);
 }
 
 SurfaceHandle RasteriseSvg(const std::string& file, int width, int height) {
@@ -274,7 +335,7 @@ SDL_Texture* SdlTextureCache::AddRaster(Entry& entry, const std::string& sprite,
 }
 
 SDL_Texture* SdlTextureCache::AddSurface(Entry& entry, const std::string& sprite, int bucket, SurfaceHandle surface) {
-    TextureHandle texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    TextureHandle texture(TextureFromSurface(renderer, surface.get()));
     if (!texture) {
         // Not marked broken: a texture can fail for a passing reason (memory, a lost device).
         if (!entry.TextureFailureReported) Log::Error("sprite " + sprite + ": cannot make a texture: " + SdlError());

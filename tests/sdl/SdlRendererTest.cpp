@@ -200,10 +200,10 @@ std::string EncodedHalves(Rgba left, Rgba right, int width, int height, bool jpe
     return std::string(buffer.data(), static_cast<size_t>(size));
 }
 
+// The PNG reads as RGBA, the JPEG as RGB: each keeps its channels in their places.
 TEST_F(SdlRendererTest, MemorySpritesDrawFromTheirPngOrJpegBytes) {
-    constexpr Rgba Green = {0, 255, 0, 255};
     const std::string png = EncodedHalves(Red, Blue, 40, 20, false);
-    const std::string jpeg = EncodedHalves(Green, Green, 32, 16, true);
+    const std::string jpeg = EncodedHalves(Blue, Red, 32, 16, true);
     ASSERT_FALSE(png.empty());
     ASSERT_FALSE(jpeg.empty());
     resources.AddMemorySprite("NativeAd/1_icon", png);
@@ -215,7 +215,8 @@ TEST_F(SdlRendererTest, MemorySpritesDrawFromTheirPngOrJpegBytes) {
     SurfaceHandle frame = Frame();
     ASSERT_TRUE(frame);
     ExpectPixels(frame.get(), {{20, 30, Red}, {80, 30, Blue}, {5, 30, Black}});
-    EXPECT_TRUE(Near(PixelAt(frame.get(), 150, 100), Green, 12)) << PixelAt(frame.get(), 150, 100);
+    EXPECT_TRUE(Near(PixelAt(frame.get(), 125, 100), Blue, 12)) << PixelAt(frame.get(), 125, 100);
+    EXPECT_TRUE(Near(PixelAt(frame.get(), 175, 100), Red, 12)) << PixelAt(frame.get(), 175, 100);
     const Vec2* shape = renderer->Sprites().Shape("NativeAd/1_icon");
     ASSERT_TRUE(shape);
     EXPECT_EQ(*shape, (Vec2{40, 20}));

@@ -50,12 +50,32 @@ public:
         SkipSeparators();
         return *at != 0 ? *at++ : 0;
     }
+    // SVG's number grammar, read here: the C library's reader works in long double, which
+    // WebAssembly does in software, and it took most of a band's start in the browser.
     bool Number(float& value) {
         if (!AtNumber()) return false;
-        char* end = nullptr;
-        value = std::strtof(at, &end);
-        if (end == at) return false;
-        at = end;
+        const char* read = at;
+        const bool negative = *read == '-';
+        if (*read == '-' || *read == '+') ++read;
+        double mantissa = 0;
+        int digits = 0;
+        int scale = 0;
+        for (; IsDigit(*read); ++read, ++digits) mantissa = mantissa * 10 + (*read - '0');
+        if (*read == '.') {
+            for (++read; IsDigit(*read); ++read, ++digits, --scale) mantissa = mantissa * 10 + (*read - '0');
+        }
+        if (digits == 0) return false;
+        const bool signedExponent = read[1] == '-' || read[1] == '+';
+        if ((*read == 'e' || *read == 'E') && IsDigit(read[signedExponent ? 2 : 1])) {
+            const bool negativeExponent = read[1] == '-';
+            read += signedExponent ? 2 : 1;
+            int exponent = 0;
+            for (; IsDigit(*read); ++read) exponent = std::min(exponent * 10 + (*read - '0'), 1000);
+            scale += negativeExponent ? -exponent : exponent;
+        }
+        const double magnitude = scale == 0 ? mantissa : mantissa * std::pow(10.0, scale);
+        value = static_cast<float>(negative ? -magnitude : magnitude);
+        at = read;
         return true;
     }
     bool Flag(float& value) {
@@ -66,6 +86,8 @@ public:
     }
 
 private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
     const char* at;
 };
 

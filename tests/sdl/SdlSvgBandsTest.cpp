@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 namespace corvella::testing {
 namespace {
@@ -82,6 +83,26 @@ TEST_F(SdlSvgBandsTest, ThePromotedGamesCoversComeOutTheSameInBands) {
         EXPECT_GE(apart, 0) << game;
         EXPECT_LT(apart, whole->w * whole->h / 500) << game;
     }
+}
+
+// Path numbers in SVG's compact forms (exponents, signs and points as separators) place each
+// shape where the rasteriser puts it, so no band leaves out a shape that reaches it.
+TEST_F(SdlSvgBandsTest, CompactPathNumbersKeepEachShapeInItsBands) {
+    const std::string file = ::testing::TempDir() + "/compact_numbers.svg";
+    std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="200" viewBox="0 0 400 200">)"
+                        << R"(<path d="M10 1.2e2h30v2E1h-30z" fill="#f00"/>)"
+                        << R"(<path d="M60+170 90+170 90 19e1 60 190z" fill="#0f0"/>)"
+                        << R"(<path d="M110.5.5e2h30v.2e2h-30z" fill="#00f"/>)"
+                        << R"(<path d="M160-10 190-10 190 3e+1 160 3E1z" fill="#ff0"/>)"
+                        << R"(<path d="M210 150l3e1-0 0 1e-0 0 2.5e1 -3e1 0z" fill="#0ff"/>)"
+                        << "</svg>";
+    SurfaceHandle lean = Banded(file, 800, true);
+    SurfaceHandle full = Banded(file, 800, false);
+    ASSERT_TRUE(lean && full);
+    EXPECT_EQ(PixelsApart(lean.get(), full.get(), 0), 0);
+    EXPECT_EQ(PixelAt(lean.get(), 50, 260), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(lean.get(), 250, 120), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(PixelAt(lean.get(), 450, 340), (Rgba{0, 255, 255, 255}));
 }
 
 TEST_F(SdlSvgBandsTest, TheRendererMakesALargePictureInStepsAndDrawsItWithoutMakingItAgain) {

@@ -23,6 +23,7 @@
 #include "engine/ResourceLoader.h"
 #include "engine/Screen.h"
 #include "persist/GameData.h"
+#include "table/CardElement.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -66,8 +67,14 @@ EM_JS(double, corvella_page_safe_inset, (int edge), {
     return insets && isFinite(insets[edge]) ? insets[edge] : 0;
 });
 // Whether the page is still fetching the felt, which only the first frame reads.
-EM_JS(int, corvella_page_table_waiting, (), {
-    return Module.corvellaTableWaiting && Module.corvellaTableWaiting() ? 1 : 0;
+EM_JS(int, corvella_page_table_waiting, (), { return Module.corvellaTableWaiting && Module.corvellaTableWaiting() ? 1 : 0;
+});
+// Calls corvella_idle once the browser has time to spare after its frame (soon, where it
+// cannot tell), with the milliseconds it can spare.
+EM_JS(void, corvella_page_call_when_idle, (), {
+    var call = function(deadline) { Module._corvella_idle(deadline ? deadline.timeRemaining() : 8); };
+    if (window.requestIdleCallback) requestIdleCallback(call, {timeout : 200});
+    else setTimeout(call, 0);
 });
 // Hooks of the page (web/index.html); each is optional.
 EM_JS(void, corvella_page_started, (), { if (Module.corvellaStarted) Module.corvellaStarted(); });
@@ -88,6 +95,9 @@ constexpr size_t CostSamples = 600; // frame costs kept for the queries (ten sec
 // Textures made ahead per frame, in frames that would otherwise sleep (they draw nothing,
 // and a touch waits at most about that long).
 constexpr double AheadMsWhileStill = 8;
+// A face takes about 2 ms to make; the browser's idle time after a frame of the deal is
+// used for one when it has at least this much to spare.
+constexpr double IdleMsForAFace = 4;
 constexpr double QuietAfterInputMs = 250;
 
 struct FrameSample {
@@ -111,7 +121,9 @@ struct WebRun {
     bool ResizePending = false;
     bool WarmedUp = false;
     SdlTextureWork WarmUp; // what the first frame made for itself
-    SdlWarmUpQueue Ahead;  // the table's other pictures, then the dialogs', made a little per frame
+    size_t DealFaces = 0;  // the queue's first batches: the faces the first deal turns up
+    bool IdleAsked = false;
+    SdlWarmUpQueue Ahead; // the table's other pictures, then the dialogs', made a little per frame
     DialogsAhead Dialogs;
     double LastInputMs = 0; // when the page last passed on a touch, a click or a key
     bool Ended = false;
@@ -222,6 +234,29 @@ int WakeOnEvent(void*, SDL_Event* event) {
 
 bool WorkAhead() { return run->Ahead.Pending() || (run->FirstPlayableAt >= 0 && !run->Dialogs.Done()); }
 
+// The faces the deal turns up (a card per column, scheduled by the first frame's step) go
+// first in the queue, so the idle time between the deal's frames makes them before they turn.
+void QueueDealFaces(const Canvas& canvas) {
+    GamePlay* table = run->App->Table();
+    if (!table) return;
+    for (const GamePlay::CardList& column : table->DealCardTotalList) {
+        for (const CardElement* card : column) {
+            if (card->IsOpening()) run->Ahead.AddPictures(*card->GetNode(), canvas);
+        }
+    }
+    run->DealFaces = run->Ahead.Queued();
+}
+
+bool DealFacesPending() { return run->FirstPlayableAt < 0 && run->Ahead.Made() < run->DealFaces; }
+
+// After a frame of the first deal: one of the faces it turns up, in the idle time before the
+// next frame, outside the frames themselves.
+void MakeDealFacesWhenIdle() {
+    if (!DealFacesPending() || run->IdleAsked) return;
+    run->IdleAsked = true;
+    corvella_page_call_when_idle();
+}
+
 // After a frame that showed nothing while the table is still: the table's pictures first;
 // then, once the game is on, the dialogs' (a first opening would make many; a large
 // picture of theirs takes a band of rows per frame).
@@ -289,10 +324,11 @@ void Frame() {
         Engine& engine = run->App->GetEngine();
         run->List.Build(engine.Root(), engine.GetCanvas(), &engine.GetTweens());
         // The first frame makes only what it shows; every other picture the table can show
-        // (the faces) is queued and made a little per frame from the deal on, so neither the
-        // start nor the deal's frames wait for them.
+        // (the faces) is queued, the ones the deal turns up first, so neither the start nor
+        // the deal's frames wait for them.
         if (!run->WarmedUp) {
             run->WarmUp = run->Renderer->Prepare(run->List.Items());
+            QueueDealFaces(engine.GetCanvas());
             run->Ahead.AddPictures(engine.Root(), engine.GetCanvas());
             run->WarmedUp = true;
         }
@@ -306,6 +342,7 @@ void Frame() {
     });
 
     MakeTexturesAhead(drew);
+    MakeDealFacesWhenIdle();
     const double endMs = emscripten_get_now();
     FrameSample sample{endMs - startMs, drawMs, run->Renderer->LastRenderWork(), drew};
     if (run->Costs.size() < CostSamples) run->Costs.push_back(sample);
@@ -403,6 +440,14 @@ EMSCRIPTEN_KEEPALIVE void corvella_files_arrived() {
     if (!run || !run->Later) return;
     TakeArrivedFiles();
     Wake();
+}
+
+// The browser has idle time after a frame (corvella_page_call_when_idle asked for it).
+EMSCRIPTEN_KEEPALIVE void corvella_idle(double spareMs) {
+    if (!run || run->Ended) return;
+    run->IdleAsked = false;
+    if (spareMs >= IdleMsForAFace && DealFacesPending()) run->Ahead.Step(*run->Renderer, 0);
+    MakeDealFacesWhenIdle();
 }
 
 // Called by the page inside a touch or key handler: browsers open sound only then.

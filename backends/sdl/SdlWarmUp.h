@@ -39,6 +39,8 @@ public:
     // dearest so far would still fit. Returns what it made.
     SdlTextureWork Step(SdlRenderer& renderer, double budgetMs);
     bool Pending() const { return next < batches.size(); }
+    size_t Queued() const { return batches.size(); } // batches added so far, made or not
+    size_t Made() const { return next; }
     void Clear();
 
 private:

@@ -20,7 +20,7 @@ add_executable(corvella WebMain.cpp)
 add_dependencies(corvella corvella_web_stage)
 target_link_libraries(corvella PRIVATE corvella_app corvella_warnings)
 set_target_properties(corvella PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVELLA_WEB_SITE} SUFFIX ".js"
-  LINK_DEPENDS "${CORVELLA_WEB_STAGE}/.staged;${PROJECT_SOURCE_DIR}/cmake/WebLibraryFunctions.txt")
+  LINK_DEPENDS "${CORVELLA_WEB_STAGE}/.staged;${PROJECT_SOURCE_DIR}/cmake/WebLibraryFunctions.txt;${PROJECT_SOURCE_DIR}/backends/web/CanvasSize.js")
 target_link_options(corvella PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
@@ -38,6 +38,9 @@ target_link_options(corvella PRIVATE
   # first touch would then throw instead of opening the sound. (Named in a file: their "$"
   # would not survive the shell.)
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/WebLibraryFunctions.txt
+  # The canvas is resized with the smaller step first (a turn of the phone makes no
+  # in-between buffer of the longer side squared).
+  --js-library ${PROJECT_SOURCE_DIR}/backends/web/CanvasSize.js
   --preload-file ${CORVELLA_WEB_STAGE}/files@/)
 
 # The page itself; the service worker's cache name carries the build's fingerprint.

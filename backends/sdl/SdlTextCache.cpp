@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace corvella {
 
@@ -107,7 +109,7 @@ TTF_Font* SdlTextCache::Open(Face face, int pixels) {
         return nullptr;
     }
     const long index = face == Face::FallbackBold ? fonts.FallbackBoldFace : 0;
-    FontHandle font(TTF_OpenFontIndex(path.c_str(), pixels, index));
+    FontHandle font(OpenFontFile(path, pixels, index));
     if (!font) {
         if (face != Face::Regular && face != Face::Bold && fonts.FallbacksLater) {
             Log::Info("fallback font " + path + " not here yet; its characters are drawn when it arrives");
@@ -134,6 +136,30 @@ TTF_Font* SdlTextCache::Open(Face face, int pixels) {
     TTF_Font* opened = font.get();
     openFonts[key] = OpenFont{std::move(font), frame};
     return opened;
+}
+
+// FreeType reads a font file in many small pieces, a seek and a read each, which the
+// browser's file system turns into slow calls out of the program (most of the time spent
+// measuring and rendering the first texts): from memory the same bytes give the same glyphs.
+TTF_Font* SdlTextCache::OpenFontFile(const std::string& path, int pixels, long index) {
+    const std::string* bytes = HeldFontBytes(path);
+    if (!bytes) return TTF_OpenFontIndex(path.c_str(), pixels, index);
+    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    return source ? TTF_OpenFontIndexRW(source, /*freesrc=*/1, pixels, index) : nullptr;
+}
+
+// The file's bytes, read on first use; null when the file is missing, unreadable or larger
+// than MaxHeldFontBytes (it is then opened from the file, which reports what is wrong).
+const std::string* SdlTextCache::HeldFontBytes(const std::string& path) {
+    if (auto held = heldFonts.find(path); held != heldFonts.end()) return held->second.get();
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size == 0 || size > MaxHeldFontBytes) return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return nullptr;
+    auto& held = heldFonts[path] = std::make_unique<const std::string>(std::move(bytes));
+    return held.get();
 }
 
 TTF_Font* SdlTextCache::OpenBoldFallback(int pixels) {

@@ -14,6 +14,7 @@
 #include "engine/Text.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +41,9 @@ public:
     static constexpr int MaxRasterPixels = 4096; // a text's texture, a side; a longer one is made smaller
     static constexpr size_t DefaultBudgetBytes = size_t{64} << 20;
     static constexpr size_t MaxOpenFonts = 48;
+    // A font file up to this size is read once and every size opened from memory; a larger
+    // one (a full CJK collection on a desktop) is read from its file.
+    static constexpr uintmax_t MaxHeldFontBytes = uintmax_t{8} << 20;
 
     // A rendered text: white on transparent, RenderedPixels its font size.
     struct Rendered {
@@ -98,6 +102,8 @@ private:
 
     TTF_Font* FontFor(std::string_view text, int pixels, bool bold);
     TTF_Font* Open(Face face, int pixels);
+    TTF_Font* OpenFontFile(const std::string& path, int pixels, long index);
+    const std::string* HeldFontBytes(const std::string& path);
     TTF_Font* OpenBoldFallback(int pixels);
     const std::string& PathOf(Face face) const;
     void EvictOverBudget();
@@ -110,8 +116,10 @@ private:
     uint64_t texturesMade = 0;
     uint64_t makingTicks = 0;
     std::unordered_map<std::string, std::vector<Variant>> texts;
-    std::unordered_map<int, OpenFont> openFonts; // key: face * 4096 + pixels
-    std::vector<std::string> unusableFonts;      // paths reported once
+    // Before openFonts: a font opened from memory reads these bytes until it is closed.
+    std::unordered_map<std::string, std::unique_ptr<const std::string>> heldFonts; // by path
+    std::unordered_map<int, OpenFont> openFonts;                                   // key: face * 4096 + pixels
+    std::vector<std::string> unusableFonts;                                        // paths reported once
 };
 
 } // namespace corvella

@@ -114,15 +114,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, SdlRende
     }
     std::unique_ptr<SdlRenderer> made(new SdlRenderer(std::move(renderer), nullptr, options));
     if (!made->MakeWhiteTexture()) {
-        error = "cannot make the renderer's white texture: " + SdlError();
+        // Which renderer SDL picked is told only when it fails: a start that works says nothing.
+        const std::string reason = SdlError();
+        SDL_RendererInfo info;
+        const std::string name = SDL_GetRendererInfo(made->Native(), &info) == 0 ? info.name : "unknown";
+        error = "cannot make the renderer's white texture (renderer " + name + "): " + reason;
         return nullptr;
-    }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(made->Native(), &info) == 0) {
-        PixelSize size = made->OutputSize();
-        Log::Info(std::string("renderer ") + info.name +
-                  ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync, " : ", ") + std::to_string(size.Width) +
-                  "x" + std::to_string(size.Height) + " pixels");
     }
     return made;
 }

@@ -359,14 +359,15 @@ SdlRenderer::TextLayout SdlRenderer::LayOutText(const DrawItem& item) {
 
 float SdlRenderer::FittingPixels(const DrawItem& item) {
     const Text& label = *item.Label;
-    SdlTextCache::Rendered full =
-        MayMake(item)
-            ? texts.Get(label.Value, item.FontPixels * item.RasterScale, label.Bold, label.HorizontalAlign)
-            : texts.Existing(label.Value, item.FontPixels * item.RasterScale, label.Bold, label.HorizontalAlign);
-    if (!full.Texture) return item.FontPixels;
-    const float scale = item.FontPixels / static_cast<float>(full.RenderedPixels);
-    const float width = static_cast<float>(full.Width) * scale;
-    const float height = static_cast<float>(full.Height) * scale;
+    // Only the text's size at its own size is needed; it is made at the size it is drawn at.
+    const float pixels = item.FontPixels * item.RasterScale;
+    const std::optional<SdlTextCache::Rendered> full =
+        MayMake(item) ? texts.SizeOf(label.Value, pixels, label.Bold, label.HorizontalAlign)
+                      : texts.KnownSizeOf(label.Value, pixels, label.Bold, label.HorizontalAlign);
+    if (!full) return item.FontPixels;
+    const float scale = item.FontPixels / static_cast<float>(full->RenderedPixels);
+    const float width = static_cast<float>(full->Width) * scale;
+    const float height = static_cast<float>(full->Height) * scale;
     const Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
     return item.FontPixels * std::min({1.0f, box.x / width, box.y / height});
 }

@@ -190,6 +190,65 @@ SdlTextCache::Rendered SdlTextCache::Existing(const std::string& text, float pix
     return nearest->Info;
 }
 
+const SdlTextCache::Measured* SdlTextCache::FindMeasured(const std::string& text, int pixels, bool bold) const {
+    auto found = measured.find(text);
+    if (found == measured.end()) return nullptr;
+    for (const Measured& size : found->second) {
+        if (size.Pixels == pixels && size.Bold == bold) return &size;
+    }
+    return nullptr;
+}
+
+std::optional<SdlTextCache::Rendered> SdlTextCache::SizeOf(const std::string& text, float pixelSize, bool bold,
+                                                           TextAlign align) {
+    auto made = [&]() -> std::optional<Rendered> {
+        Rendered rendered = Get(text, pixelSize, bold, align);
+        if (!rendered.Texture) return std::nullopt;
+        return rendered;
+    };
+    // Several lines are laid out by SDL_ttf's wrapping, whose raster only making tells.
+    if (text.empty() || text.find('\n') != std::string::npos) return made();
+    const int pixels = RenderedSize(pixelSize);
+    if (auto found = texts.find(text); found != texts.end()) {
+        for (const Variant& variant : found->second) {
+            if (variant.Pixels == pixels && variant.Bold == bold) return made(); // made, or failed, before
+        }
+    }
+    if (const Measured* size = FindMeasured(text, pixels, bold))
+        return Rendered{nullptr, size->Width, size->Height, pixels};
+
+    int width = 0;
+    int height = 0;
+    {
+        TickSpan timed(makingTicks);
+        TTF_Font* font = FontFor(text, pixels, bold);
+        if (!font) return std::nullopt;
+        // A line's raster is exactly the box TTF_SizeUTF8 gives in the same font.
+        if (TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0) width = 0;
+    }
+    // Nothing to draw, or a raster made at a smaller size: as Get answers (and reports).
+    if (width == 0 || std::max(width, height) > MaxRasterPixels) return made();
+    if (measuredCount >= MaxMeasured) {
+        measured.clear();
+        measuredCount = 0;
+    }
+    measured[text].push_back({pixels, bold, width, height});
+    ++measuredCount;
+    return Rendered{nullptr, width, height, pixels};
+}
+
+std::optional<SdlTextCache::Rendered> SdlTextCache::KnownSizeOf(const std::string& text, float pixelSize, bool bold,
+                                                                TextAlign align) {
+    const int pixels = RenderedSize(pixelSize);
+    if (text.find('\n') == std::string::npos) {
+        if (const Measured* size = FindMeasured(text, pixels, bold))
+            return Rendered{nullptr, size->Width, size->Height, pixels};
+    }
+    Rendered existing = Existing(text, pixelSize, bold, align);
+    if (!existing.Texture) return std::nullopt;
+    return existing;
+}
+
 SdlTextCache::Rendered SdlTextCache::Get(const std::string& text, float pixelSize, bool bold, TextAlign align) {
     if (text.empty()) return {};
     int pixels = RenderedSize(pixelSize);
@@ -299,6 +358,8 @@ void SdlTextCache::FontsArrived() {
     if (unusableFonts.empty()) return;
     unusableFonts.clear();
     texts.clear();
+    measured.clear();
+    measuredCount = 0;
     bytesUsed = 0;
 }
 

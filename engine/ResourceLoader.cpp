@@ -4,6 +4,7 @@
 #include "engine/UiTemplate.h"
 
 #include <pugixml.hpp>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -265,19 +266,41 @@ std::string ResourceLoader::AudioClipFile(std::string_view clip) const {
     return file;
 }
 
-Node* ResourceLoader::Instantiate(std::string_view templateName, Node& parent) const {
-    if (!CheckName(templateName, "UI template")) return nullptr;
-    std::string file = FindWithExtensions("UI/" + std::string(templateName), {".json"});
+std::optional<ResourceLoader::FileStamp> ResourceLoader::StampOf(const std::string& file) {
+    // One stat call: the look-up by extension and the read are what a kept template saves.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return FileStamp{static_cast<int64_t>(info.st_size),
+                     static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+std::shared_ptr<const UiTemplateDocument> ResourceLoader::TemplateDocument(std::string_view templateName) const {
+    const std::string name(templateName);
+    if (auto kept = templates.find(name); kept != templates.end()) {
+        if (StampOf(kept->second.File) == kept->second.Stamp) return kept->second.Document;
+        templates.erase(kept);
+    }
+    std::string file = FindWithExtensions("UI/" + name, {".json"});
     if (file.empty()) {
-        Log::Error("missing UI template: " + std::string(templateName));
+        Log::Error("missing UI template: " + name);
         return nullptr;
     }
+    // Stamped before the read, so a write during the read shows as a change next time.
+    std::optional<FileStamp> stamp = StampOf(file);
     std::optional<std::string> text = ReadFile(file);
     if (!text) {
-        Log::Error("unreadable UI template " + std::string(templateName) + ": " + file);
+        Log::Error("unreadable UI template " + name + ": " + file);
         return nullptr;
     }
-    return UiTemplate::Build(*text, templateName, parent);
+    std::shared_ptr<const UiTemplateDocument> document = UiTemplate::Parse(*text, templateName);
+    if (document && stamp) templates.insert_or_assign(name, ParsedTemplate{std::move(file), *stamp, document});
+    return document;
+}
+
+Node* ResourceLoader::Instantiate(std::string_view templateName, Node& parent) const {
+    if (!CheckName(templateName, "UI template")) return nullptr;
+    std::shared_ptr<const UiTemplateDocument> document = TemplateDocument(templateName);
+    return document ? UiTemplate::Build(*document, templateName, parent) : nullptr;
 }
 
 Node* ResourceLoader::InstantiateFromText(std::string_view json, std::string_view name, Node& parent) {

@@ -10,6 +10,7 @@
 
 #include "base/Math.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 namespace corvella {
 
 class Node;
+class UiTemplateDocument;
 
 class ResourceLoader {
 public:
@@ -59,16 +61,32 @@ public:
     std::string AudioClipFile(std::string_view clip) const;
 
     // Builds the template's node tree under parent and returns its root, or null (logged)
-    // when the template is missing or malformed.
+    // when the template is missing or malformed. A template is parsed once and kept (a card
+    // is built 52 times a deal); a file changed or gone since is looked up and read again.
     Node* Instantiate(std::string_view templateName, Node& parent) const;
     // Same, from template text already in memory (name used in messages).
     static Node* InstantiateFromText(std::string_view json, std::string_view name, Node& parent);
 
 private:
     std::string FindWithExtensions(std::string_view base, std::initializer_list<const char*> extensions) const;
+    std::shared_ptr<const UiTemplateDocument> TemplateDocument(std::string_view templateName) const;
+
+    // What tells one version of a file from another: its size and modification time.
+    struct FileStamp {
+        int64_t Bytes = -1;
+        int64_t ModifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static std::optional<FileStamp> StampOf(const std::string& file);
+    struct ParsedTemplate {
+        std::string File;
+        FileStamp Stamp;
+        std::shared_ptr<const UiTemplateDocument> Document;
+    };
 
     std::string root;
-    mutable std::unordered_map<std::string, std::string> spriteFiles; // sprite → file ("" = missing)
+    mutable std::unordered_map<std::string, std::string> spriteFiles;  // sprite → file ("" = missing)
+    mutable std::unordered_map<std::string, ParsedTemplate> templates; // by template name; only readable ones
     std::map<std::string, std::shared_ptr<const std::string>, std::less<>> memorySprites;
 };
 

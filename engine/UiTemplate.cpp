@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace corvella {
 
@@ -397,7 +398,13 @@ void ScopeShrinkGroups(Node& node, uint64_t scope) {
 
 } // namespace
 
-Node* UiTemplate::Build(std::string_view json, std::string_view templateName, Node& parent) {
+class UiTemplateDocument {
+public:
+    explicit UiTemplateDocument(Json root) : Root(std::move(root)) {}
+    const Json Root; // a node object
+};
+
+std::shared_ptr<const UiTemplateDocument> UiTemplate::Parse(std::string_view json, std::string_view templateName) {
     // Comments are allowed so templates can explain their layout.
     Json document = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false,
                                 /*ignore_comments=*/true);
@@ -409,9 +416,18 @@ Node* UiTemplate::Build(std::string_view json, std::string_view templateName, No
         Log::Error("UI template " + std::string(templateName) + ": the root must be a node object");
         return nullptr;
     }
-    Node* root = Builder(templateName).BuildNode(document, parent, "", 0);
+    return std::make_shared<const UiTemplateDocument>(std::move(document));
+}
+
+Node* UiTemplate::Build(const UiTemplateDocument& document, std::string_view templateName, Node& parent) {
+    Node* root = Builder(templateName).BuildNode(document.Root, parent, "", 0);
     if (root) ScopeShrinkGroups(*root, root->Id());
     return root;
+}
+
+Node* UiTemplate::Build(std::string_view json, std::string_view templateName, Node& parent) {
+    std::shared_ptr<const UiTemplateDocument> document = Parse(json, templateName);
+    return document ? Build(*document, templateName, parent) : nullptr;
 }
 
 } // namespace corvella

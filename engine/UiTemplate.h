@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@
 namespace corvella {
 
 class Node;
+// A template's text once parsed; building from it again skips reading the text.
+class UiTemplateDocument;
 
 // The scalar members of one "components" entry (besides "type"), for its factory.
 class ComponentFields {
@@ -57,6 +60,11 @@ public:
     // Builds the tree under parent and returns its root; null, with an error line naming
     // the template, when the text is not JSON or its root is not an object.
     static Node* Build(std::string_view json, std::string_view templateName, Node& parent);
+    // The text parsed for building any number of trees; null, with the same error line as
+    // Build, when it is not JSON or its root is not an object.
+    static std::shared_ptr<const UiTemplateDocument> Parse(std::string_view json, std::string_view templateName);
+    // A fresh tree from a parsed document, as Build makes from its text (the same warnings).
+    static Node* Build(const UiTemplateDocument& document, std::string_view templateName, Node& parent);
 
     // Adds the named behaviour to a node being built. Registering a type again replaces it.
     using ComponentFactory = std::function<void(Node& node, const ComponentFields& fields)>;

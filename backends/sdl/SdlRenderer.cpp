@@ -114,15 +114,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::ForWindow(SDL_Window* window, SdlRende
     }
     std::unique_ptr<SdlRenderer> made(new SdlRenderer(std::move(renderer), nullptr, options));
     if (!made->MakeWhiteTexture()) {
-        error = "cannot make the renderer's white texture: " + SdlError();
+        // Which renderer SDL picked is told only when it fails: a start that works says nothing.
+        const std::string reason = SdlError();
+        SDL_RendererInfo info;
+        const std::string name = SDL_GetRendererInfo(made->Native(), &info) == 0 ? info.name : "unknown";
+        error = "cannot make the renderer's white texture (renderer " + name + "): " + reason;
         return nullptr;
-    }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(made->Native(), &info) == 0) {
-        PixelSize size = made->OutputSize();
-        Log::Info(std::string("renderer ") + info.name +
-                  ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync, " : ", ") + std::to_string(size.Width) +
-                  "x" + std::to_string(size.Height) + " pixels");
     }
     return made;
 }
@@ -362,14 +359,15 @@ SdlRenderer::TextLayout SdlRenderer::LayOutText(const DrawItem& item) {
 
 float SdlRenderer::FittingPixels(const DrawItem& item) {
     const Text& label = *item.Label;
-    SdlTextCache::Rendered full =
-        MayMake(item)
-            ? texts.Get(label.Value, item.FontPixels * item.RasterScale, label.Bold, label.HorizontalAlign)
-            : texts.Existing(label.Value, item.FontPixels * item.RasterScale, label.Bold, label.HorizontalAlign);
-    if (!full.Texture) return item.FontPixels;
-    const float scale = item.FontPixels / static_cast<float>(full.RenderedPixels);
-    const float width = static_cast<float>(full.Width) * scale;
-    const float height = static_cast<float>(full.Height) * scale;
+    // Only the text's size at its own size is needed; it is made at the size it is drawn at.
+    const float pixels = item.FontPixels * item.RasterScale;
+    const std::optional<SdlTextCache::Rendered> full =
+        MayMake(item) ? texts.SizeOf(label.Value, pixels, label.Bold, label.HorizontalAlign)
+                      : texts.KnownSizeOf(label.Value, pixels, label.Bold, label.HorizontalAlign);
+    if (!full) return item.FontPixels;
+    const float scale = item.FontPixels / static_cast<float>(full->RenderedPixels);
+    const float width = static_cast<float>(full->Width) * scale;
+    const float height = static_cast<float>(full->Height) * scale;
     const Vec2 box = {std::abs(item.Size.x), std::abs(item.Size.y)};
     return item.FontPixels * std::min({1.0f, box.x / width, box.y / height});
 }

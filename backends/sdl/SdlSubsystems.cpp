@@ -1,11 +1,23 @@
 #include "backends/sdl/SdlSubsystems.h"
 
 #include "backends/sdl/SdlHandles.h"
-#include "base/Log.h"
 
 #include <SDL_image.h>
 
 namespace corvella {
+
+namespace {
+
+// The library linked at run time, named in a failure: which SDL failed is the first question,
+// while a start that works says nothing.
+std::string LinkedSdl() {
+    SDL_version linked;
+    SDL_GetVersion(&linked);
+    return "SDL " + std::to_string(linked.major) + "." + std::to_string(linked.minor) + "." +
+           std::to_string(linked.patch);
+}
+
+} // namespace
 
 std::unique_ptr<SdlSubsystems> SdlSubsystems::Start(SdlMode mode, std::string& error) {
     std::unique_ptr<SdlSubsystems> started(new SdlSubsystems(mode));
@@ -17,7 +29,8 @@ std::unique_ptr<SdlSubsystems> SdlSubsystems::Start(SdlMode mode, std::string& e
 
     Uint32 flags = mode == SdlMode::Windowed ? (SDL_INIT_VIDEO | SDL_INIT_EVENTS) : SDL_INIT_EVENTS;
     if (SDL_Init(flags) != 0) {
-        error = std::string(mode == SdlMode::Windowed ? "cannot start SDL video: " : "cannot start SDL: ") + SdlError();
+        error = std::string(mode == SdlMode::Windowed ? "cannot start SDL video" : "cannot start SDL") + " (" +
+                LinkedSdl() + "): " + SdlError();
         return nullptr;
     }
     started->sdlStarted = true;
@@ -27,21 +40,17 @@ std::unique_ptr<SdlSubsystems> SdlSubsystems::Start(SdlMode mode, std::string& e
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
-        error = "cannot start SDL_image (PNG): " + SdlError();
+        error = "cannot start SDL_image (PNG) on " + LinkedSdl() + ": " + SdlError();
         return nullptr;
     }
     started->imageStarted = true;
 
     if (TTF_Init() != 0) {
-        error = "cannot start SDL_ttf: " + SdlError();
+        error = "cannot start SDL_ttf on " + LinkedSdl() + ": " + SdlError();
         return nullptr;
     }
     started->fontsStarted = true;
 
-    SDL_version linked;
-    SDL_GetVersion(&linked);
-    Log::Info("SDL " + std::to_string(linked.major) + "." + std::to_string(linked.minor) + "." +
-              std::to_string(linked.patch) + (mode == SdlMode::Headless ? " (headless)" : ""));
     return started;
 }
 

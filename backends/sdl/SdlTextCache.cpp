@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace corvella {
 
@@ -107,7 +109,7 @@ TTF_Font* SdlTextCache::Open(Face face, int pixels) {
         return nullptr;
     }
     const long index = face == Face::FallbackBold ? fonts.FallbackBoldFace : 0;
-    FontHandle font(TTF_OpenFontIndex(path.c_str(), pixels, index));
+    FontHandle font(OpenFontFile(path, pixels, index));
     if (!font) {
         if (face != Face::Regular && face != Face::Bold && fonts.FallbacksLater) {
             Log::Info("fallback font " + path + " not here yet; its characters are drawn when it arrives");
@@ -136,6 +138,30 @@ TTF_Font* SdlTextCache::Open(Face face, int pixels) {
     return opened;
 }
 
+// FreeType reads a font file in many small pieces, a seek and a read each, which the
+// browser's file system turns into slow calls out of the program (most of the time spent
+// measuring and rendering the first texts): from memory the same bytes give the same glyphs.
+TTF_Font* SdlTextCache::OpenFontFile(const std::string& path, int pixels, long index) {
+    const std::string* bytes = HeldFontBytes(path);
+    if (!bytes) return TTF_OpenFontIndex(path.c_str(), pixels, index);
+    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    return source ? TTF_OpenFontIndexRW(source, /*freesrc=*/1, pixels, index) : nullptr;
+}
+
+// The file's bytes, read on first use; null when the file is missing, unreadable or larger
+// than MaxHeldFontBytes (it is then opened from the file, which reports what is wrong).
+const std::string* SdlTextCache::HeldFontBytes(const std::string& path) {
+    if (auto held = heldFonts.find(path); held != heldFonts.end()) return held->second.get();
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size == 0 || size > MaxHeldFontBytes) return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return nullptr;
+    auto& held = heldFonts[path] = std::make_unique<const std::string>(std::move(bytes));
+    return held.get();
+}
+
 TTF_Font* SdlTextCache::OpenBoldFallback(int pixels) {
     TTF_Font* real = Open(Face::FallbackBold, pixels);
     return real ? real : Open(Face::SyntheticBold, pixels);
@@ -162,6 +188,65 @@ SdlTextCache::Rendered SdlTextCache::Existing(const std::string& text, float pix
     if (!nearest) return {};
     nearest->LastUsed = frame;
     return nearest->Info;
+}
+
+const SdlTextCache::Measured* SdlTextCache::FindMeasured(const std::string& text, int pixels, bool bold) const {
+    auto found = measured.find(text);
+    if (found == measured.end()) return nullptr;
+    for (const Measured& size : found->second) {
+        if (size.Pixels == pixels && size.Bold == bold) return &size;
+    }
+    return nullptr;
+}
+
+std::optional<SdlTextCache::Rendered> SdlTextCache::SizeOf(const std::string& text, float pixelSize, bool bold,
+                                                           TextAlign align) {
+    auto made = [&]() -> std::optional<Rendered> {
+        Rendered rendered = Get(text, pixelSize, bold, align);
+        if (!rendered.Texture) return std::nullopt;
+        return rendered;
+    };
+    // Several lines are laid out by SDL_ttf's wrapping, whose raster only making tells.
+    if (text.empty() || text.find('\n') != std::string::npos) return made();
+    const int pixels = RenderedSize(pixelSize);
+    if (auto found = texts.find(text); found != texts.end()) {
+        for (const Variant& variant : found->second) {
+            if (variant.Pixels == pixels && variant.Bold == bold) return made(); // made, or failed, before
+        }
+    }
+    if (const Measured* size = FindMeasured(text, pixels, bold))
+        return Rendered{nullptr, size->Width, size->Height, pixels};
+
+    int width = 0;
+    int height = 0;
+    {
+        TickSpan timed(makingTicks);
+        TTF_Font* font = FontFor(text, pixels, bold);
+        if (!font) return std::nullopt;
+        // A line's raster is exactly the box TTF_SizeUTF8 gives in the same font.
+        if (TTF_SizeUTF8(font, text.c_str(), &width, &height) != 0) width = 0;
+    }
+    // Nothing to draw, or a raster made at a smaller size: as Get answers (and reports).
+    if (width == 0 || std::max(width, height) > MaxRasterPixels) return made();
+    if (measuredCount >= MaxMeasured) {
+        measured.clear();
+        measuredCount = 0;
+    }
+    measured[text].push_back({pixels, bold, width, height});
+    ++measuredCount;
+    return Rendered{nullptr, width, height, pixels};
+}
+
+std::optional<SdlTextCache::Rendered> SdlTextCache::KnownSizeOf(const std::string& text, float pixelSize, bool bold,
+                                                                TextAlign align) {
+    const int pixels = RenderedSize(pixelSize);
+    if (text.find('\n') == std::string::npos) {
+        if (const Measured* size = FindMeasured(text, pixels, bold))
+            return Rendered{nullptr, size->Width, size->Height, pixels};
+    }
+    Rendered existing = Existing(text, pixelSize, bold, align);
+    if (!existing.Texture) return std::nullopt;
+    return existing;
 }
 
 SdlTextCache::Rendered SdlTextCache::Get(const std::string& text, float pixelSize, bool bold, TextAlign align) {
@@ -273,6 +358,8 @@ void SdlTextCache::FontsArrived() {
     if (unusableFonts.empty()) return;
     unusableFonts.clear();
     texts.clear();
+    measured.clear();
+    measuredCount = 0;
     bytesUsed = 0;
 }
 

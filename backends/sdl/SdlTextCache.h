@@ -14,6 +14,8 @@
 #include "engine/Text.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +42,10 @@ public:
     static constexpr int MaxRasterPixels = 4096; // a text's texture, a side; a longer one is made smaller
     static constexpr size_t DefaultBudgetBytes = size_t{64} << 20;
     static constexpr size_t MaxOpenFonts = 48;
+    static constexpr size_t MaxMeasured = 4096; // sizes kept; all are forgotten past it
+    // A font file up to this size is read once and every size opened from memory; a larger
+    // one (a full CJK collection on a desktop) is read from its file.
+    static constexpr uintmax_t MaxHeldFontBytes = uintmax_t{8} << 20;
 
     // A rendered text: white on transparent, RenderedPixels its font size.
     struct Rendered {
@@ -63,6 +69,15 @@ public:
     // The made texture of the text nearest to this size (same weight and alignment), or an
     // empty answer; never makes one.
     Rendered Existing(const std::string& text, float pixelSize, bool bold, TextAlign align);
+
+    // The size of the texture Get makes (Width, Height, RenderedPixels), with no texture made
+    // where the font alone tells it: a text of one line, to a raster no larger than
+    // MaxRasterPixels a side. Fitting a text to its box needs only its size, and it is drawn
+    // at another size when it does not fit. Texture is null when only measured; none when
+    // Get gives no texture (no font, nothing to draw).
+    std::optional<Rendered> SizeOf(const std::string& text, float pixelSize, bool bold, TextAlign align);
+    // Never measures or makes: the size measured before at this size, else as Existing.
+    std::optional<Rendered> KnownSizeOf(const std::string& text, float pixelSize, bool bold, TextAlign align);
 
     void Reset(SDL_Renderer* newRenderer);
     // The fallback fonts' files have arrived: fonts that could not be opened are tried again,
@@ -91,6 +106,12 @@ private:
         size_t Bytes = 0;
         uint64_t LastUsed = 0;
     };
+    struct Measured {
+        int Pixels = 0;
+        bool Bold = false;
+        int Width = 0;
+        int Height = 0;
+    };
     struct OpenFont {
         FontHandle Font;
         uint64_t LastUsed = 0;
@@ -98,8 +119,11 @@ private:
 
     TTF_Font* FontFor(std::string_view text, int pixels, bool bold);
     TTF_Font* Open(Face face, int pixels);
+    TTF_Font* OpenFontFile(const std::string& path, int pixels, long index);
+    const std::string* HeldFontBytes(const std::string& path);
     TTF_Font* OpenBoldFallback(int pixels);
     const std::string& PathOf(Face face) const;
+    const Measured* FindMeasured(const std::string& text, int pixels, bool bold) const;
     void EvictOverBudget();
 
     SDL_Renderer* renderer;
@@ -110,8 +134,12 @@ private:
     uint64_t texturesMade = 0;
     uint64_t makingTicks = 0;
     std::unordered_map<std::string, std::vector<Variant>> texts;
-    std::unordered_map<int, OpenFont> openFonts; // key: face * 4096 + pixels
-    std::vector<std::string> unusableFonts;      // paths reported once
+    std::unordered_map<std::string, std::vector<Measured>> measured; // one-line texts, by text
+    size_t measuredCount = 0;
+    // Before openFonts: a font opened from memory reads these bytes until it is closed.
+    std::unordered_map<std::string, std::unique_ptr<const std::string>> heldFonts; // by path
+    std::unordered_map<int, OpenFont> openFonts;                                   // key: face * 4096 + pixels
+    std::vector<std::string> unusableFonts;                                        // paths reported once
 };
 
 } // namespace corvella

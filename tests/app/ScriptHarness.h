@@ -112,11 +112,11 @@ public:
         }
         return false;
     }
-    // Waits until the file holds the text (the program's log says it got that far).
-    static bool WaitForText(const fs::path& file, const std::string& text) {
+    // Waits until the file exists (the program got far enough to make it).
+    static bool WaitForFile(const fs::path& file) {
         for (int waited = 0; waited < GiveUpMs; waited += 5) {
-            std::ifstream in(file);
-            if (std::string(std::istreambuf_iterator<char>(in), {}).find(text) != std::string::npos) return true;
+            std::error_code error;
+            if (fs::exists(file, error)) return true;
             usleep(5000);
         }
         return false;

@@ -101,8 +101,9 @@ TEST_F(StopSignalTest, TheWindowsOwnLoopEndsOnSigtermAsItsQuitDoes) {
     arguments.erase(arguments.begin() + 1, arguments.begin() + 4);
     LiveScriptRun run(arguments, folder / "stderr");
     ASSERT_TRUE(run.Running());
-    // SDL's start is logged after the handlers are in place.
-    ASSERT_TRUE(LiveScriptRun::WaitForText(folder / "stderr", "SDL 2")) << Stderr();
+    // The data folder's store is opened after the handlers are in place (and the start
+    // writes no log line to wait for).
+    ASSERT_TRUE(LiveScriptRun::WaitForFile(folder / "data" / "prefs.sqlite3")) << Stderr();
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(), 128 + SIGTERM) << Stderr();
     EXPECT_NE(Stderr().find("SIGTERM: saving the game and ending, as a quit does"), std::string::npos) << Stderr();

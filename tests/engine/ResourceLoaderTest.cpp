@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -166,6 +168,63 @@ TEST_F(ResourceLoaderTest, BrokenOrMissingTemplatesBuildNothingAndSayWhich) {
         EXPECT_TRUE(log.Contains(c.Expected));
         EXPECT_GE(CountLevel(log.Lines(), LogLevel::Error) + CountLevel(log.Lines(), LogLevel::Warning), 1u);
     }
+}
+
+// A template is parsed once and kept: each build must still be a tree of its own, and a
+// file rewritten, broken or removed during the run must be seen at the next build.
+TEST_F(ResourceLoaderTest, AKeptTemplateBuildsFreshTreesAndFollowsItsFile) {
+    char pattern[] = "/tmp/corvella-templates-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    fs::create_directories(root / "UI");
+    const fs::path file = root / "UI" / "Card.json";
+    // Each version gets its own modification time: a rewrite within one clock tick of the
+    // file system would otherwise look unchanged when the size matches.
+    int version = 0;
+    auto write = [&](const std::string& text) {
+        std::ofstream(file, std::ios::trunc) << text;
+        fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(++version));
+    };
+    ResourceLoader kept(root.string());
+
+    write(R"({ "name": "Card", "children": [ { "name": "Face", "pos": [1, 2] } ] })");
+    Node* first = kept.Instantiate("Card", engine.Root());
+    ASSERT_NE(first, nullptr);
+    first->Find("Face")->Position = {50, 60, 0};
+    first->Find("Face")->AddChild("Extra");
+    Node* second = kept.Instantiate("Card", engine.Root());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->Find("Face")->Position, (Vec3{1, 2, 0})) << "a change to one tree leaks into the next";
+    EXPECT_EQ(second->Find("Face")->ChildCount(), 0u);
+
+    struct Step {
+        const char* Text;     // null: the file is removed
+        const char* Expected; // a child the next build has, or the error it logs
+        bool Builds;
+    };
+    const Step steps[] = {
+        {R"({ "name": "Card", "children": [ { "name": "Back" } ] })", "Back", true},
+        {R"({ "name": "Card", "children": [ )", "not valid JSON", false},
+        {R"({ "name": "Card", "children": [ { "name": "Rank" } ] })", "Rank", true},
+        {nullptr, "missing UI template: Card", false},
+        {R"({ "name": "Card", "children": [ { "name": "Suit" } ] })", "Suit", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Expected);
+        if (step.Text) write(step.Text);
+        else fs::remove(file);
+        log.Take();
+        Node* built = kept.Instantiate("Card", engine.Root());
+        ASSERT_EQ(built != nullptr, step.Builds);
+        if (built) {
+            EXPECT_NE(built->Find(step.Expected), nullptr);
+            EXPECT_EQ(built->ChildCount(), 1u);
+        } else {
+            EXPECT_TRUE(log.Contains(step.Expected));
+        }
+    }
+    fs::remove_all(root);
 }
 
 TEST_F(ResourceLoaderTest, MembersOfTheWrongTypeKeepDefaultsAndWarnWithTheNodePath) {

@@ -331,6 +331,52 @@ TEST_F(SdlTextTest, ALongTextAtALargeSizeIsRenderedSmallerAndScaledToItsSize) {
               SdlTextCache::RenderedSize(1000));
 }
 
+// Fitting a text to its box measures it instead of making its texture; the measured size must
+// be the size the texture has, or a fitted text would come out at another size than before.
+TEST_F(SdlTextTest, AMeasuredTextHasTheSizeOfItsTextureAndMakesNone) {
+    struct Case {
+        const char* Text;
+        float Pixels;
+        bool Bold;
+        bool MeasuredOnly; // else the answer is Get's texture
+    };
+    const std::string wide(200, 'W'); // its raster is made at a smaller size
+    const Case cases[] = {
+        {"Keep Playing", 32, false, true},
+        {"Quit", 57.3f, true, true},                      // a stepped size, bold
+        {"\xC3\x85gjy|", 40, false, true},                // ink above the ascent and below the descent
+        {"\xE4\xB8\xAD\xE6\x96\x87 OK", 30, false, true}, // the fallback font's characters
+        {"Two\nlines", 32, false, false},
+        {wide.c_str(), 1000, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        SdlTextCache& texts = renderer->Texts();
+        const uint64_t before = texts.TexturesMade();
+        const std::optional<SdlTextCache::Rendered> sized = texts.SizeOf(c.Text, c.Pixels, c.Bold, TextAlign::Center);
+        ASSERT_TRUE(sized.has_value());
+        EXPECT_EQ(texts.TexturesMade() - before, c.MeasuredOnly ? 0u : 1u);
+        const std::optional<SdlTextCache::Rendered> known =
+            texts.KnownSizeOf(c.Text, c.Pixels, c.Bold, TextAlign::Center);
+        ASSERT_TRUE(known.has_value());
+        const SdlTextCache::Rendered made = texts.Get(c.Text, c.Pixels, c.Bold, TextAlign::Center);
+        ASSERT_TRUE(made.Texture);
+        for (const SdlTextCache::Rendered& answer : {*sized, *known}) {
+            EXPECT_EQ(answer.Width, made.Width);
+            EXPECT_EQ(answer.Height, made.Height);
+            EXPECT_EQ(answer.RenderedPixels, made.RenderedPixels);
+        }
+    }
+    EXPECT_FALSE(renderer->Texts().SizeOf("", 32, false, TextAlign::Center).has_value());
+    EXPECT_FALSE(renderer->Texts().KnownSizeOf("Never seen", 32, false, TextAlign::Center).has_value());
+
+    // A text shrunk to its box is made once, at the size it is drawn at.
+    auto label = Label("A rather long line of text");
+    label->ShrinkToFit = true;
+    ASSERT_TRUE(DrawLabel(*label, 32, {100, 60}));
+    EXPECT_EQ(big->Texts().TexturesMade(), 1u);
+}
+
 TEST_F(SdlTextTest, FontSizesShareRenderedSteps) {
     EXPECT_EQ(SdlTextCache::RenderedSize(13.4f), 13);
     EXPECT_EQ(SdlTextCache::RenderedSize(40.2f), 42); // steps of 2 from 32

@@ -68,10 +68,10 @@ describe("a phone's browser", () => {
                                                   cssWidth: Portrait.width, cssHeight: Portrait.height, scrollable: false });
       const loading = await game.page.$eval("#loading", (e) => e.classList.contains("gone"));
       assert.ok(loading, "the loading indicator is gone");
-      // The program's information lines are plain console lines, and it asks for nothing
-      // its files do not hold.
+      // A start that works says nothing (no line of the program's log reaches the console),
+      // and it asks for nothing its files do not hold.
       const lines = game.console.map((line) => line.text);
-      assert.ok(game.console.some((line) => line.type === "log" && line.text.startsWith("[info] ")), lines.join("\n"));
+      assert.deepEqual(lines.filter((text) => /^\[(info|warning|error)\] /.test(text)), []);
       assert.deepEqual(lines.filter((text) => text.includes("missing")), []);
       await game.settle(1500); // the deal's flight ends before the picture
       fs.mkdirSync(screenshots, { recursive: true });

@@ -102,8 +102,8 @@ void WinnabilityWatch::StartSearch(const TableRules& position, Target target) {
 void WinnabilityWatch::Work(bool busyFrame) {
     if (!search) return;
     if (search->InFrames()) {
-        if (InBackground && !busyFrame) search->WorkFor(SliceSeconds);
-        else search->WorkPositions(PositionsPerFrame);
+        if (!InBackground) search->WorkPositions(PositionsPerFrame);
+        else if (!busyFrame) search->WorkFor(SliceSeconds);
     }
     if (!search->Done()) return;
     std::unique_ptr<WatchSearch> finished = std::move(search);

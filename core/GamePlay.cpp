@@ -350,7 +350,8 @@ void GamePlay::Update(float dt) {
     if (rules.Piles().Stock.size() == 52) BeginDeal();
 
     // The deal, and its end once the stagger has run out.
-    if (data.GameStatus == GameStatus::Start) {
+    const bool dealing = data.GameStatus == GameStatus::Start;
+    if (dealing) {
         DealCards();
         if (dealCardTime > 0) dealCardTime -= dt;
         else EndDeal();
@@ -368,7 +369,7 @@ void GamePlay::Update(float dt) {
     RunHintDisplay(dt);
 
     // The winnability watch follows the table and searches on.
-    RunWinnabilityWatch(dt);
+    RunWinnabilityWatch(dt, dealing);
 
     // Columns changed by the last operation settle into the room the screen gives them.
     ScaleCards();

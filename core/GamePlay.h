@@ -392,7 +392,7 @@ private:
     // The winnability watch (GamePlayWatch.cpp): it follows the table each frame, its banner
     // shows a proven loss, the hint button's long press asks for the smart hint.
     void FindWatchBanner();
-    void RunWinnabilityWatch(float dt);
+    void RunWinnabilityWatch(float dt, bool dealing);
     void RefreshWatchBanner();
     void RunHintLongPress(float dt);
     void OnHintButtonClick();

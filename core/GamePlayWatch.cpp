@@ -23,13 +23,14 @@ void GamePlay::FindWatchBanner() {
     if (WatchBanner) WatchBanner->SetActive(false);
 }
 
-void GamePlay::RunWinnabilityWatch(float dt) {
+// `dealing`: this frame dealt (its last one ends the deal): the watch leaves it whole.
+void GamePlay::RunWinnabilityWatch(float dt, bool dealing) {
     const GameStatus status = Data().GameStatus;
     const bool inPlay = status == GameStatus::Start || status == GameStatus::Playing;
     // The record's terms: a draw count changed in the settings holds for the game at once, and
     // the watch searches the game now in force, not the one of the last move.
     watch.Follow(RulesOnRecord(), PermanentData::Instance().WatchWinnable && inPlay, dt);
-    watch.Work(status == GameStatus::Start);
+    watch.Work(dealing);
     if (watch.Verdict() != SolveOutcome::Lose) watchBannerClosed = false;
     RefreshWatchBanner();
 }

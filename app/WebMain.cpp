@@ -31,6 +31,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -123,7 +124,8 @@ struct WebRun {
     SdlTextureWork WarmUp; // what the first frame made for itself
     size_t DealFaces = 0;  // the queue's first batches: the faces the first deal turns up
     bool IdleAsked = false;
-    SdlWarmUpQueue Ahead; // the table's other pictures, then the dialogs', made a little per frame
+    size_t ClipsLoaded = 0; // of ClipsAhead, read or found unreadable
+    SdlWarmUpQueue Ahead;   // the table's other pictures, then the dialogs', made a little per frame
     DialogsAhead Dialogs;
     double LastInputMs = 0; // when the page last passed on a touch, a click or a key
     bool Ended = false;
@@ -232,7 +234,19 @@ int WakeOnEvent(void*, SDL_Event* event) {
     return 1;
 }
 
-bool WorkAhead() { return run->Ahead.Pending() || (run->FirstPlayableAt >= 0 && !run->Dialogs.Done()); }
+// The clips a table plays most, read as soon as the sound is on, so that the first drop or
+// tap of a kind does not read and convert its clip in its frame.
+constexpr std::array<const char*, 7> ClipsAhead = {"Sound/put",  "Sound/button", "Sound/noplace", "Sound/flingcard1",
+                                                   "Sound/undo", "Sound/hint",   "Sound/shuffle"};
+
+bool ClipAheadReady() {
+    return run->ClipsLoaded < ClipsAhead.size() && run->Sound->Started() &&
+           !run->Later->WaitingAsset(AssetsFolder, ClipsAhead[run->ClipsLoaded], {".wav", ".ogg"});
+}
+
+bool WorkAhead() {
+    return run->Ahead.Pending() || (run->FirstPlayableAt >= 0 && !run->Dialogs.Done()) || ClipAheadReady();
+}
 
 // The faces the deal turns up (a card per column, scheduled by the first frame's step) go
 // first in the queue, so the idle time between the deal's frames makes them before they turn.
@@ -275,6 +289,9 @@ void MakeTexturesAhead(bool drew) {
         run->Dialogs.Step(engine, run->Ahead, *run->Renderer, AheadMsWhileStill);
     } else if (run->Ahead.Pending()) {
         run->Ahead.Step(*run->Renderer, AheadMsWhileStill);
+    } else if (ClipAheadReady()) {
+        // One clip a frame; one that cannot be read is not asked for again.
+        run->Sound->Preload(ClipsAhead[run->ClipsLoaded++]);
     }
 }
 
@@ -452,7 +469,11 @@ EMSCRIPTEN_KEEPALIVE void corvella_idle(double spareMs) {
 
 // Called by the page inside a touch or key handler: browsers open sound only then.
 EMSCRIPTEN_KEEPALIVE void corvella_user_gesture() {
-    if (run && run->Sound) run->Sound->Start();
+    if (!run || !run->Sound) return;
+    run->Sound->Start();
+    // The touch's own sound plays in the frame after it: the clips that have landed are read
+    // here, in the touch's handler, the others in still frames once they land.
+    while (ClipAheadReady()) run->Sound->Preload(ClipsAhead[run->ClipsLoaded++]);
 }
 
 // The automation state members the application's providers give (status, piles, game,

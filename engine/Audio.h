@@ -14,6 +14,12 @@ public:
     virtual bool Play(const std::string& clip) = 0;
     virtual bool HasDevice() const = 0;
     virtual bool HasClip(const std::string& clip) const = 0;
+    // Reads the clip now, so that its first play reads nothing; false when there is no
+    // device, or the clip is missing or unreadable. Playing loads a clip all the same.
+    virtual bool Preload(const std::string& clip) {
+        (void)clip;
+        return false;
+    }
 };
 
 // Plays nothing; knows clips by the resource loader's assets so HasClip stays truthful.

@@ -27,6 +27,7 @@ public:
     bool Play(const std::string& clip) override;
     bool HasDevice() const override { return deviceOpen; }
     bool HasClip(const std::string& clip) const override;
+    bool Preload(const std::string& clip) override { return deviceOpen && HasClip(clip) && Load(clip) != nullptr; }
 
 private:
     const std::string& FileOf(const std::string& clip) const;

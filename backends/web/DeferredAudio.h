@@ -32,6 +32,7 @@ public:
     bool Play(const std::string& clip) override { return OnItsWay(clip) || current->Play(clip); }
     bool HasDevice() const override { return current->HasDevice(); }
     bool HasClip(const std::string& clip) const override { return OnItsWay(clip) || current->HasClip(clip); }
+    bool Preload(const std::string& clip) override { return !OnItsWay(clip) && current->Preload(clip); }
 
 private:
     bool OnItsWay(const std::string& clip) const { return later && later(clip); }

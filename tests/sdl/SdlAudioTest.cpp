@@ -44,6 +44,7 @@ TEST_F(SdlAudioTest, WithoutADeviceTheGameIsSilentButKnowsItsClips) {
     EXPECT_TRUE(audio.Play("Sound/click"));
     EXPECT_FALSE(audio.HasClip("Sound/missing"));
     EXPECT_FALSE(audio.Play("Sound/missing"));
+    EXPECT_FALSE(audio.Preload("Sound/click")); // nothing to play it on
     int reports = 0;
     for (const LogLine& line : log.Lines()) reports += line.Text.find("no sound device") != std::string::npos ? 1 : 0;
     EXPECT_EQ(reports, 1);
@@ -58,12 +59,16 @@ TEST_F(SdlAudioTest, ClipsReallyPlayAndOverlap) {
     {
         auto audio = MakeSdlAudio(resources);
         ASSERT_TRUE(audio->HasDevice());
+        // Read ahead, or not there to read: the same answers as playing gives.
+        EXPECT_TRUE(audio->Preload("Sound/click"));
+        EXPECT_FALSE(audio->Preload("Sound/missing"));
         EXPECT_TRUE(audio->Play("Sound/click"));
         EXPECT_TRUE(audio->Play("Sound/click")); // overlapping, on another channel
         EXPECT_EQ(Mix_Playing(-1), 2);
         EXPECT_FALSE(audio->Play("Sound/missing"));
         {
             LogCapture log;
+            EXPECT_FALSE(audio->Preload("Sound/broken"));
             EXPECT_FALSE(audio->Play("Sound/broken"));
             EXPECT_FALSE(audio->Play("Sound/broken"));
             EXPECT_EQ(log.Lines().size(), 1u);

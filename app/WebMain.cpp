@@ -39,6 +39,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace corvella;
@@ -239,9 +240,11 @@ int WakeOnEvent(void*, SDL_Event* event) {
 constexpr std::array<const char*, 7> ClipsAhead = {"Sound/put",  "Sound/button", "Sound/noplace", "Sound/flingcard1",
                                                    "Sound/undo", "Sound/hint",   "Sound/shuffle"};
 
+// A sound's file is in a package the page has not written yet.
+bool ClipOnItsWay(std::string_view clip) { return run->Later->WaitingAsset(AssetsFolder, clip, {".wav", ".ogg"}); }
+
 bool ClipAheadReady() {
-    return run->ClipsLoaded < ClipsAhead.size() && run->Sound->Started() &&
-           !run->Later->WaitingAsset(AssetsFolder, ClipsAhead[run->ClipsLoaded], {".wav", ".ogg"});
+    return run->ClipsLoaded < ClipsAhead.size() && run->Sound->Started() && !ClipOnItsWay(ClipsAhead[run->ClipsLoaded]);
 }
 
 bool WorkAhead() {
@@ -261,7 +264,10 @@ void QueueDealFaces(const Canvas& canvas) {
     run->DealFaces = run->Ahead.Queued();
 }
 
-bool DealFacesPending() { return run->FirstPlayableAt < 0 && run->Ahead.Made() < run->DealFaces; }
+// (The queue starts its count again once it has emptied.)
+bool DealFacesPending() {
+    return run->FirstPlayableAt < 0 && run->Ahead.Pending() && run->Ahead.Made() < run->DealFaces;
+}
 
 // After a frame of the first deal: one of the faces it turns up, in the idle time before the
 // next frame, outside the frames themselves.
@@ -280,8 +286,8 @@ void MakeTexturesAhead(bool drew) {
     // held under a finger moves with no animation under way).
     const bool still =
         engine.SecondsUntilNextFrame() > 0 && emscripten_get_now() - run->LastInputMs >= QuietAfterInputMs;
-    // Never beside an animation or in a frame that showed a picture: those stay short (a
-    // card turned up by the deal makes its own face, about a millisecond).
+    // Never beside an animation or in a frame that showed a picture: those stay short (the
+    // faces the first deal turns up are made in the idle time between its frames).
     if (!still || drew) return;
     // Once the game is on, the dialogs' step works the queue: the table's pictures left, then
     // each dialog's (it checks that a dialog's copy, which they point into, is still there).
@@ -575,9 +581,7 @@ int main() {
     run->Later = std::make_unique<LaterFiles>(LaterListing);
     auto sound =
         std::make_unique<DeferredAudio>(MakeSilentAudio(resources), [resources] { return MakeSdlAudio(*resources); });
-    sound->SetArriving([](const std::string& clip) {
-        return run->Later->WaitingAsset(AssetsFolder, clip, {".wav", ".ogg"});
-    });
+    sound->SetArriving([](const std::string& clip) { return ClipOnItsWay(clip); });
     run->Sound = sound.get();
     platform.Services.Sound = std::move(sound);
 

@@ -119,10 +119,11 @@
 
   // Loads a package into the program's files; a package that cannot be had (offline before
   // the first visit finished, a server error) leaves the game on its defaults, with a line.
+  // Either way it settles only once the program has arrived, so that it can be told.
   function installPackage(name, fetched) {
     return Promise.all([fetched, fileSystem]).then(function (both) { writeFiles(both[0]); }).catch(function (e) {
       console.warn(name + " could not be loaded (" + e + "); the game goes on without its files");
-    });
+    }).then(function () { return fileSystem; });
   }
 
   var cjkFirst = showsChinese();
@@ -140,10 +141,7 @@
   function fetchTable() {
     if (tableRequested) return;
     tableRequested = true;
-    // Told once the program has arrived, even when the package failed first.
     installPackage("corvella-table.data", fetchPackage("corvella-table.data")).then(function () {
-      return fileSystem;
-    }).then(function () {
       tableSettled = true;
       if (Module._corvella_files_arrived) Module._corvella_files_arrived();
     });
@@ -152,15 +150,14 @@
     return !!(navigator.connection && navigator.connection.rtt >= 300);
   }
   function fetchTableAfterProgram() {
-    var waiting = { "corvella.wasm": true, "corvella.data": true };
-    var left = 2;
+    var waiting = ["corvella.wasm", "corvella.data"];
     try {
       new PerformanceObserver(function (list, observer) {
         list.getEntries().forEach(function (entry) {
           var name = entry.name.split("/").pop().split("?")[0];
-          if (waiting[name]) { waiting[name] = false; left -= 1; }
+          waiting = waiting.filter(function (file) { return file !== name; });
         });
-        if (left === 0) { observer.disconnect(); fetchTable(); }
+        if (waiting.length === 0) { observer.disconnect(); fetchTable(); }
       }).observe({ type: "resource", buffered: true });
     } catch (e) {
       // No resource timing: the program's first step asks for the felt.

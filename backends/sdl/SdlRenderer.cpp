@@ -88,11 +88,9 @@ RendererHandle MakeSoftwareRenderer(SDL_Surface* surface, std::string& error) {
 } // namespace
 
 SdlRenderer::SdlRenderer(RendererHandle madeRenderer, SurfaceHandle madeTarget, const SdlRendererOptions& options)
-    : target(std::move(madeTarget)), renderer(std::move(madeRenderer)),
+    : budgetEveryPicture(options.BudgetEveryPicture), target(std::move(madeTarget)), renderer(std::move(madeRenderer)),
       sprites(renderer.get(), options.Resources, options.SpriteBudgetBytes),
-      texts(renderer.get(), options.Fonts, options.TextBudgetBytes) {
-    budgetEveryPicture = options.BudgetEveryPicture;
-}
+      texts(renderer.get(), options.Fonts, options.TextBudgetBytes) {}
 
 SdlRenderer::~SdlRenderer() = default;
 

@@ -270,6 +270,11 @@ void CullOutside(pugi::xml_node parent, float top, float bottom) {
     }
 }
 
+void SetAttribute(pugi::xml_node element, const char* name, const std::string& value) {
+    pugi::xml_attribute attribute = element.attribute(name);
+    (attribute ? attribute : element.append_attribute(name)).set_value(value.c_str());
+}
+
 std::string Number(float value) {
     std::ostringstream text;
     text.precision(9);
@@ -315,13 +320,10 @@ std::string SdlSvgBands::BandDocument(float top, float rows) const {
     const float unitsTop = viewY + top / scale;
     const float unitsHigh = rows / scale;
     svg.remove_attribute("preserveAspectRatio");
-    (svg.attribute("viewBox") ? svg.attribute("viewBox") : svg.append_attribute("viewBox"))
-        .set_value(
-            (Number(viewX) + " " + Number(unitsTop) + " " + Number(viewWidth) + " " + Number(unitsHigh)).c_str());
-    (svg.attribute("width") ? svg.attribute("width") : svg.append_attribute("width"))
-        .set_value(Number(viewWidth).c_str());
-    (svg.attribute("height") ? svg.attribute("height") : svg.append_attribute("height"))
-        .set_value(Number(unitsHigh).c_str());
+    SetAttribute(svg, "viewBox",
+                 Number(viewX) + " " + Number(unitsTop) + " " + Number(viewWidth) + " " + Number(unitsHigh));
+    SetAttribute(svg, "width", Number(viewWidth));
+    SetAttribute(svg, "height", Number(unitsHigh));
     // Every shape costs the rasteriser each row of the band: those it cannot touch go.
     if (leaveOut) CullOutside(svg, unitsTop, unitsTop + unitsHigh);
     std::ostringstream text;

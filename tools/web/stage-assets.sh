@@ -5,8 +5,8 @@
 # starts; STAGE/later holds the photo backgrounds and the sounds, STAGE/cjk the Chinese
 # fonts, both in the same layout, which the page loads after the first frame (the Chinese
 # fonts before the start when the page shows Chinese). files/web/Later.txt names the files
-# of the three packages outside the first. The assets are the game's
-# own, with the large ones packed for a phone's first download:
+# of the three packages outside the first. The assets are the game's own, with the large
+# ones packed for a phone's first download:
 #   - pictures over 64 KB become 32-colour PNGs (dithered: the table textures keep their grain
 #     at a third of the bytes),
 #   - sounds become 8-bit mu-law WAV at their own rate (half the bytes; SDL reads it),
@@ -58,8 +58,8 @@ mapfile -t later < "$stage/later.list"
 move_to later "${later[@]}"
 move_to table assets/Sprites/GamePlay/background_0.png
 move_to cjk fonts/wqy-microhei.ttf fonts/NotoSansCJKsc-Bold.otf
-for package in table later cjk; do (cd "$stage/$package" && find . -type f); done | sed 's|^\.||' | sort > "$files/web/Later.txt"
-"$python" "$src/tools/web/pack_assets.py" bundle "$stage/table" "$stage/corvella-table.data"
-"$python" "$src/tools/web/pack_assets.py" bundle "$stage/later" "$stage/corvella-later.data"
-"$python" "$src/tools/web/pack_assets.py" bundle "$stage/cjk" "$stage/corvella-cjk.data"
+for package in table later cjk; do
+  (cd "$stage/$package" && find . -type f)
+  "$python" "$src/tools/web/pack_assets.py" bundle "$stage/$package" "$stage/corvella-$package.data"
+done | sed 's|^\.||' | sort > "$files/web/Later.txt"
 touch "$stage/.staged"

@@ -579,6 +579,8 @@ int main() {
     const ResourceLoader* resources = platform.Services.Resources.get();
     run->Resources = resources;
     run->Later = std::make_unique<LaterFiles>(LaterListing);
+    // The felt and the photos are looked up before the page has written them.
+    platform.Services.Resources->SetArriving([](std::string_view file) { return run->Later->Waiting(file); });
     auto sound =
         std::make_unique<DeferredAudio>(MakeSilentAudio(resources), [resources] { return MakeSdlAudio(*resources); });
     sound->SetArriving([](const std::string& clip) { return ClipOnItsWay(clip); });

@@ -173,14 +173,24 @@ std::string ResourceLoader::FindWithExtensions(std::string_view base,
     return {};
 }
 
+bool ResourceLoader::OnItsWay(std::string_view base, std::initializer_list<const char*> extensions) const {
+    if (!later) return false;
+    for (const char* extension : extensions) {
+        if (later(root + "/" + std::string(base) + extension)) return true;
+    }
+    return false;
+}
+
 std::string ResourceLoader::SpriteFile(std::string_view sprite) const {
     if (memorySprites.contains(sprite)) return {};
     std::string key(sprite);
     if (auto cached = spriteFiles.find(key); cached != spriteFiles.end()) return cached->second;
     std::string file;
     if (CheckName(sprite, "sprite")) {
-        file = FindWithExtensions("Sprites/" + key, {".svg", ".png"});
-        if (file.empty()) Log::Info("missing sprite: " + key);
+        const std::string base = "Sprites/" + key;
+        const auto extensions = {".svg", ".png"};
+        file = FindWithExtensions(base, extensions);
+        if (file.empty() && !OnItsWay(base, extensions)) Log::Info("missing sprite: " + key);
     }
     spriteFiles.emplace(std::move(key), file);
     return file;

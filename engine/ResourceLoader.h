@@ -38,6 +38,10 @@ public:
     // Forgets the sprite files found missing, so the next look-up searches again: files may
     // arrive during a run (the browser loads some after the first frame).
     void ForgetMissing() const;
+    // Tells which files are still on their way (by path): a sprite whose file is one of them
+    // is missing without a log line until it lands.
+    using Arriving = std::function<bool(std::string_view file)>;
+    void SetArriving(Arriving arriving) { later = std::move(arriving); }
     // Sprite names ("GamePlay/bg_4", …) under a folder of Sprites/, sorted; empty when none.
     // Files only: memory sprites are not listed.
     std::vector<std::string> SpritesUnder(std::string_view path) const;
@@ -69,6 +73,7 @@ public:
 
 private:
     std::string FindWithExtensions(std::string_view base, std::initializer_list<const char*> extensions) const;
+    bool OnItsWay(std::string_view base, std::initializer_list<const char*> extensions) const;
     std::shared_ptr<const UiTemplateDocument> TemplateDocument(std::string_view templateName) const;
 
     // What tells one version of a file from another: its size and modification time.
@@ -85,6 +90,7 @@ private:
     };
 
     std::string root;
+    Arriving later;
     mutable std::unordered_map<std::string, std::string> spriteFiles;  // sprite → file ("" = missing)
     mutable std::unordered_map<std::string, ParsedTemplate> templates; // by template name; only readable ones
     std::map<std::string, std::shared_ptr<const std::string>, std::less<>> memorySprites;

@@ -283,6 +283,17 @@ TEST_F(ResourceLoaderTest, SpritesPreferSvgAndListOneFolderLevel) {
     for (const LogLine& line : log.Lines()) misses += line.Text == "missing sprite: Test/none" ? 1 : 0;
     EXPECT_EQ(misses, 1u) << "a miss is remembered, not looked up and logged again";
 
+    // A file on its way is missing without a word, and found once it has landed.
+    const std::string none = FixtureAssets() + "/Sprites/Test/none.png";
+    loader.SetArriving([&](std::string_view file) { return file == none; });
+    loader.ForgetMissing();
+    log.Take();
+    EXPECT_EQ(loader.SpriteFile("Test/none"), "");
+    EXPECT_FALSE(log.Contains("missing sprite"));
+    EXPECT_EQ(loader.SpriteFile("Test/not_coming"), "");
+    EXPECT_TRUE(log.Contains("missing sprite: Test/not_coming"));
+    loader.SetArriving(nullptr);
+
     // Both resolve to real files when the ".." is followed.
     EXPECT_EQ(loader.SpriteFile("../Sprites/Test/both"), "");
     EXPECT_EQ(loader.SpriteFile("Test/../Test/both"), "");

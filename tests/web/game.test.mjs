@@ -192,6 +192,8 @@ describe("a phone's browser", () => {
         performance.getEntriesByType("resource").find((entry) => entry.name.endsWith("corvella-table.data")).responseEnd,
         window.corvellaReadyAt]);
       assert.ok(landed < started, JSON.stringify({ landed, started }));
+      // Looked up before it came, the felt was on its way, not missing.
+      assert.deepEqual(held.console.map((line) => line.text).filter((text) => text.includes("missing")), []);
       await held.waitFor((s) => s.status === "Playing", "the first deal");
       felt = await tableColour(held);
     } finally {
